@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace base {
+
+// A request's fields: a JSON object from field name to value. Its keys iterate in byte order, which
+// is the order the request signature needs. Values are texts or numbers; booleans, objects and
+// arrays may occur too.
+using Fields = nlohmann::json;
+
+// The exact text a form sends for a scalar value: a text as it is, an integer in plain decimal, a
+// boolean as "1" or "0", any other number in its shortest round-trip decimal form (no exponent).
+// Objects, arrays and null have no single text: nullopt.
+std::optional<std::string> formText(const nlohmann::json& value);
+
+}  // namespace base
