@@ -42,6 +42,16 @@ void RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
   g_main = std::move(loop);
 }
 
+void RunLoop::postToMain(std::function<void()> fn) {
+  std::shared_ptr<RunLoop> loop;
+  {
+    std::lock_guard lock(g_mainMutex);
+    if (!g_main) g_main = std::make_shared<RunLoop>(std::make_shared<RealClock>());
+    loop = g_main;
+  }
+  loop->post(std::move(fn));
+}
+
 RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
 
 RunLoop::~RunLoop() {

@@ -46,6 +46,9 @@ class RunLoop {
   static RunLoop& main();
   // Installs a loop as the main loop (tests install one on a manual clock); nullptr restores the default.
   static void setMain(std::shared_ptr<RunLoop> loop);
+  // Posts to whatever loop is main at this moment, keeping it alive for the call. Other threads use
+  // this instead of main().post(), which could race with setMain() replacing the loop.
+  static void postToMain(std::function<void()> fn);
 
   Clock& clock() const { return *clock_; }
   double now() const { return clock_->now(); }

@@ -26,10 +26,13 @@ class Settings {
 
   explicit Settings(nlohmann::json file);
 
+  // The environment first, then the file; numbers and booleans read as their text, and an empty value
+  // counts as unset.
   std::optional<std::string> text(const std::string& key) const;
   std::string text(const std::string& key, const std::string& fallback) const;
   bool flag(const std::string& key) const;  // true for true, 1, "1", "true", "yes", "on"
 
+  // The URLs always end in "/" (added when the setting lacks it).
   std::string apiBaseURL() const;   // main server, ends in "app/"; default http://127.0.0.1:18640/app/
   std::string foodBaseURL() const;  // second server root, ends in "/"; default http://127.0.0.1:18640/
   std::string imageRoot() const;    // default: apiBaseURL() without its trailing "app/"

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -18,11 +19,14 @@ class TimeZone {
   static TimeZone gmt();
   // "GMT", "UTC" or a name from the system's zone database (tzdata); nullopt when unknown.
   static std::optional<TimeZone> named(const std::string& name);
-  // The device's zone, as the main run loop's clock reports it.
+  // The device's zone, as the main run loop's clock reports it; a bare POSIX rule such as "CST-8" (a
+  // possible $TZ) is understood too, and anything unknown gives GMT.
   static TimeZone device();
 
   const std::string& name() const;
   int secondsFromGMT(Date at) const;
+  bool isDaylightSavingTime(Date at) const;
+  bool operator==(const TimeZone& other) const { return name() == other.name(); }
 
   struct Impl;
 
@@ -39,6 +43,8 @@ struct DateComponents {
 };
 
 DateComponents components(Date d, const TimeZone& zone);
+// Days in the month (1-12) of the Gregorian year.
+int daysInMonth(int year, int month);
 // The date with the given year ... second in the zone; out-of-range fields carry over (month 13 is
 // January of the next year). The week fields are ignored.
 Date dateFrom(const DateComponents& c, const TimeZone& zone);
@@ -46,6 +52,11 @@ Date dateFrom(const DateComponents& c, const TimeZone& zone);
 // Formats and parses dates with the platform's pattern letters: yyyy, yy, MM, M, dd, d, HH, H, hh, mm,
 // ss, SSS, a, EEE; any other text (such as 年, 月, 日, "-", ":", " ") stands for itself, and text in
 // single quotes is literal. Parsing is strict: the whole text must match the pattern.
+// Names follow the Chinese locale of the interface: "a" is 上午/下午 (AM/PM are accepted when parsing),
+// "EEE" is 周日 ... 周六 and "EEEE" 星期日 ... 星期六. A field written once ("M", "d", "H") takes one or two
+// digits; a repeated one ("MM", "yyyy") exactly as many digits as letters. "yy" reads as 20yy. Fields
+// the pattern lacks default to 1970-01-01 00:00:00. Immutable once made, so one formatter may serve
+// several threads.
 class DateFormatter {
  public:
   DateFormatter(std::string pattern, TimeZone zone);
@@ -55,8 +66,14 @@ class DateFormatter {
   const TimeZone& zone() const { return zone_; }
 
  private:
+  struct Token {
+    char letter = 0;  // 0 for literal text
+    int count = 0;
+    std::string literal;
+  };
   std::string pattern_;
   TimeZone zone_;
+  std::vector<Token> tokens_;
 };
 
 }  // namespace base

@@ -1,0 +1,99 @@
+#include "api/quclient.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "api/api_client.h"
+
+namespace api {
+
+namespace detail {
+
+std::string className(const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  // Drop the namespaces, but not inside template arguments.
+  auto end = name.find('<');
+  auto colon = name.rfind("::", end == std::string::npos ? std::string::npos : end);
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+}  // namespace detail
+
+namespace {
+
+const std::string& keyOrDefault(const std::string& key) {
+  static const std::string fallback = kDefaultGroupKey;
+  return key.empty() ? fallback : key;
+}
+
+}  // namespace
+
+QUClient& QUClient::sharedClient() { return APIClient::sharedClient(); }
+
+QUClient::QUClient(std::string baseURL, std::shared_ptr<base::http::Transport> transport)
+    : baseURL_(std::move(baseURL)), transport_(std::move(transport)) {
+  if (!baseURL_.empty() && baseURL_.back() != '/') baseURL_ += '/';
+}
+
+std::string QUClient::urlFor(const std::string& path) const {
+  if (path.starts_with("http://") || path.starts_with("https://")) return path;
+  return baseURL_ + (path.starts_with('/') ? path.substr(1) : path);
+}
+
+void QUClient::Groups::add(TaskId task, const std::string& key) { conDic[keyOrDefault(key)].push_back(task); }
+
+void QUClient::Groups::remove(TaskId task, const std::string& key) {
+  auto it = conDic.find(keyOrDefault(key));
+  if (it == conDic.end()) return;
+  auto& tasks = it->second;
+  tasks.erase(std::remove(tasks.begin(), tasks.end(), task), tasks.end());
+}
+
+void QUClient::addConnection(TaskId task, const std::string& groupKey) { groups_->add(task, groupKey); }
+
+void QUClient::removeConnection(TaskId task, const std::string& groupKey) { groups_->remove(task, groupKey); }
+
+void QUClient::removeConnections(const std::string& groupKey) { groups_->conDic.erase(keyOrDefault(groupKey)); }
+
+void QUClient::urlType(RequestType type, const Tag& group, const std::string& path, const base::Fields& parameters,
+                       ReplyBlock call) {
+  base::http::Request request;
+  request.method = type == RequestType::GET ? base::http::Method::GET : base::http::Method::POST;
+  request.url = urlFor(path);
+  request.fields = parameters;
+  send(std::move(request), group, std::move(call));
+}
+
+void QUClient::postWithGroupConstructingBodyWithBlockBack(const std::string& groupKey, const std::string& path,
+                                                          const base::Fields& parameters, const BodyBlock& body,
+                                                          ReplyBlock call) {
+  base::http::MultipartForm form;
+  if (body) body(form);
+  base::http::Request request;
+  request.url = urlFor(path);
+  request.fields = parameters;
+  request.files = form.take();
+  send(std::move(request), Tag(groupKey), std::move(call));
+}
+
+void QUClient::send(base::http::Request request, const Tag& group, ReplyBlock call) {
+  TaskId task = nextTask_++;
+  groups_->add(task, group.groupKey());
+  // The completion holds the tag (and so the screen) until it has run; it finds the groups only while
+  // the client lives.
+  std::weak_ptr<Groups> groups = groups_;
+  transport_->start(std::move(request), [task, group, groups, call = std::move(call)](base::http::Reply reply) {
+    if (reply.ok())
+      call(std::nullopt, reply.json);
+    else
+      call(reply.error, nullptr);
+    if (auto g = groups.lock()) g->remove(task, group.groupKey());
+  });
+}
+
+}  // namespace api
