@@ -1,0 +1,154 @@
+#include "ui/button.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+constexpr double kSystemVerticalPadding = 6;
+}
+
+Button::Button(ButtonType type)
+    : imageView_(std::make_shared<ImageView>()), titleLabel_(std::make_shared<Label>()), type_(type) {
+  titleLabel_->setFont(Font::systemFont(15));
+  titleLabel_->setTextAlignment(TextAlignment::Center);
+  titleLabel_->setHidden(true);
+  imageView_->setHidden(true);
+  addSubview(imageView_);
+  addSubview(titleLabel_);
+  refresh();
+}
+
+void Button::setTitle(std::optional<std::string> title, unsigned state) {
+  bool present = title.has_value();
+  titles_.set(state, present ? std::move(*title) : std::string(), present);
+  refresh();
+}
+
+std::optional<std::string> Button::titleForState(unsigned state) const {
+  const std::string* t = titles_.lookup(state);
+  return t ? std::optional<std::string>(*t) : std::nullopt;
+}
+
+void Button::setTitleColor(std::optional<Color> color, unsigned state) {
+  titleColors_.set(state, color.value_or(Color{}), color.has_value());
+  refresh();
+}
+
+Color Button::titleColorForState(unsigned state) const {
+  if (const Color* c = titleColors_.find(state)) return *c;
+  if (type_ == ButtonType::System) {
+    if (state & ControlStateDisabled) return Color::gray();
+    if (state & ControlStateHighlighted) return tintColor().withAlpha(0.2f);
+  }
+  if (const Color* c = titleColors_.find(ControlStateNormal)) return *c;
+  return type_ == ButtonType::System ? tintColor() : Color::whiteColor();
+}
+
+void Button::setImage(ImagePtr image, unsigned state) {
+  bool present = image != nullptr;
+  images_.set(state, std::move(image), present);
+  refresh();
+}
+
+ImagePtr Button::imageForState(unsigned state) const {
+  const ImagePtr* i = images_.lookup(state);
+  return i ? *i : nullptr;
+}
+
+void Button::setBackgroundImage(ImagePtr image, unsigned state) {
+  bool present = image != nullptr;
+  backgroundImages_.set(state, std::move(image), present);
+}
+
+ImagePtr Button::backgroundImageForState(unsigned state) const {
+  const ImagePtr* i = backgroundImages_.lookup(state);
+  return i ? *i : nullptr;
+}
+
+void Button::setContentEdgeInsets(EdgeInsets insets) {
+  contentInsets_ = insets;
+  invalidateIntrinsicContentSize();
+  setNeedsLayout();
+}
+
+void Button::setTitleEdgeInsets(EdgeInsets insets) {
+  titleInsets_ = insets;
+  setNeedsLayout();
+}
+
+void Button::setImageEdgeInsets(EdgeInsets insets) {
+  imageInsets_ = insets;
+  setNeedsLayout();
+}
+
+void Button::subviewContentSizeChanged(View*) {
+  // The title's font or text changed through titleLabel().
+  invalidateIntrinsicContentSize();
+  setNeedsLayout();
+}
+
+void Button::stateChanged() { refresh(); }
+
+void Button::refresh() {
+  auto title = currentTitle();
+  titleLabel_->setText(title);
+  titleLabel_->setTextColor(currentTitleColor());
+  titleLabel_->setHidden(!title || title->empty());
+  auto image = currentImage();
+  imageView_->setImage(image);
+  imageView_->setHidden(!image);
+  invalidateIntrinsicContentSize();
+  setNeedsLayout();
+}
+
+Size Button::titleSize() const {
+  if (titleLabel_->isHidden()) return {};
+  return titleLabel_->intrinsicContentSize();
+}
+
+Size Button::imageSize() const { return imageView_->image() ? imageView_->image()->size() : Size{}; }
+
+Size Button::intrinsicContentSize() const {
+  Size t = titleSize(), i = imageSize();
+  double padding = type_ == ButtonType::System && t.height > 0 ? 2 * kSystemVerticalPadding : 0;
+  return {i.width + t.width + contentInsets_.left + contentInsets_.right,
+          std::max(i.height, t.height) + padding + contentInsets_.top + contentInsets_.bottom};
+}
+
+Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
+
+void Button::layoutSubviews() {
+  Control::layoutSubviews();
+  Rect content = bounds().inset(contentInsets_);
+  Size i = imageSize(), t = titleSize();
+  // A title that does not fit is cut at the content's width.
+  t.width = std::max(0.0, std::min(t.width, content.width() - i.width));
+  double x = content.midX() - (i.width + t.width) / 2;
+  imageView_->setFrame(Rect{x, content.midY() - i.height / 2, i.width, i.height}.inset(imageInsets_));
+  titleLabel_->setFrame(Rect{x + i.width, content.midY() - t.height / 2, t.width, t.height}.inset(titleInsets_));
+}
+
+// ---------------------------------------------------------------- rounded button
+
+RoundedButton::RoundedButton(Color color, Style style) : Button(ButtonType::Custom), color_(color), style_(style) {
+  setTitleColor(Color::whiteColor(), ControlStateNormal);
+  setCornerRadius(style == Style::Rounded ? 4 : 0);
+  setClipsToBounds(true);
+  stateChanged();
+}
+
+void RoundedButton::setColor(Color color) {
+  color_ = color;
+  stateChanged();
+}
+
+void RoundedButton::stateChanged() {
+  Button::stateChanged();
+  Color c = color_;
+  if (isHighlighted()) c = Color::rgb(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a);
+  if (!isEnabled()) c = c.withAlpha(c.a * 0.5f);
+  setBackgroundColor(c);
+}
+
+}  // namespace ui

@@ -1,0 +1,165 @@
+#include "ui/control.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/button.h"
+#include "ui/testing/driver.h"
+#include "ui/window.h"
+
+namespace ui {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window->makeKeyAndVisible();
+    window->addSubview(button);
+    button->setFrame({100, 100, 100, 40});
+    const std::pair<const char*, uint32_t> named[] = {
+        {"down", ControlEventTouchDown},           {"downRepeat", ControlEventTouchDownRepeat},
+        {"dragInside", ControlEventTouchDragInside}, {"dragOutside", ControlEventTouchDragOutside},
+        {"dragEnter", ControlEventTouchDragEnter},   {"dragExit", ControlEventTouchDragExit},
+        {"upInside", ControlEventTouchUpInside},     {"upOutside", ControlEventTouchUpOutside},
+        {"cancel", ControlEventTouchCancel},         {"valueChanged", ControlEventValueChanged},
+    };
+    for (auto [name, event] : named) {
+      button->addAction([this, name = std::string(name)](Control&) { events.push_back(name); }, event);
+    }
+  }
+
+  testing::Driver driver;
+  std::shared_ptr<Window> window = make<Window>();
+  std::shared_ptr<Button> button = make<Button>();
+  Events events;
+};
+
+TEST_F(ControlTest, TapInsideIsHighlightedWhileDown) {
+  window->touchBegan({150, 120});
+  EXPECT_TRUE(button->isHighlighted());
+  EXPECT_TRUE(button->isTracking());
+  window->touchEnded({150, 120});
+  EXPECT_FALSE(button->isHighlighted());
+  EXPECT_EQ(events, (Events{"down", "upInside"}));
+}
+
+TEST_F(ControlTest, DraggingOutAndBackInside) {
+  window->touchBegan({150, 120});
+  window->touchMoved({150, 125});
+  window->touchMoved({150, 300});  // more than 70 points below
+  EXPECT_FALSE(button->isHighlighted());
+  window->touchMoved({150, 130});
+  EXPECT_TRUE(button->isHighlighted());
+  window->touchEnded({150, 130});
+  EXPECT_EQ(events, (Events{"down", "dragInside", "dragExit", "dragOutside", "dragEnter", "dragInside", "upInside"}));
+}
+
+TEST_F(ControlTest, LiftingOutsideAndCancelling) {
+  window->touchBegan({150, 120});
+  window->touchEnded({150, 400});
+  EXPECT_EQ(events, (Events{"down", "upOutside"}));
+  events.clear();
+  window->touchBegan({150, 120});
+  window->touchCancelled();
+  EXPECT_FALSE(button->isHighlighted());
+  EXPECT_EQ(events, (Events{"down", "cancel"}));
+}
+
+TEST_F(ControlTest, QuickSecondTapIsADownRepeat) {
+  window->touchBegan({150, 120});
+  window->touchEnded({150, 120});
+  driver.advance(0.2);
+  window->touchBegan({152, 121});
+  window->touchEnded({152, 121});
+  driver.advance(1);
+  window->touchBegan({150, 120});
+  window->touchEnded({150, 120});
+  EXPECT_EQ(events, (Events{"down", "upInside", "down", "downRepeat", "upInside", "down", "upInside"}));
+}
+
+TEST_F(ControlTest, DisabledControlSendsNothing) {
+  button->setEnabled(false);
+  EXPECT_EQ(button->state(), ControlStateDisabled);
+  window->touchBegan({150, 120});
+  EXPECT_FALSE(button->isHighlighted());
+  window->touchEnded({150, 120});
+  EXPECT_TRUE(events.empty());
+  button->sendActionsForControlEvents(ControlEventValueChanged);
+  EXPECT_EQ(events, (Events{"valueChanged"}));
+}
+
+struct Target : Object {
+  Events* log = nullptr;
+  std::string name;
+  void withSender(Button* sender) { log->push_back(name + (sender ? ":button" : ":none")); }
+  void plain() { log->push_back(name); }
+};
+
+TEST_F(ControlTest, TargetsRunInRegistrationOrderAndAreHeldWeakly) {
+  Events order;
+  auto a = make<Target>(), b = make<Target>();
+  a->log = b->log = &order;
+  a->name = "a", b->name = "b";
+  auto other = make<Button>();
+  other->addTarget(a.get(), &Target::withSender, ControlEventTouchUpInside);
+  other->addAction([&](Control&) { order.push_back("closure"); }, ControlEventTouchUpInside);
+  other->addTarget(b.get(), &Target::plain, ControlEventTouchUpInside | ControlEventTouchDown);
+  other->addTarget(a.get(), &Target::plain, ControlEventTouchDown);
+  other->sendActionsForControlEvents(ControlEventTouchDown);
+  other->sendActionsForControlEvents(ControlEventTouchUpInside);
+  EXPECT_EQ(order, (Events{"b", "a", "a:button", "closure", "b"}));
+
+  order.clear();
+  b.reset();  // gone: its action is skipped
+  other->removeTarget(a.get(), ControlEventTouchDown);
+  other->sendActionsForControlEvents(ControlEventTouchDown | ControlEventTouchUpInside);
+  EXPECT_EQ(order, (Events{"a:button", "closure"}));
+  EXPECT_TRUE(other->hasTarget(a.get()));
+}
+
+TEST(Button, PerStateValuesFallBackToNormal) {
+  auto b = make<Button>();
+  b->setTitle("buy", ControlStateNormal);
+  b->setTitle("buying", ControlStateHighlighted);
+  b->setTitleColor(Color::red(), ControlStateNormal);
+  auto image = Image::withBitmap(std::make_shared<base::Bitmap>(4, 4));
+  b->setImage(image, ControlStateSelected);
+
+  EXPECT_EQ(b->currentTitle(), "buy");
+  EXPECT_EQ(b->titleLabel()->text(), "buy");
+  EXPECT_EQ(b->titleLabel()->textColor(), Color::red());
+  EXPECT_EQ(b->currentImage(), nullptr);
+  b->setHighlighted(true);
+  EXPECT_EQ(b->titleLabel()->text(), "buying");
+  EXPECT_EQ(b->currentTitleColor(), Color::red()) << "no highlighted colour: the normal one";
+  b->setHighlighted(false);
+  b->setSelected(true);
+  EXPECT_EQ(b->currentTitle(), "buy");
+  EXPECT_EQ(b->imageView()->image(), image);
+  EXPECT_FALSE(b->imageView()->isHidden());
+  b->setTitle(std::nullopt, ControlStateNormal);
+  EXPECT_TRUE(b->titleLabel()->isHidden());
+
+  auto custom = make<Button>(), system = make<Button>(ButtonType::System);
+  EXPECT_EQ(custom->titleColorForState(ControlStateNormal), Color::whiteColor());
+  system->setTintColor(Color::green());
+  EXPECT_EQ(system->titleColorForState(ControlStateNormal), Color::green());
+  EXPECT_EQ(system->titleColorForState(ControlStateDisabled), Color::gray());
+}
+
+TEST(Button, RoundedButtonDarkensWhilePressedAndPalesWhenDisabled) {
+  const Color theme = Color::rgb(0.008f, 0.729f, 0.616f);
+  auto b = make<RoundedButton>(theme);
+  EXPECT_EQ(b->backgroundColor(), theme);
+  EXPECT_EQ(b->cornerRadius(), 4);
+  EXPECT_EQ(b->currentTitleColor(), Color::whiteColor());
+  b->setHighlighted(true);
+  EXPECT_LT(b->backgroundColor().g, theme.g);
+  b->setHighlighted(false);
+  b->setEnabled(false);
+  EXPECT_EQ(b->backgroundColor(), theme.withAlpha(0.5f));
+}
+
+}  // namespace
+}  // namespace ui

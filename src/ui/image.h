@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/bitmap.h"
+#include "ui/geometry.h"
+
+namespace ui {
+
+// Turns encoded picture bytes into pixels. The host decodes with its image library; without a host
+// the header decoder answers.
+class ImageDecoder {
+ public:
+  virtual ~ImageDecoder() = default;
+  // The pixels of a PNG, JPEG or GIF picture; nullptr when the bytes are not a picture it can read.
+  virtual std::shared_ptr<base::Bitmap> decode(std::string_view bytes) const = 0;
+};
+
+// Reads only the size from a PNG, JPEG or GIF header and answers a bitmap of that size in one grey:
+// what layout needs, the same on every machine. Pictures above 8192 pixels a side are refused.
+class HeaderImageDecoder final : public ImageDecoder {
+ public:
+  std::shared_ptr<base::Bitmap> decode(std::string_view bytes) const override;
+  // The pixel size written in the header, if the bytes start like a picture.
+  static std::optional<std::pair<int, int>> pictureSize(std::string_view bytes);
+};
+
+const ImageDecoder& imageDecoder();
+// Installs the decoder used for named images and image data; nullptr restores the header decoder.
+void setImageDecoder(std::shared_ptr<const ImageDecoder> decoder);
+
+// The application's image files ("tab1.png"). Defaults to $QUILLMAX_SOURCE_DIR/assets when that is
+// set, else ./assets; the program sets it at start-up.
+void setAssetDirectory(std::filesystem::path dir);
+std::filesystem::path assetDirectory();
+
+// An immutable picture: pixels and the number of pixels per point. Shared between views.
+class Image {
+ public:
+  Image(std::shared_ptr<const base::Bitmap> bitmap, std::string name = {});
+
+  // A picture of the assets folder by file name; "name@2x.png" is preferred to "name.png" on the
+  // scale-2 screen. Cached for the life of the process; nullptr when the file is missing or unreadable.
+  static std::shared_ptr<const Image> named(const std::string& name);
+  // A picture of a bitmap; its scale gives the size in points.
+  static std::shared_ptr<const Image> withBitmap(std::shared_ptr<const base::Bitmap> bitmap);
+  // A picture decoded from bytes with the installed decoder; nullptr when they are no picture.
+  static std::shared_ptr<const Image> withData(std::string_view bytes, double scale = 1);
+  // Forgets the named-image cache (tests that change the assets folder).
+  static void clearCache();
+
+  Size size() const;  // in points
+  double scale() const { return bitmap_->scale(); }
+  const base::Bitmap& bitmap() const { return *bitmap_; }
+  const std::shared_ptr<const base::Bitmap>& sharedBitmap() const { return bitmap_; }
+  // The file name of a named image, empty otherwise.
+  const std::string& name() const { return name_; }
+
+ private:
+  std::shared_ptr<const base::Bitmap> bitmap_;
+  std::string name_;
+};
+
+using ImagePtr = std::shared_ptr<const Image>;
+
+}  // namespace ui

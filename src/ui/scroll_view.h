@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/gesture.h"
+#include "ui/view.h"
+
+namespace ui {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+ public:
+  virtual ~ScrollViewDelegate() = default;
+  virtual void scrollViewDidScroll(ScrollView& scrollView) { (void)scrollView; }
+  virtual void scrollViewWillBeginDragging(ScrollView& scrollView) { (void)scrollView; }
+  virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool decelerate) { (void)scrollView, (void)decelerate; }
+};
+
+// Shows a part of a larger content; the content offset is the bounds origin. A drag (its pan gesture
+// recogniser) scrolls it and wins over taps and controls under the finger. Constraints between its
+// subviews and its edges relate to the content, so a content view pinned to all four edges gives the
+// scroll view its content size; width and height constraints relate to its frame.
+// Make it with ui::make: it sets up its pan recogniser in didInit().
+class ScrollView : public View {
+ public:
+  explicit ScrollView(Rect frame = {});
+  void didInit() override;
+
+  Size contentSize() const { return contentSize_; }
+  void setContentSize(Size size);
+  Point contentOffset() const { return bounds().origin; }
+  void setContentOffset(Point offset, bool animated = false);
+  EdgeInsets contentInset() const { return contentInset_; }
+  void setContentInset(EdgeInsets inset);
+  // The smallest and largest offsets the content allows.
+  Point minimumContentOffset() const;
+  Point maximumContentOffset() const;
+  // Scrolls as little as needed to show a rectangle of the content.
+  void scrollRectToVisible(Rect rect, bool animated);
+  // Scrolls by a wheel's movement, within the content.
+  void scrollBy(Point delta);
+
+  bool isScrollEnabled() const { return scrollEnabled_; }
+  void setScrollEnabled(bool enabled);
+  bool bounces() const { return bounces_; }
+  void setBounces(bool bounces) { bounces_ = bounces; }
+  bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+  void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
+  bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+  void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+  bool showsVerticalScrollIndicator() const { return showsVertical_; }
+  void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+  bool isDragging() const { return dragging_; }
+
+  const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+  void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+
+ protected:
+  // The offset changed; the default tells the delegate.
+  virtual void didScroll();
+  bool hasLayoutContentArea() const override { return true; }
+  Size layoutContentSize() const override { return contentSize_; }
+  void setLayoutContentSize(Size size) override { setContentSize(size); }
+
+ private:
+  void handlePan(PanGestureRecognizer* pan);
+  Point clamped(Point offset) const;
+
+  std::shared_ptr<PanGestureRecognizer> pan_;
+  std::weak_ptr<ScrollViewDelegate> delegate_;
+  Size contentSize_;
+  EdgeInsets contentInset_;
+  Point dragStartOffset_;
+  bool scrollEnabled_ = true;
+  bool bounces_ = true;
+  bool alwaysBounceVertical_ = false;
+  bool showsHorizontal_ = true;
+  bool showsVertical_ = true;
+  bool dragging_ = false;
+};
+
+}  // namespace ui
