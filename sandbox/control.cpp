@@ -1,0 +1,184 @@
+#include "control.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sandbox {
+
+namespace {
+
+struct KindName {
+  Fault::Kind kind;
+  const char* name;
+};
+constexpr KindName kKinds[] = {
+    {Fault::Kind::kHttp500, "http500"},       {Fault::Kind::kTextPlain, "text"},
+    {Fault::Kind::kNotJson, "notjson"},       {Fault::Kind::kDelay, "delay"},
+    {Fault::Kind::kStatusN, "status_n"},      {Fault::Kind::kStatusNWithoutInfo, "status_n_no_info"},
+    {Fault::Kind::kInfoObject, "info_object"},
+};
+
+constexpr int kMaxDelayMs = 30000;
+
+Reply plain(int status, const std::string& contentType, std::string body) {
+  Reply r;
+  r.httpStatus = status;
+  r.contentType = contentType;
+  r.body = std::move(body);
+  return r;
+}
+
+}  // namespace
+
+int64_t RequestLog::add(nlohmann::json entry) {
+  std::lock_guard lock(mutex_);
+  int64_t seq = next_++;
+  entry["seq"] = seq;
+  entries_.push_back(std::move(entry));
+  while (entries_.size() > capacity_) entries_.pop_front();
+  return seq;
+}
+
+nlohmann::json RequestLog::since(int64_t after) const {
+  std::lock_guard lock(mutex_);
+  auto out = nlohmann::json::array();
+  for (const auto& e : entries_)
+    if (e["seq"].get<int64_t>() > after) out.push_back(e);
+  return out;
+}
+
+void RequestLog::clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
+nlohmann::json RequestLog::redact(const std::string& path, const nlohmann::json& fields) {
+  nlohmann::json out = fields;
+  for (const char* key : {"password", "sign"})
+    if (out.contains(key)) out[key] = "***";
+  // On the barcode lookup "code" is the scanned barcode, not a one-time code.
+  if (out.contains("code") && path != "/app/select/select_code") out["code"] = "***";
+  if (out.contains("photo") && out["photo"].is_string()) {
+    std::string size = std::to_string(out["photo"].get_ref<const std::string&>().size());
+    out["photo"] = size.insert(0, 1, '<').append(" characters>");
+  }
+  return out;
+}
+
+std::optional<Fault::Kind> Fault::kindNamed(const std::string& name) {
+  for (const auto& k : kKinds)
+    if (name == k.name) return k.kind;
+  return std::nullopt;
+}
+
+std::string Fault::nameOf(Kind kind) {
+  for (const auto& k : kKinds)
+    if (kind == k.kind) return k.name;
+  return "?";
+}
+
+void FaultTable::set(const std::string& path, Fault fault) {
+  std::lock_guard lock(mutex_);
+  faults_[path] = std::move(fault);
+}
+
+void FaultTable::clear(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  faults_.erase(path);
+}
+
+void FaultTable::clearAll() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+std::optional<Fault> FaultTable::take(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  auto it = faults_.find(path);
+  if (it == faults_.end()) return std::nullopt;
+  Fault f = it->second;
+  if (it->second.remaining > 0 && --it->second.remaining == 0) faults_.erase(it);
+  return f;
+}
+
+nlohmann::json FaultTable::list() const {
+  std::lock_guard lock(mutex_);
+  auto out = nlohmann::json::array();
+  for (const auto& [path, f] : faults_) {
+    nlohmann::json j = {{"path", path}, {"kind", Fault::nameOf(f.kind)}, {"remaining", f.remaining}};
+    if (f.kind == Fault::Kind::kDelay) j["delayMs"] = f.delayMs;
+    if (f.kind == Fault::Kind::kStatusN) j["info"] = f.info;
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
+std::optional<Reply> FaultTable::replyFor(const Fault& fault) {
+  switch (fault.kind) {
+    case Fault::Kind::kHttp500:
+      return Reply::refusal("服务器内部错误（注入的故障）", 500);
+    case Fault::Kind::kTextPlain:
+      return plain(200, "text/plain; charset=utf-8", R"({"status":"y","info":"纯文本"})");
+    case Fault::Kind::kNotJson:
+      return plain(200, "application/json; charset=utf-8", "<html>这不是 JSON</html>");
+    case Fault::Kind::kDelay:
+      return std::nullopt;
+    case Fault::Kind::kStatusN:
+      return Reply::refusal(fault.info.empty() ? "服务器繁忙，请稍后再试" : fault.info);
+    case Fault::Kind::kStatusNWithoutInfo:
+      return Reply::json({{"status", "n"}});
+    case Fault::Kind::kInfoObject:
+      return Reply::json({{"status", "n"}, {"info", {{"code", 1001}, {"message", "出错了"}}}});
+  }
+  return std::nullopt;
+}
+
+Reply ControlRoutes::handle(const std::string& method, const std::string& path,
+                            const std::map<std::string, std::string>& query, const std::string& body) {
+  if (path == "log" && method == "GET") {
+    int64_t after = 0;
+    if (auto it = query.find("since"); it != query.end()) {
+      auto [end, ec] = std::from_chars(it->second.data(), it->second.data() + it->second.size(), after);
+      if (ec != std::errc() || end != it->second.data() + it->second.size())
+        return Reply::refusal("since 应为整数", 400);
+    }
+    return Reply::json(log_.since(after));
+  }
+  if (path == "log" && method == "DELETE") {
+    log_.clear();
+    return Reply::json({{"status", "y"}, {"info", "请求日志已清空"}});
+  }
+  if (path == "reset" && method == "POST") {
+    reset_();
+    return Reply::json({{"status", "y"}, {"info", "演示数据已重置"}});
+  }
+  if (path == "faults" && method == "GET") return Reply::json(faults_.list());
+  if (path == "faults" && method == "POST") return setFault(body);
+  if (path == "faults" && method == "DELETE") {
+    if (auto it = query.find("path"); it != query.end()) faults_.clear(it->second);
+    else faults_.clearAll();
+    return Reply::json({{"status", "y"}, {"info", "故障已清除"}});
+  }
+  return Reply::refusal("没有这个控制接口：" + method + " /__sandbox/" + path, 404);
+}
+
+Reply ControlRoutes::setFault(const std::string& body) {
+  auto j = nlohmann::json::parse(body, nullptr, false);
+  if (!j.is_object() || !j.contains("path") || !j["path"].is_string() || !j.contains("kind") ||
+      !j["kind"].is_string())
+    return Reply::refusal("请求体应为 JSON 对象，含 path 与 kind", 400);
+  auto kind = Fault::kindNamed(j["kind"].get<std::string>());
+  if (!kind) return Reply::refusal("未知的故障类型：" + j["kind"].get<std::string>(), 400);
+  Fault f;
+  f.kind = *kind;
+  if (j.contains("info") && j["info"].is_string()) f.info = j["info"].get<std::string>();
+  if (j.contains("delayMs") && j["delayMs"].is_number_integer())
+    f.delayMs = std::clamp(j["delayMs"].get<int>(), 0, kMaxDelayMs);
+  if (j.contains("count") && j["count"].is_number_integer() && j["count"].get<int>() > 0)
+    f.remaining = j["count"].get<int>();
+  std::string path = j["path"].get<std::string>();
+  faults_.set(path, f);
+  return Reply::json({{"status", "y"}, {"info", "故障已设置"}, {"path", path}, {"kind", Fault::nameOf(f.kind)}});
+}
+
+}  // namespace sandbox

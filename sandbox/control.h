@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "router.h"
+
+namespace sandbox {
+
+// The request log of the control routes: newest last, bounded, secrets redacted before they are kept.
+class RequestLog {
+ public:
+  explicit RequestLog(size_t capacity = 2000) : capacity_(capacity) {}
+
+  // Keeps the entry with the next sequence number ("seq", from 1) and returns that number.
+  int64_t add(nlohmann::json entry);
+  // The kept entries whose "seq" is above `after`, oldest first.
+  nlohmann::json since(int64_t after) const;
+  void clear();
+
+  // The fields as the log keeps them: passwords, one-time codes and signatures replaced by "***",
+  // an avatar's Base64 photo by its length.
+  static nlohmann::json redact(const std::string& path, const nlohmann::json& fields);
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<nlohmann::json> entries_;
+  size_t capacity_;
+  int64_t next_ = 1;
+};
+
+// Failures injected per path, so that the client's failure roads can be driven on purpose.
+struct Fault {
+  enum class Kind { kHttp500, kTextPlain, kNotJson, kDelay, kStatusN, kStatusNWithoutInfo, kInfoObject };
+  Kind kind = Kind::kHttp500;
+  std::string info;  // kStatusN: the info text
+  int delayMs = 0;   // kDelay
+  int remaining = -1;  // how many requests it still hits; -1 until cleared
+
+  static std::optional<Kind> kindNamed(const std::string& name);
+  static std::string nameOf(Kind kind);
+};
+
+class FaultTable {
+ public:
+  void set(const std::string& path, Fault fault);
+  void clear(const std::string& path);
+  void clearAll();
+  // The fault for this request, counting it down; nullopt when none is set.
+  std::optional<Fault> take(const std::string& path);
+  nlohmann::json list() const;
+
+  // The reply a fault gives instead of the route's; nullopt for a delay, after which the route runs.
+  static std::optional<Reply> replyFor(const Fault& fault);
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, Fault> faults_;
+};
+
+// The loopback-only routes under "/__sandbox/".
+class ControlRoutes {
+ public:
+  ControlRoutes(RequestLog& log, FaultTable& faults, std::function<void()> reset)
+      : log_(log), faults_(faults), reset_(std::move(reset)) {}
+
+  // method "GET", "POST" or "DELETE"; path below "/__sandbox/"; query and body as received.
+  Reply handle(const std::string& method, const std::string& path, const std::map<std::string, std::string>& query,
+               const std::string& body);
+
+ private:
+  Reply setFault(const std::string& body);
+
+  RequestLog& log_;
+  FaultTable& faults_;
+  std::function<void()> reset_;
+};
+
+}  // namespace sandbox

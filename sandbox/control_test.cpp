@@ -1,0 +1,111 @@
+// The control routes: request log, injected failures, reset.
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace sandbox::testing {
+namespace {
+
+class Control : public ::testing::Test {
+ protected:
+  SandboxProcess& sb = sharedSandbox();
+  void TearDown() override { sb.clearFaults(); }
+};
+
+TEST_F(Control, LogKeepsEveryRequestNewestLastWithSecretsRedacted) {
+  sb.post("/app/login_app/login", {{"mobile", "13700137000"}, {"password", "demo1234"}});
+  auto sms = sb.post("/app/sms_app/sms_code", {{"mobile", "13900000051"}});
+  sb.post("/app/register/reg",
+          {{"mobile", "13900000051"}, {"password", "abc123"}, {"code", "999999"}, {"staff_code", ""}});
+
+  auto log = sb.requestLog();
+  ASSERT_GE(log.size(), 3u);
+  auto login = log[log.size() - 3], sent = log[log.size() - 2], reg = log[log.size() - 1];
+  EXPECT_EQ(login["path"], "/app/login_app/login");
+  EXPECT_EQ(login["fields"]["mobile"], "13700137000");
+  EXPECT_EQ(login["fields"]["password"], "***");
+  EXPECT_EQ(login["fields"]["sign"], "***");
+  EXPECT_EQ(login["reply"], "y");
+  // The SMS the sandbox "sent" is in its entry; the code typed back is not.
+  EXPECT_EQ(sent["note"]["sms"]["code"], sms.json["code"]["code"]);
+  EXPECT_EQ(reg["fields"]["code"], "***");
+  EXPECT_EQ(reg["reply"], "n");
+  EXPECT_EQ(log.dump().find("demo1234"), std::string::npos);
+
+  int64_t last = reg["seq"];
+  sb.post("/app/start_imgs");
+  auto newer = sb.get("/__sandbox/log?since=" + std::to_string(last)).json;
+  ASSERT_EQ(newer.size(), 1u);
+  EXPECT_EQ(newer[0]["path"], "/app/start_imgs");
+}
+
+TEST_F(Control, FaultsReplaceTheReplyOfOnePath) {
+  struct Case {
+    nlohmann::json fault;
+    int http;
+    std::string contentTypePrefix;
+    bool json;
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      {{{"kind", "http500"}}, 500, "application/json", true, "n"},
+      {{{"kind", "text"}}, 200, "text/plain", true, "y"},
+      {{{"kind", "notjson"}}, 200, "application/json", false, ""},
+      {{{"kind", "status_n"}, {"info", "系统维护中"}}, 200, "application/json", true, "n"},
+      {{{"kind", "status_n_no_info"}}, 200, "application/json", true, "n"},
+      {{{"kind", "info_object"}}, 200, "application/json", true, "n"},
+      {{{"kind", "delay"}, {"delayMs", 200}}, 200, "application/json", true, "y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    nlohmann::json f = c.fault;
+    f["path"] = "/app/start_imgs";
+    f["count"] = 1;
+    sb.setFault(f);
+    auto r = sb.post("/app/start_imgs");
+    EXPECT_EQ(r.status, c.http);
+    EXPECT_EQ(r.contentType.rfind(c.contentTypePrefix, 0), 0u) << r.contentType;
+    EXPECT_EQ(!r.json.is_discarded(), c.json);
+    if (c.json) {
+      EXPECT_EQ(r.statusText(), c.status);
+    }
+    // Counted down: the next request is answered normally.
+    EXPECT_EQ(sb.post("/app/start_imgs").statusText(), "y");
+  }
+  sb.setFault({{"path", "/app/start_imgs"}, {"kind", "status_n"}, {"info", "系统维护中"}});
+  EXPECT_EQ(sb.post("/app/start_imgs").info(), "系统维护中");
+  EXPECT_EQ(sb.post("/app/start_imgs").info(), "系统维护中");
+  EXPECT_FALSE(sb.post("/app/start_imgs").json.contains("data"));
+  EXPECT_EQ(sb.post("/app/products_app/product_type", {{"typeid", "700"}}).statusText(), "y");
+  EXPECT_EQ(sb.get("/__sandbox/faults").json.size(), 1u);
+  sb.clearFaults();
+  EXPECT_EQ(sb.post("/app/start_imgs").statusText(), "y");
+  auto infoObject = sb.postRaw("/__sandbox/faults", R"({"path":"/app/start_imgs","kind":"info_object","count":1})",
+                               "application/json");
+  EXPECT_EQ(infoObject.status, 200);
+  EXPECT_TRUE(sb.post("/app/start_imgs").json["info"].is_object());
+}
+
+TEST_F(Control, RefusesMalformedFaultsAndUnknownRoutes) {
+  EXPECT_EQ(sb.postRaw("/__sandbox/faults", "{", "application/json").status, 400);
+  EXPECT_EQ(sb.postRaw("/__sandbox/faults", R"({"path":"/app/x","kind":"explode"})", "application/json").status, 400);
+  EXPECT_EQ(sb.postRaw("/__sandbox/nothing", "", "application/json").status, 404);
+  EXPECT_EQ(sb.get("/__sandbox/log?since=abc").status, 400);
+}
+
+TEST_F(Control, ResetRestoresTheDemoData) {
+  ASSERT_EQ(sb.post("/app/member/add_member", {{"id", "1"}, {"name", "改过的名字"}, {"gender", "女"}, {"birthday", ""}})
+                .statusText(),
+            "y");
+  sb.setFault({{"path", "/app/member/member_data"}, {"kind", "http500"}});
+  ASSERT_EQ(sb.postRaw("/__sandbox/reset", "", "application/json").status, 200);
+  auto m = sb.post("/app/member/member_data", {{"id", "1"}});
+  ASSERT_EQ(m.statusText(), "y") << "faults are cleared by the reset";
+  EXPECT_EQ(m.json["member"]["name"], "青禾居民");
+  EXPECT_EQ(sb.post("/app/login_app/login", {{"mobile", "13700137000"}, {"password", "demo1234"}}).statusText(), "y");
+  EXPECT_EQ(sb.requestLog().size(), 2u);
+}
+
+}  // namespace
+}  // namespace sandbox::testing

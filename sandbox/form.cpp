@@ -1,0 +1,65 @@
+#include "form.h"
+
+namespace sandbox {
+
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> unescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%') {
+      if (i + 2 >= s.size()) return std::nullopt;
+      int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+FormResult decodeForm(std::string_view body) {
+  FormResult r;
+  size_t pos = 0;
+  while (pos <= body.size()) {
+    size_t amp = body.find('&', pos);
+    if (amp == std::string_view::npos) amp = body.size();
+    std::string_view pair = body.substr(pos, amp - pos);
+    pos = amp + 1;
+    if (pair.empty()) continue;
+    size_t eq = pair.find('=');
+    auto name = unescape(pair.substr(0, eq));
+    auto value = unescape(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+    if (!name || !value) {
+      r.error = "请求格式错误：表单中有无效的百分号转义";
+      return r;
+    }
+    if (name->empty()) {
+      r.error = "请求格式错误：表单中有空的字段名";
+      return r;
+    }
+    if (r.fields.contains(*name)) {
+      r.error = "请求参数重复：" + *name;
+      return r;
+    }
+    r.fields[*name] = std::move(*value);
+  }
+  return r;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,94 @@
+// The program itself: start-up, the settings it writes for the client, stopping, keeping its data.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "store.h"
+#include "test_support.h"
+
+namespace sandbox::testing {
+namespace {
+
+nlohmann::json readJson(const std::filesystem::path& file) {
+  return nlohmann::json::parse(std::ifstream(file), nullptr, false);
+}
+
+TEST(Program, WritesClientSettingsForTheBoundPortReadableByTheOwnerOnly) {
+  SandboxProcess sb;
+  auto settings = readJson(sb.dataDir() / "client-settings.json");
+  std::string root = "http://127.0.0.1:" + std::to_string(sb.port()) + "/";
+  EXPECT_EQ(settings["apiBaseURL"], root + "app/");
+  EXPECT_EQ(settings["foodBaseURL"], root);
+  EXPECT_EQ(settings["imageRoot"], root);
+  std::string key = settings["signingKey"];
+  EXPECT_EQ(key.size(), 32u);
+  EXPECT_EQ(key.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+
+  struct stat st {};
+  ASSERT_EQ(stat((sb.dataDir() / "client-settings.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat((sb.dataDir() / "keys" / "signing-key").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(sb.output().find("demo member: mobile 13700137000"), std::string::npos);
+}
+
+TEST(Program, StopsCleanlyOnSigtermAndSigint) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SandboxProcess sb;
+    EXPECT_EQ(sb.post("/app/start_imgs").statusText(), "y");
+    EXPECT_EQ(sb.stop(sig), 0) << "signal " << sig;
+  }
+}
+
+TEST(Program, KeepsDataAndKeyAcrossRestartsAndResetsOnRequest) {
+  char tmpl[] = "/tmp/quill-sandbox-keep-XXXXXX";
+  std::filesystem::path dir = mkdtemp(tmpl);
+  std::string key;
+  {
+    SandboxProcess sb({}, dir);
+    key = sb.signingKey();
+    ASSERT_EQ(sb.post("/app/address/add_address",
+                      {{"member_id", "1"}, {"name", "李四"}, {"mobile", "13700137002"}, {"address", "青禾区桂香巷1号"},
+                       {"default", "0"}})
+                  .statusText(),
+              "y");
+  }
+  auto count = [](SandboxProcess& sb) {
+    return sb.post("/app/address/address_list", {{"member_id", "1"}}).json["address"].size();
+  };
+  {
+    SandboxProcess sb({}, dir);
+    EXPECT_EQ(sb.signingKey(), key);
+    EXPECT_EQ(count(sb), 3u);
+  }
+  {
+    SandboxProcess sb({"--reset"}, dir);
+    EXPECT_EQ(sb.signingKey(), key);
+    EXPECT_EQ(count(sb), 2u);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Program, RefusesBadArgumentsAndRemoteHostsWithoutPermission) {
+  auto exitOf = [](std::vector<std::string> args) {
+    std::string cmd = QUILLMAX_SANDBOX_BINARY;
+    for (auto& a : args) cmd += " '" + a + "'";
+    cmd += " >/dev/null 2>&1";
+    int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  };
+  EXPECT_EQ(exitOf({"--host", "0.0.0.0", "--port", "0", "--data", "/tmp/quill-never-made"}), 2);
+  EXPECT_EQ(exitOf({"--port", "0"}), 2);
+  EXPECT_EQ(exitOf({"--port", "70000", "--data", "/tmp/quill-never-made"}), 2);
+  EXPECT_EQ(exitOf({"--sms-ttl", "-1", "--data", "/tmp/quill-never-made"}), 2);
+  EXPECT_FALSE(std::filesystem::exists("/tmp/quill-never-made"));
+}
+
+}  // namespace
+}  // namespace sandbox::testing

@@ -1,0 +1,376 @@
+#include "sandbox.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <httplib.h>
+
+#include "base/crypto/crypto.h"
+#include "context.h"
+#include "control.h"
+#include "form.h"
+#include "images.h"
+#include "router.h"
+#include "store.h"
+
+namespace sandbox {
+
+namespace {
+
+constexpr size_t kControlBodyLimit = 64 * 1024;
+constexpr size_t kPayloadLimit = 32 * 1024 * 1024;
+constexpr size_t kWorkers = 32;
+
+bool isUpperHex32(const std::string& s) {
+  if (s.size() != 32) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+// Writes a file that only the owner may read, replacing the old one in one step.
+void writePrivateFile(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot write " + temp.string());
+  ::fchmod(fd, 0600);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      throw std::runtime_error("cannot write " + temp.string());
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  std::filesystem::rename(temp, file);
+}
+
+std::string collapseSlashes(const std::string& path) {
+  std::string out;
+  for (char c : path)
+    if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
+  return out;
+}
+
+bool isLoopbackPeer(const std::string& addr) {
+  return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
+}
+
+void send(httplib::Response& res, const Reply& reply) {
+  res.status = reply.httpStatus;
+  res.set_content(reply.body, reply.contentType.c_str());
+}
+
+std::string contentTypeOf(const std::string& name) {
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) return "image/png";
+  return "image/jpeg";
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+  ParsedOptions r;
+  Options o;
+  bool haveData = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--host") {
+      if (!value(o.host)) return r;
+    } else if (a == "--port") {
+      if (!value(v)) return r;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.port);
+      if (ec != std::errc() || end != v.data() + v.size() || o.port < 0 || o.port > 65535) {
+        r.error = "--port must be a number from 0 to 65535";
+        return r;
+      }
+    } else if (a == "--data") {
+      if (!value(v)) return r;
+      o.dataDir = v;
+      haveData = true;
+    } else if (a == "--sms-ttl") {
+      if (!value(v)) return r;
+      char* end = nullptr;
+      o.smsTtlSeconds = std::strtod(v.c_str(), &end);
+      if (end != v.c_str() + v.size() || v.empty() || !(o.smsTtlSeconds > 0) || o.smsTtlSeconds > 86400) {
+        r.error = "--sms-ttl must be a number of seconds above 0 and at most 86400";
+        return r;
+      }
+    } else if (a == "--reset") {
+      o.reset = true;
+    } else if (a == "--allow-remote") {
+      o.allowRemote = true;
+    } else {
+      r.error = "unknown argument: " + a;
+      return r;
+    }
+  }
+  if (!haveData) {
+    r.error = "--data DIR is required";
+    return r;
+  }
+  if (!o.allowRemote && !isLoopbackHost(o.host)) {
+    r.error = "refusing to listen on " + o.host + ": the sandbox serves loopback only unless --allow-remote is given";
+    return r;
+  }
+  r.options = o;
+  return r;
+}
+
+std::string usage() {
+  return "usage: quillmax-sandbox [--host 127.0.0.1] [--port N] --data DIR [--reset] [--sms-ttl SECONDS] "
+         "[--allow-remote]\n";
+}
+
+bool isLoopbackHost(const std::string& host) {
+  return host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1";
+}
+
+struct App::Impl {
+  Options options;
+  std::shared_ptr<const base::Clock> clock;
+  std::string signingKey;
+  std::unique_ptr<Db> db;
+  RequestLog log;
+  FaultTable faults;
+  PictureCache pictures;
+  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Router> router;
+  std::unique_ptr<ControlRoutes> control;
+  httplib::Server server;
+  int port = 0;
+  std::mutex resetMutex;
+
+  Impl(Options o, std::shared_ptr<const base::Clock> c) : options(std::move(o)), clock(std::move(c)) {
+    namespace fs = std::filesystem;
+    fs::create_directories(options.dataDir);
+    fs::permissions(options.dataDir, fs::perms::owner_all, fs::perm_options::replace);
+    signingKey = loadOrMakeSigningKey();
+    db = std::make_unique<Db>(options.dataDir / "sandbox.sqlite3");
+    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds});
+    if (options.reset || !isSeeded(*db)) rebuild();
+    router = std::make_unique<Router>(log, faults, [this] { return signingKey; });
+    addMemberRoutes(*router, *ctx);
+    addCatalogueRoutes(*router, *ctx);
+    addMerchantRoutes(*router, *ctx);
+    addFoodRoutes(*router, *ctx);
+    control = std::make_unique<ControlRoutes>(log, faults, [this] { reset(); });
+    wireServer();
+  }
+
+  std::string loadOrMakeSigningKey() {
+    auto dir = options.dataDir / "keys";
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    auto file = dir / "signing-key";
+    std::ifstream in(file);
+    std::string key;
+    if (in && std::getline(in, key) && isUpperHex32(key)) return key;
+    key = base::crypto::randomHexUpper(32);
+    writePrivateFile(file, key + "\n");
+    return key;
+  }
+
+  // The uploaded files belong to the data; a rebuild removes them with it.
+  void rebuild() {
+    std::filesystem::remove_all(ctx->avatarDir());
+    std::filesystem::remove_all(ctx->uploadDir());
+    rebuildDemoData(*db);
+  }
+
+  void reset() {
+    std::lock_guard lock(resetMutex);
+    rebuild();
+    log.clear();
+    faults.clearAll();
+  }
+
+  std::string urlHost() const {
+    const std::string& h = options.host;
+    if (h == "0.0.0.0" || h == "::" || h.empty()) return "127.0.0.1";
+    if (h.find(':') != std::string::npos) return "[" + h + "]";
+    return h;
+  }
+
+  std::string baseUrl() const { return "http://" + urlHost() + ":" + std::to_string(port) + "/"; }
+
+  void writeClientSettings() {
+    nlohmann::json s = {{"apiBaseURL", baseUrl() + "app/"},
+                        {"foodBaseURL", baseUrl()},
+                        {"imageRoot", baseUrl()},
+                        {"signingKey", signingKey}};
+    writePrivateFile(options.dataDir / "client-settings.json", s.dump(2) + "\n");
+  }
+
+  void wireServer() {
+    server.set_payload_max_length(kPayloadLimit);
+    // A worker serves one connection for as long as it is kept alive, so there are enough workers for
+    // a client's parallel connections, and a connection is closed after a while so none waits long.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    server.set_keep_alive_max_count(100);
+    // Replies are written in pieces (headers, then body); without this, Nagle's algorithm holds the
+    // body back until the client's delayed acknowledgement, some 40 ms a request.
+    server.set_tcp_nodelay(true);
+    server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader& reader) { handlePost(req, res, reader); });
+    server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handleGet(req, res); });
+    server.Delete(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      handleControl(req, res, req.body);
+    });
+  }
+
+  bool isControl(const std::string& path) const { return path.rfind("/__sandbox/", 0) == 0; }
+
+  void handleControl(const httplib::Request& req, httplib::Response& res, const std::string& body) {
+    if (!isControl(req.path)) return send(res, Reply::refusal("不支持的请求方法", 405));
+    if (!isLoopbackPeer(req.remote_addr)) return send(res, Reply::refusal("控制接口只对本机开放", 403));
+    std::map<std::string, std::string> query(req.params.begin(), req.params.end());
+    send(res, control->handle(req.method, req.path.substr(11), query, body));
+  }
+
+  void handlePost(const httplib::Request& hreq, httplib::Response& res, const httplib::ContentReader& reader) {
+    Request req;
+    req.path = collapseSlashes(hreq.path);
+    req.remoteAddr = hreq.remote_addr;
+    const Route* route = router->find(req.path);
+    size_t limit = isControl(req.path) ? kControlBodyLimit : route ? route->maxBody : 64 * 1024;
+
+    // The whole body is read even past the limit, so the client gets the answer rather than a reset
+    // connection; only the first `limit` bytes are kept.
+    size_t total = 0;
+    std::string body;
+    bool readOk;
+    if (hreq.is_multipart_form_data()) {
+      readOk = reader(
+          [&](const httplib::MultipartFormData& part) {
+            req.files.push_back({part.name, part.filename, part.content_type, {}});
+            return true;
+          },
+          [&](const char* data, size_t n) {
+            total += n;
+            if (total <= limit && !req.files.empty()) req.files.back().content.append(data, n);
+            return true;
+          });
+    } else {
+      readOk = reader([&](const char* data, size_t n) {
+        total += n;
+        if (total <= limit) body.append(data, n);
+        return true;
+      });
+    }
+
+    if (isControl(req.path)) {
+      if (!readOk || total > limit) return send(res, Reply::refusal("请求内容过大", 413));
+      return handleControl(hreq, res, body);
+    }
+    if (!readOk) return send(res, router->reject(req, "请求格式错误：正文无法解析", 400));
+    if (total > limit) return send(res, router->reject(req, route ? route->tooLargeInfo : "请求内容过大", 200));
+
+    // Text parts of a multipart body are fields; form bodies are decoded strictly.
+    std::string error;
+    if (hreq.is_multipart_form_data()) {
+      std::vector<UploadedFile> files;
+      for (auto& part : req.files) {
+        if (!part.filename.empty()) {
+          files.push_back(std::move(part));
+        } else if (req.fields.contains(part.name)) {
+          error = "请求参数重复：" + part.name;
+        } else {
+          req.fields[part.name] = part.content;
+        }
+      }
+      req.files = std::move(files);
+    } else if (!body.empty()) {
+      if (hreq.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0) {
+        error = "请求格式错误：应为表单（application/x-www-form-urlencoded）";
+      } else {
+        FormResult form = decodeForm(body);
+        error = form.error;
+        req.fields = std::move(form.fields);
+      }
+    }
+    for (const auto& [name, value] : hreq.params) {
+      if (req.fields.contains(name)) error = "请求参数重复：" + name;
+      else req.fields[name] = value;
+    }
+    if (!error.empty()) return send(res, router->reject(req, error, 400));
+    send(res, router->dispatch(req));
+  }
+
+  void handleGet(const httplib::Request& req, httplib::Response& res) {
+    std::string path = collapseSlashes(req.path);
+    if (isControl(path)) return handleControl(req, res, "");
+    auto parts = splitImagePath(path);
+    if (!parts) {
+      if (router->find(path)) return send(res, Reply::refusal("接口只接受 POST 请求", 405));
+      return send(res, Reply::refusal("文件不存在", 404));
+    }
+    const auto& [folder, name] = *parts;
+    if (folder == kAvatarFolder) {
+      std::ifstream in(ctx->avatarDir() / name, std::ios::binary);
+      if (in) {
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        res.set_content(bytes.str(), contentTypeOf(name).c_str());
+        return;
+      }
+    }
+    std::string key = folder + "/" + name;
+    auto size = db->row("SELECT width, height FROM pictures WHERE path = ?", {key});
+    if (!size) return send(res, Reply::refusal("文件不存在", 404));
+    std::string png = pictures.get(key, [&] {
+      return renderPng({static_cast<int>((*size)["width"].get<int64_t>()),
+                        static_cast<int>((*size)["height"].get<int64_t>()), pictureSeed(key)});
+    });
+    res.set_header("Cache-Control", "max-age=3600");
+    res.set_content(png, "image/png");
+  }
+};
+
+App::App(Options options, std::shared_ptr<const base::Clock> clock)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(clock))) {}
+
+App::~App() = default;
+
+int App::bind() {
+  Impl& i = *impl_;
+  if (i.options.port == 0) {
+    i.port = i.server.bind_to_any_port(i.options.host.c_str());
+  } else {
+    i.port = i.server.bind_to_port(i.options.host.c_str(), i.options.port) ? i.options.port : -1;
+  }
+  if (i.port <= 0)
+    throw std::runtime_error("cannot listen on " + i.options.host + ":" + std::to_string(i.options.port));
+  i.writeClientSettings();
+  return i.port;
+}
+
+void App::run() { impl_->server.listen_after_bind(); }
+
+void App::stop() { impl_->server.stop(); }
+
+void App::reset() { impl_->reset(); }
+
+std::string App::baseUrl() const { return impl_->baseUrl(); }
+
+const std::filesystem::path& App::dataDir() const { return impl_->options.dataDir; }
+
+}  // namespace sandbox

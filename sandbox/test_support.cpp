@@ -1,0 +1,190 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "api/signing.h"
+
+namespace sandbox::testing {
+
+namespace {
+
+HttpReply toReply(const httplib::Result& res) {
+  HttpReply r;
+  if (!res) return r;
+  r.status = res->status;
+  r.contentType = res->get_header_value("Content-Type");
+  r.body = res->body;
+  r.json = nlohmann::json::parse(r.body, nullptr, false);
+  return r;
+}
+
+std::unique_ptr<httplib::Client> client(int port) {
+  auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+  c->set_read_timeout(60, 0);
+  c->set_write_timeout(60, 0);
+  c->set_connection_timeout(10, 0);
+  return c;
+}
+
+}  // namespace
+
+std::string formEncode(const base::Fields& fields) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    if (!out.empty()) out += '&';
+    auto enc = [&](const std::string& s) {
+      for (unsigned char c : s) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~') {
+          out += static_cast<char>(c);
+        } else {
+          out += '%';
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        }
+      }
+    };
+    enc(it.key());
+    out += '=';
+    enc(base::formText(it.value()).value_or(""));
+  }
+  return out;
+}
+
+base::Fields signedRequest(base::Fields fields, const std::string& key) {
+  if (!fields.contains("appid")) fields["appid"] = "fajnj";
+  api::addSign(fields, key);
+  return fields;
+}
+
+SandboxProcess::SandboxProcess(std::vector<std::string> extraArgs, std::filesystem::path dataDir) {
+  if (dataDir.empty()) {
+    char tmpl[] = "/tmp/quill-sandbox-test-XXXXXX";
+    char* made = mkdtemp(tmpl);
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    dataDir_ = made;
+    ownDir_ = true;
+  } else {
+    dataDir_ = dataDir;
+  }
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> args = {QUILLMAX_SANDBOX_BINARY, "--port", "0", "--data", dataDir_.string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // A test that dies takes its sandbox with it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    dup2(fds[1], 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid_ < 0) {
+    close(fds[0]);
+    throw std::runtime_error("cannot start " + args[0]);
+  }
+
+  // Reads the program's output until the "listening on" line (or until it ends).
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const std::string marker = "listening on http://127.0.0.1:";
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[1024];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    output_.append(buf, static_cast<size_t>(n));
+    size_t at = output_.find(marker);
+    if (at != std::string::npos && output_.find('\n', at) != std::string::npos) {
+      port_ = std::atoi(output_.c_str() + at + marker.size());
+      break;
+    }
+  }
+  close(fds[0]);
+  if (port_ <= 0) {
+    stop(SIGKILL);
+    throw std::runtime_error("the sandbox did not start; its output: " + output_);
+  }
+  auto settings = nlohmann::json::parse(std::ifstream(dataDir_ / "client-settings.json"), nullptr, false);
+  if (settings.is_object() && settings.contains("signingKey")) key_ = settings["signingKey"];
+}
+
+SandboxProcess::~SandboxProcess() {
+  stop(SIGTERM);
+  if (ownDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+}
+
+int SandboxProcess::stop(int signal) {
+  if (pid_ <= 0) return -1;
+  kill(pid_, signal);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+HttpReply SandboxProcess::post(const std::string& path, base::Fields fields) const {
+  return postUnsigned(path, signedRequest(std::move(fields), key_));
+}
+
+HttpReply SandboxProcess::postUnsigned(const std::string& path, const base::Fields& fields) const {
+  return postRaw(path, formEncode(fields), "application/x-www-form-urlencoded");
+}
+
+HttpReply SandboxProcess::postRaw(const std::string& path, const std::string& body,
+                                  const std::string& contentType) const {
+  return toReply(client(port_)->Post(path.c_str(), body, contentType.c_str()));
+}
+
+HttpReply SandboxProcess::postMultipart(const std::string& path, const base::Fields& fields,
+                                        const std::string& fileField, const std::string& fileName,
+                                        const std::string& fileBytes) const {
+  httplib::MultipartFormDataItems items;
+  for (auto it = fields.begin(); it != fields.end(); ++it)
+    items.push_back({it.key(), base::formText(it.value()).value_or(""), "", ""});
+  if (!fileField.empty()) items.push_back({fileField, fileBytes, fileName, "image/jpg"});
+  return toReply(client(port_)->Post(path.c_str(), items));
+}
+
+HttpReply SandboxProcess::get(const std::string& path) const { return toReply(client(port_)->Get(path.c_str())); }
+
+HttpReply SandboxProcess::del(const std::string& path) const { return toReply(client(port_)->Delete(path.c_str())); }
+
+nlohmann::json SandboxProcess::requestLog() const { return get("/__sandbox/log").json; }
+
+void SandboxProcess::setFault(const nlohmann::json& fault) const {
+  auto r = postRaw("/__sandbox/faults", fault.dump(), "application/json");
+  ASSERT_EQ(r.status, 200) << r.body;
+}
+
+void SandboxProcess::clearFaults() const { del("/__sandbox/faults"); }
+
+SandboxProcess& sharedSandbox() {
+  static SandboxProcess process;
+  return process;
+}
+
+}  // namespace sandbox::testing

@@ -1,0 +1,278 @@
+#include "host/automation.h"
+
+#include <QString>
+
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "host/session.h"
+#include "ui/scroll_view.h"
+#include "ui/window.h"
+
+namespace host {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<double> number(std::string_view text) {
+  std::string s(trimmed(text));
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// The first word of `text` and the rest, trimmed.
+std::pair<std::string, std::string> firstWord(std::string_view text) {
+  text = trimmed(text);
+  size_t space = 0;
+  while (space < text.size() && !std::isspace(static_cast<unsigned char>(text[space]))) ++space;
+  return {std::string(text.substr(0, space)), std::string(trimmed(text.substr(space)))};
+}
+
+bool isIndex(const std::string& s) {
+  return !s.empty() && s.size() < 4 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// A picture's name becomes a file name in the shots folder: nothing that climbs out of it or hides.
+bool safeShotName(const std::string& name) {
+  if (name.empty() || name.front() == '.' || name.size() > 100) return false;
+  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c >= 0x80;
+  });
+}
+
+enum class Arg { None, Text, Number, Point, SecondsAndText, Json, ShotName };
+
+const std::map<std::string, Arg, std::less<>>& commandTable() {
+  static const std::map<std::string, Arg, std::less<>> table = {
+      {"tab", Arg::Text},          {"tap", Arg::Text},          {"tap-at", Arg::Point},
+      {"type", Arg::Text},         {"back", Arg::None},         {"scroll", Arg::Number},
+      {"pull", Arg::None},         {"pull-up", Arg::None},      {"wait", Arg::Number},
+      {"wait-text", Arg::Text},    {"wait-text-for", Arg::SecondsAndText},
+      {"expect", Arg::Text},       {"expect-not", Arg::Text},   {"expect-screen", Arg::Text},
+      {"open-url", Arg::Text},     {"push", Arg::Json},         {"shot", Arg::ShotName},
+      {"dump", Arg::None},
+  };
+  return table;
+}
+
+// Why the argument does not suit the command; empty when it does.
+std::string checkArgument(const Command& c, Arg kind) {
+  const std::string& a = c.argument;
+  switch (kind) {
+    case Arg::None: return a.empty() ? "" : c.verb + " takes no argument";
+    case Arg::Text: return a.empty() ? c.verb + " needs a text" : "";
+    case Arg::Number: {
+      auto v = number(a);
+      if (!v) return c.verb + " needs a number";
+      if (c.verb == "wait" && *v < 0) return "wait needs a number of seconds, 0 or more";
+      return "";
+    }
+    case Arg::Point: {
+      auto [x, y] = firstWord(a);
+      return number(x) && number(y) ? "" : "tap-at needs two numbers: X Y";
+    }
+    case Arg::SecondsAndText: {
+      auto [seconds, text] = firstWord(a);
+      auto v = number(seconds);
+      return v && *v >= 0 && !text.empty() ? "" : "wait-text-for needs SECONDS and a text";
+    }
+    case Arg::Json: {
+      auto json = nlohmann::json::parse(a, nullptr, false);
+      return json.is_object() ? "" : "push needs a JSON object";
+    }
+    case Arg::ShotName:
+      return safeShotName(a) ? "" : "shot needs a file name of letters, digits, '-', '_' and '.'";
+  }
+  return "";
+}
+
+}  // namespace
+
+Script parseScript(std::string_view text) {
+  Script script;
+  int lineNumber = 0;
+  for (size_t pos = 0; pos <= text.size();) {
+    size_t end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = trimmed(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNumber;
+    if (line.empty() || line.front() == '#') continue;
+    Command c;
+    c.line = lineNumber;
+    c.text = std::string(line);
+    std::tie(c.verb, c.argument) = firstWord(line);
+    auto it = commandTable().find(c.verb);
+    std::string problem = it == commandTable().end() ? "unknown command \"" + c.verb + "\"" : checkArgument(c, it->second);
+    if (!problem.empty()) {
+      script.error = "line " + std::to_string(lineNumber) + ": " + c.text + ": " + problem;
+      return script;
+    }
+    script.commands.push_back(std::move(c));
+  }
+  return script;
+}
+
+// ---------------------------------------------------------------- running
+
+Automation::Automation(Session& session, std::filesystem::path shotsDir, std::ostream& out)
+    : session_(session), shotsDir_(std::move(shotsDir)), out_(out) {}
+
+int Automation::run(const Script& script) {
+  if (script.error) {
+    out_ << "failed: " << *script.error << "\n";
+    return 1;
+  }
+  session_.settleTransitions();
+  for (const Command& command : script.commands) {
+    bool passed = execute(command);
+    session_.settle();
+    if (!passed) {
+      out_ << "failed: " << command.text << " (line " << command.line << ")\n";
+      out_ << "reason: " << failure_ << "\n";
+      printScreen();
+      out_.flush();
+      return 1;
+    }
+    out_ << "ok " << command.text << "\n";
+    out_.flush();
+  }
+  return 0;
+}
+
+bool Automation::fail(std::string reason) {
+  failure_ = std::move(reason);
+  return false;
+}
+
+void Automation::printScreen() {
+  ui::testing::Driver& d = session_.driver();
+  out_ << "screen: " << d.topClassName();
+  if (auto title = d.topTitle(); title && !title->empty()) out_ << " \"" << *title << "\"";
+  out_ << "\ntexts:";
+  for (const auto& text : d.visibleTexts()) out_ << " \"" << text << "\"";
+  out_ << "\n";
+}
+
+namespace {
+
+// The frontmost visible scroll view of the key window, preferring one that scrolls vertically.
+std::shared_ptr<ui::ScrollView> topmostScrollView(ui::testing::Driver& d) {
+  ui::Window* window = d.keyWindow();
+  if (!window) return nullptr;
+  std::shared_ptr<ui::ScrollView> any, vertical;
+  std::function<void(ui::View&)> visit = [&](ui::View& v) {
+    if (v.isHidden()) return;
+    if (auto* scroll = dynamic_cast<ui::ScrollView*>(&v); scroll && scroll->isScrollEnabled() && d.isVisible(v)) {
+      auto shared = ui::shared(scroll);
+      any = shared;
+      if (scroll->maximumContentOffset().y > scroll->minimumContentOffset().y || scroll->alwaysBounceVertical()) {
+        vertical = shared;
+      }
+    }
+    for (auto& child : v.subviews()) visit(*child);
+  };
+  visit(*window);
+  return vertical ? vertical : any;
+}
+
+}  // namespace
+
+bool Automation::execute(const Command& c) {
+  ui::testing::Driver& d = session_.driver();
+  const std::string& a = c.argument;
+  auto check = [&](bool ok) { return ok ? true : fail(d.lastFailure()); };
+
+  if (c.verb == "tab") return check(isIndex(a) ? d.selectTab(std::stoul(a)) : d.selectTab(a));
+  if (c.verb == "tap") return check(d.tapText(a));
+  if (c.verb == "back") return check(d.tapBack());
+  if (c.verb == "tap-at") {
+    auto [xs, ys] = firstWord(a);
+    ui::Point p{*number(xs), *number(ys)};
+    ui::Window* window = d.keyWindow();
+    if (!window) return fail("there is no key window");
+    if (!window->bounds().contains(p)) return fail("the point is outside the screen");
+    auto keep = ui::shared(window);
+    window->touchBegan(p);
+    window->touchEnded(p);
+    return true;
+  }
+  if (c.verb == "type") {
+    ui::Window* window = d.keyWindow();
+    ui::View* responder = window ? window->firstResponder() : nullptr;
+    if (!responder) return fail("nothing is being edited: tap a text field first");
+    if (!session_.widget().overlay().type(a)) {
+      return fail("typing is not available: " + responder->className() + " is no text input the host knows");
+    }
+    return true;
+  }
+  if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {
+    auto scroll = topmostScrollView(d);
+    if (!scroll) return fail("no scroll view is visible");
+    if (c.verb == "scroll") {
+      scroll->scrollBy({0, *number(a)});
+      return true;
+    }
+    // A member's drag: from the top of the list downwards, or from the end of it upwards.
+    constexpr double kPull = 150, kEdge = 40;
+    ui::Rect r = scroll->convertRectToView(scroll->bounds(), nullptr).intersection(d.keyWindow()->bounds());
+    bool down = c.verb == "pull";
+    scroll->setContentOffset(down ? scroll->minimumContentOffset() : scroll->maximumContentOffset());
+    double y = down ? r.minY() + kEdge : r.maxY() - kEdge;
+    d.drag({r.midX(), y}, {r.midX(), down ? y + kPull : y - kPull});
+    return true;
+  }
+  if (c.verb == "wait") {
+    session_.runUntil([] { return false; }, *number(a));
+    return true;
+  }
+  if (c.verb == "wait-text" || c.verb == "wait-text-for") {
+    double seconds = kWaitTextTimeout;
+    std::string text = a;
+    if (c.verb == "wait-text-for") {
+      auto [s, rest] = firstWord(a);
+      seconds = *number(s);
+      text = rest;
+    }
+    if (session_.runUntil([&] { return d.isTextVisible(text); }, seconds)) return true;
+    return fail("\"" + text + "\" did not appear within " + QString::number(seconds).toStdString() + " s");
+  }
+  if (c.verb == "expect") return d.isTextVisible(a) ? true : fail("\"" + a + "\" is not visible");
+  if (c.verb == "expect-not") return d.isTextVisible(a) ? fail("\"" + a + "\" is visible") : true;
+  if (c.verb == "expect-screen") {
+    if (d.topClassName() == a || d.topTitle() == a) return true;
+    return fail("the top screen is " + d.topClassName() + ", not " + a);
+  }
+  if (c.verb == "open-url") return d.openURL(a) ? true : fail("the application did not take the URL");
+  if (c.verb == "push") {
+    d.receiveRemoteNotification(nlohmann::json::parse(a));
+    return true;
+  }
+  if (c.verb == "shot") {
+    std::error_code ec;
+    std::filesystem::create_directories(shotsDir_, ec);
+    std::filesystem::path file = shotsDir_ / (a + ".png");
+    if (!session_.screenshot().save(QString::fromStdString(file.string()), "PNG")) {
+      return fail("cannot write " + file.string());
+    }
+    return true;
+  }
+  if (c.verb == "dump") {
+    printScreen();
+    return true;
+  }
+  return fail("unknown command");
+}
+
+}  // namespace host

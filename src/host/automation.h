@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+class Session;
+
+// One line of an automation script: a command word and the rest of the line.
+struct Command {
+  int line = 0;          // 1-based
+  std::string text;      // the whole line, trimmed
+  std::string verb;
+  std::string argument;  // the rest of the line after the command word, trimmed
+};
+
+struct Script {
+  std::vector<Command> commands;
+  std::optional<std::string> error;  // the first line that is no command, and why
+};
+
+// Reads a script: one command per line; blank lines and lines starting with "#" are skipped. Every
+// command is checked before any runs, so a typo fails at once instead of halfway through a tour.
+Script parseScript(std::string_view text);
+
+// Runs a script against the live application of a session, one command at a time, printing
+// "ok LINE" for each. On the first failure it prints the line, the reason, the top screen and the
+// visible texts, and stops. Returns the process's exit status: 0 when every command passed, else 1.
+//
+// Commands (TEXT is the rest of the line):
+//   tab N | tab TITLE        select a tab by index (0-4) or title
+//   tap TEXT                 tap the first visible, enabled view showing exactly TEXT
+//   tap-at X Y               tap a point of the screen, in points
+//   type TEXT                type into the input being edited
+//   back                     tap the navigation bar's back button
+//   scroll DY                scroll the topmost scroll view by DY points
+//   pull | pull-up           drag the topmost list down at its top (refresh), or up at its end (more)
+//   wait SECONDS             let the application run
+//   wait-text TEXT           wait up to 10 s for TEXT to be visible
+//   wait-text-for SECONDS TEXT
+//   expect TEXT | expect-not TEXT
+//   expect-screen NAME       the top screen's class name or title
+//   open-url URL             the system opens the application with a URL
+//   push JSON                a remote notification arrives
+//   shot NAME                write NAME.png (750 x 1334) into the shots folder
+//   dump                     print the top screen and the visible texts
+class Automation {
+ public:
+  Automation(Session& session, std::filesystem::path shotsDir, std::ostream& out);
+  int run(const Script& script);
+
+  static constexpr double kWaitTextTimeout = 10;
+
+ private:
+  // Runs one command; false with the reason in failure_.
+  bool execute(const Command& command);
+  bool fail(std::string reason);
+  void printScreen();
+
+  Session& session_;
+  std::filesystem::path shotsDir_;
+  std::ostream& out_;
+  std::string failure_;
+};
+
+}  // namespace host

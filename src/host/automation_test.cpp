@@ -1,0 +1,105 @@
+#include "host/automation.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "host/demo/demo_delegate.h"
+#include "host/session.h"
+
+namespace host {
+namespace {
+
+TEST(ParseScript, SkipsCommentsAndBlankLinesAndKeepsTheRestOfTheLine) {
+  Script s = parseScript("# a tour\n\n  tap 查看 详情  \r\nwait-text-for 2.5 通知：已发货\ntab 0\n   # indented comment\ndump");
+  ASSERT_FALSE(s.error) << *s.error;
+  ASSERT_EQ(s.commands.size(), 4u);
+  EXPECT_EQ(s.commands[0].line, 3);
+  EXPECT_EQ(s.commands[0].verb, "tap");
+  EXPECT_EQ(s.commands[0].argument, "查看 详情");
+  EXPECT_EQ(s.commands[1].argument, "2.5 通知：已发货");
+  EXPECT_EQ(s.commands[3].line, 7);
+}
+
+TEST(ParseScript, RejectsABadLineBeforeAnythingRuns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"tap 好\nfly away", "line 2: fly away: unknown command \"fly\""},
+      {"tap", "tap needs a text"},
+      {"back now", "back takes no argument"},
+      {"wait -1", "0 or more"},
+      {"wait soon", "wait needs a number"},
+      {"tap-at 10", "two numbers"},
+      {"wait-text-for 3", "SECONDS and a text"},
+      {"push [1, 2]", "JSON object"},
+      {"shot ../escape", "file name"},
+      {"shot .hidden", "file name"},
+      {"scroll 1e999", "needs a number"},
+  };
+  for (auto [text, message] : cases) {
+    Script s = parseScript(text);
+    ASSERT_TRUE(s.error) << text;
+    EXPECT_NE(s.error->find(message), std::string::npos) << *s.error;
+  }
+}
+
+class AutomateDemo : public ::testing::Test {
+ protected:
+  void SetUp() override { session_.launch(std::make_shared<demo::DemoDelegate>()); }
+
+  int run(const std::string& script) {
+    out_.str({});
+    return Automation(session_, shots_, out_).run(parseScript(script));
+  }
+
+  Session session_;
+  std::ostringstream out_;
+  std::filesystem::path shots_ = std::filesystem::temp_directory_path() / ("quill-host-shots-" + std::to_string(::getpid()));
+};
+
+TEST_F(AutomateDemo, APassingScriptPrintsEachLineAndWritesItsShots) {
+  std::filesystem::remove_all(shots_);
+  EXPECT_EQ(run("expect 欢迎来到 Quillmax\ntap 查看详情\nexpect-screen DetailVC\nback\nopen-url quillmax-demo://pay?ok=1\n"
+                "expect 已打开 quillmax-demo://pay?ok=1\nshot home"), 0) << out_.str();
+  EXPECT_EQ(out_.str(),
+            "ok expect 欢迎来到 Quillmax\nok tap 查看详情\nok expect-screen DetailVC\nok back\n"
+            "ok open-url quillmax-demo://pay?ok=1\nok expect 已打开 quillmax-demo://pay?ok=1\nok shot home\n");
+  QImage shot((shots_ / "home.png").c_str());
+  EXPECT_EQ(shot.size(), QSize(750, 1334));
+  std::filesystem::remove_all(shots_);
+}
+
+TEST_F(AutomateDemo, AFailingExpectStopsWithTheReasonAndTheScreen) {
+  EXPECT_EQ(run("expect 首页\nexpect 没有的文字\ntap 查看详情"), 1);
+  std::string out = out_.str();
+  EXPECT_EQ(out.rfind("ok expect 首页\nfailed: expect 没有的文字 (line 2)\nreason: \"没有的文字\" is not visible\n"
+                      "screen: HomeVC \"首页\"\ntexts: \"欢迎来到 Quillmax\"", 0), 0u) << out;
+  EXPECT_EQ(out.find("ok tap"), std::string::npos) << "nothing runs after a failure";
+  EXPECT_EQ(session_.driver().topClassName(), "HomeVC");
+}
+
+TEST_F(AutomateDemo, TapOnAMissingTextFails) {
+  EXPECT_EQ(run("tap 不存在的按钮"), 1);
+  EXPECT_NE(out_.str().find("reason: no tappable \"不存在的按钮\""), std::string::npos) << out_.str();
+}
+
+TEST_F(AutomateDemo, OpenUrlReachesTheDelegateAndFailsWhenItIsRefused) {
+  EXPECT_EQ(run("open-url quillmax-demo://order?id=9\nwait-text-for 1 已打开 quillmax-demo://order?id=9"), 0) << out_.str();
+  EXPECT_EQ(run("open-url https://example.com/other"), 1);
+  EXPECT_NE(out_.str().find("did not take the URL"), std::string::npos);
+}
+
+TEST_F(AutomateDemo, WaitTextGivesUpAfterItsTime) {
+  EXPECT_EQ(run("wait-text-for 0.2 永远不会出现"), 1);
+  EXPECT_NE(out_.str().find("did not appear within 0.2 s"), std::string::npos) << out_.str();
+}
+
+TEST_F(AutomateDemo, TypeSaysWhyItCannot) {
+  EXPECT_EQ(run("type 你好"), 1);
+  EXPECT_NE(out_.str().find("nothing is being edited"), std::string::npos) << out_.str();
+}
+
+}  // namespace
+}  // namespace host

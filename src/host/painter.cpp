@@ -1,0 +1,209 @@
+#include "host/painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "host/images.h"
+#include "host/text_layout.h"
+#include "ui/application.h"
+#include "ui/button.h"
+#include "ui/device.h"
+#include "ui/image_view.h"
+#include "ui/label.h"
+#include "ui/navigation_bar.h"
+#include "ui/navigation_controller.h"
+#include "ui/tab_bar.h"
+#include "ui/window.h"
+
+namespace host {
+
+namespace {
+
+// The platform's bars when no tint is set: near-white, with a hairline towards the content.
+constexpr ui::Color kDefaultBarColor = ui::Color::white(0.97f);
+constexpr ui::Color kHairlineColor = ui::Color::white(0, 0.3f);
+constexpr double kHairline = 0.5;
+
+QRectF qtRect(const ui::Rect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+QPainterPath roundedShape(const QRectF& rect, double radius) {
+  QPainterPath path;
+  double r = std::min(radius, std::min(rect.width(), rect.height()) / 2);
+  path.addRoundedRect(rect, r, r);
+  return path;
+}
+
+// Whether nothing of the view or of what it holds can show inside `clip` (given in its superview's
+// bounds coordinates). Views under a transform are always painted.
+bool outside(const ui::View& view, const QRectF& clip) {
+  if (!view.transform().isIdentity()) return false;
+  QRectF frame = qtRect(view.frame());
+  if (frame.intersects(clip)) return false;
+  if (view.clipsToBounds() || view.subviews().empty()) return true;
+  ui::Point origin = view.bounds().origin;
+  QRectF inner = clip.translated(origin.x - frame.x(), origin.y - frame.y());
+  return std::all_of(view.subviews().begin(), view.subviews().end(),
+                     [&](const auto& child) { return child->isHidden() || outside(*child, inner); });
+}
+
+class TreePainter {
+ public:
+  TreePainter(QPainter& painter, const PaintOptions& options) : p_(painter), options_(options) {}
+
+  // `clip`: the area that can show, in the superview's bounds coordinates (none: not known).
+  void paint(const ui::View& view, std::optional<QRectF> clip) {
+    if (view.isHidden() || view.alpha() < 0.01f) return;
+    if (clip && outside(view, *clip)) return;
+    const ui::Rect frame = view.frame();
+    const ui::Transform& t = view.transform();
+    p_.save();
+    if (t.isIdentity()) {
+      p_.translate(frame.x(), frame.y());
+    } else {
+      p_.translate(frame.midX(), frame.midY());
+      p_.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
+      p_.translate(-frame.width() / 2, -frame.height() / 2);
+      clip.reset();
+    }
+    p_.setOpacity(p_.opacity() * view.alpha());
+
+    const QRectF local(0, 0, frame.width(), frame.height());
+    const double radius = view.cornerRadius();
+    background(view, local, radius);
+
+    std::optional<QRectF> inner;
+    if (clip) inner = clip->translated(-frame.x(), -frame.y());
+    if (view.clipsToBounds()) {
+      if (radius > 0) {
+        p_.setClipPath(roundedShape(local, radius), Qt::IntersectClip);
+      } else {
+        p_.setClipRect(local, Qt::IntersectClip);
+      }
+      inner = inner ? inner->intersected(local) : local;
+    }
+
+    const ui::Point origin = view.bounds().origin;
+    p_.translate(-origin.x, -origin.y);
+    if (inner) inner->translate(origin.x, origin.y);
+    content(view);
+    for (const auto& child : view.subviews()) paint(*child, inner);
+    p_.translate(origin.x, origin.y);
+
+    border(view, local, radius);
+    p_.restore();
+  }
+
+ private:
+  void fill(const QRectF& rect, double radius, ui::Color color) {
+    if (color.isClear()) return;
+    if (radius > 0) {
+      p_.fillPath(roundedShape(rect, radius), qtColor(color));
+    } else {
+      p_.fillRect(rect, qtColor(color));
+    }
+  }
+
+  void background(const ui::View& view, const QRectF& local, double radius) {
+    if (auto* bar = dynamic_cast<const ui::NavigationBar*>(&view)) {
+      // The bar's colour runs up under the status bar when it stands right below it.
+      double top = view.convertPointToView({0, 0}, nullptr).y;
+      QRectF area = local;
+      if (top > 0 && top <= ui::NavigationController::kStatusBarHeight + 0.5) area.setTop(-top);
+      fill(area, 0, bar->barTintColor().value_or(kDefaultBarColor));
+      fill({0, local.height() - kHairline, local.width(), kHairline}, 0, kHairlineColor);
+    } else if (auto* tabs = dynamic_cast<const ui::TabBar*>(&view)) {
+      fill(local, 0, tabs->barTintColor().value_or(kDefaultBarColor));
+      fill({0, 0, local.width(), kHairline}, 0, kHairlineColor);
+    }
+    fill(local, radius, view.backgroundColor());
+  }
+
+  void border(const ui::View& view, const QRectF& local, double radius) {
+    double width = view.borderWidth();
+    if (width <= 0 || view.borderColor().isClear()) return;
+    QPen pen(qtColor(view.borderColor()), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p_.setPen(pen);
+    p_.setBrush(Qt::NoBrush);
+    QRectF inset = local.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    if (radius > 0) {
+      p_.drawPath(roundedShape(inset, std::max(0.0, radius - width / 2)));
+    } else {
+      p_.drawRect(inset);
+    }
+  }
+
+  void image(const ui::ImagePtr& image, const QRectF& rect) {
+    if (!image || image->bitmap().empty() || rect.isEmpty()) return;
+    p_.drawImage(rect, qtImage(image->sharedBitmap()));
+  }
+
+  // What the view draws itself, in its bounds coordinates.
+  void content(const ui::View& view) {
+    if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
+      text(*label);
+    } else if (auto* imageView = dynamic_cast<const ui::ImageView*>(&view)) {
+      image(imageView->image(), qtRect(imageView->imageRect()));
+    } else if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+      image(button->currentBackgroundImage(), qtRect(button->bounds()));
+    }
+  }
+
+  void text(const ui::Label& label) {
+    const auto& value = label.text();
+    if (!value || value->empty()) return;
+    const ui::Rect b = label.bounds();
+    TextBlock::Format format{qtFont(label.font()), {}, qtAlignment(label.textAlignment())};
+    if (label.attributedText()) format.ranges = qtFormats(*label.attributedText());
+    // As many lines as the label allows and its height holds (at least one).
+    double lineHeight = QFontMetricsF(format.font).lineSpacing();
+    int fit = std::max(1, int(std::floor((b.height() + 0.5) / lineHeight)));
+    int lines = label.numberOfLines() == 0 ? fit : std::min(label.numberOfLines(), fit);
+    TextBlock block(qtString(*value), format, b.width(), label.numberOfLines() != 1, lines, true);
+    double y = b.y() + (b.height() - block.size().height()) / 2;
+    block.draw(p_, {b.x(), y}, qtColor(label.textColor()));
+  }
+
+  QPainter& p_;
+  const PaintOptions& options_;
+};
+
+}  // namespace
+
+void paintView(QPainter& painter, const ui::View& view, const PaintOptions& options) {
+  TreePainter(painter, options).paint(view, std::nullopt);
+}
+
+void paintScreen(QPainter& painter, const PaintOptions& options) {
+  const ui::Rect screen = ui::Screen::mainScreen().bounds();
+  painter.fillRect(qtRect(screen), Qt::white);
+  auto windows = ui::Application::shared().windows();
+  std::stable_sort(windows.begin(), windows.end(),
+                   [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+  TreePainter tree(painter, options);
+  for (const auto& window : windows) {
+    if (window->isHidden()) continue;
+    window->layoutIfNeeded();
+    tree.paint(*window, qtRect(screen));
+  }
+}
+
+QImage renderScreen(const PaintOptions& options) {
+  const ui::Screen& screen = ui::Screen::mainScreen();
+  // Opaque, as a screen is.
+  QImage image(int(screen.bounds().width() * screen.scale()), int(screen.bounds().height() * screen.scale()),
+               QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  painter.scale(screen.scale(), screen.scale());
+  paintScreen(painter, options);
+  painter.end();
+  return image;
+}
+
+}  // namespace host

@@ -1,0 +1,86 @@
+#include "host/text_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+TEST(QtTextMeasurer, MeasuresLinesAsTheyWrapAndBreak) {
+  QtTextMeasurer m;
+  const ui::Font font = ui::Font::systemFont(17);
+  const ui::Size one = m.measure("商", font);
+  EXPECT_GT(one.width, 0);
+  EXPECT_GT(one.height, 17);
+  EXPECT_EQ(m.measure("", font), ui::Size{});
+  // A Chinese character is wider than a Latin letter; a larger size is larger.
+  EXPECT_GT(one.width, m.measure("a", font).width);
+  EXPECT_GT(m.measure("商", ui::Font::systemFont(20)).height, one.height);
+
+  const std::string text = "本区商户、商品与服务一站汇集：积分兑换、外卖点餐、酒店与电影票预订。";
+  ui::Size free = m.measure(text, font);
+  EXPECT_DOUBLE_EQ(free.height, one.height) << "without a width the text stays on one line";
+  ui::Size wrapped = m.measure(text, font, 120);
+  EXPECT_LE(wrapped.width, 120);
+  EXPECT_GE(wrapped.height, 4 * one.height);
+  EXPECT_DOUBLE_EQ(m.measure(text, font, 120, 2).height, 2 * one.height);
+  EXPECT_DOUBLE_EQ(m.measure("第一行\n第二行\n第三行", font).height, 3 * one.height);
+  // Words move to the next line whole.
+  ui::Size words = m.measure("hello wonderful world", font, m.measure("hello wonder", font).width);
+  EXPECT_DOUBLE_EQ(words.height, 3 * one.height);
+  // Lengths are on the half-point pixel grid.
+  EXPECT_DOUBLE_EQ(wrapped.width * 2, std::round(wrapped.width * 2));
+  // The same question twice has the same answer (the second from the cache).
+  EXPECT_EQ(m.measure(text, font, 120), wrapped);
+}
+
+TEST(TextBlock, WhatWasMeasuredIsDrawnWhole) {
+  QtTextMeasurer m;
+  const ui::Font font = ui::Font::systemFont(15);
+  const TextBlock::Format format{qtFont(font), {}, Qt::AlignLeft};
+  for (const std::string text : {"本区商户、商品与服务一站汇集：积分兑换、外卖点餐。", "Order 7 of 12, ready at 18:30 today",
+                                 "短", "两行\n文字"}) {
+    for (double width : {0.0, 90.0, 200.0}) {
+      ui::Size size = m.measure(text, font, width);
+      // A label sized to the measure wraps the same lines and cuts nothing.
+      TextBlock block(qtString(text), format, size.width, width > 0, 0, true);
+      EXPECT_FALSE(block.truncated()) << text << " at " << width;
+      EXPECT_NEAR(block.size().height(), size.height, 0.5) << text << " at " << width;
+    }
+  }
+}
+
+TEST(TextBlock, CutTextEndsInAnEllipsis) {
+  const TextBlock::Format format{qtFont(ui::Font::systemFont(15)), {}, Qt::AlignLeft};
+  const QString text = qtString("本区商户、商品与服务一站汇集：积分兑换、外卖点餐、酒店与电影票预订。");
+  TextBlock two(text, format, 100, true, 2, true);
+  EXPECT_TRUE(two.truncated());
+  EXPECT_EQ(two.lineCount(), 2);
+  EXPECT_LE(two.size().width(), 100);
+  TextBlock one(text, format, 100, false, 1, true);
+  EXPECT_EQ(one.lineCount(), 1);
+  EXPECT_LE(one.size().width(), 100);
+  TextBlock whole(text, format, 0, false, 0, true);
+  EXPECT_FALSE(whole.truncated());
+  EXPECT_GT(whole.size().width(), 300);
+}
+
+TEST(TextFormats, SpansMapFromUtf8BytesToUtf16) {
+  ui::AttributedString text("¥89 原价 😀 x");
+  ui::TextAttributes struck;
+  struck.strikethroughStyle = 1;
+  text.addAttributes(struck, std::string("¥89 ").size(), std::string("原价").size());
+  ui::TextAttributes red;
+  red.color = ui::Color::red();
+  text.addAttributes(red, std::string("¥89 原价 ").size(), std::string("😀 x").size());
+  auto ranges = qtFormats(text);
+  ASSERT_EQ(ranges.size(), 2);
+  EXPECT_EQ(ranges[0].start, 4);
+  EXPECT_EQ(ranges[0].length, 2);
+  EXPECT_TRUE(ranges[0].format.fontStrikeOut());
+  EXPECT_EQ(ranges[1].start, 7);
+  EXPECT_EQ(ranges[1].length, 4);  // the emoji takes two UTF-16 units
+  EXPECT_EQ(ranges[1].format.foreground().color(), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace host
