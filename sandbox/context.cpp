@@ -1,5 +1,10 @@
 #include "context.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -13,6 +18,25 @@ std::tm localParts(double epochSeconds) {
   return parts;
 }
 }  // namespace
+
+void writePrivateFile(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot write " + temp.string());
+  ::fchmod(fd, 0600);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      throw std::runtime_error("cannot write " + temp.string());
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  std::filesystem::rename(temp, file);
+}
 
 std::string wallClockText(double epochSeconds) {
   std::tm p = localParts(epochSeconds);
@@ -62,6 +86,70 @@ size_t characterCount(std::string_view text) {
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+nlohmann::json memberById(Context& ctx, const Request& req, const std::string& field) {
+  std::string id = req.required(field);
+  if (!isDecimalId(id)) refuse("会员编号无效");
+  auto row = ctx.db.row("SELECT id, mobile, name, gender, birthday, integral, ranks, head_img FROM members WHERE id = ?",
+                        {std::stoll(id)});
+  if (!row) refuse("会员不存在，请重新登录");
+  return *row;
+}
+
+std::vector<int64_t> idList(std::string_view text, const std::string& message) {
+  std::vector<int64_t> ids;
+  size_t at = 0;
+  while (true) {
+    size_t comma = text.find(',', at);
+    std::string_view id = text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+    if (!isDecimalId(id) || ids.size() >= 200) refuse(message);
+    int64_t value = std::stoll(std::string(id));
+    if (std::find(ids.begin(), ids.end(), value) == ids.end()) ids.push_back(value);
+    if (comma == std::string_view::npos) break;
+    at = comma + 1;
+  }
+  return ids;
+}
+
+std::optional<int64_t> parseCents(std::string_view text) {
+  size_t dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 9 || fraction.size() > 2 || (dot != std::string_view::npos && fraction.empty()))
+    return std::nullopt;
+  int64_t cents = 0;
+  for (char c : whole) {
+    if (c < '0' || c > '9') return std::nullopt;
+    cents = cents * 10 + (c - '0');
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    char c = i < fraction.size() ? fraction[i] : '0';
+    if (c < '0' || c > '9') return std::nullopt;
+    cents = cents * 10 + (c - '0');
+  }
+  if (cents <= 0) return std::nullopt;
+  return cents;
+}
+
+std::string centsText(int64_t cents) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld.%02lld", static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
+  return buf;
+}
+
+int64_t wholeField(const Request& req, const std::string& key, int64_t lo, int64_t hi, const std::string& message) {
+  std::string v = req.required(key);
+  if (!isDecimalId(v)) refuse(message);
+  int64_t n = std::stoll(v);
+  if (n < lo || n > hi) refuse(message);
+  return n;
+}
+
+std::string boundedText(const Request& req, const std::string& key, size_t maxChars, const std::string& message) {
+  std::string v = req.text(key);
+  if (characterCount(v) > maxChars) refuse(message);
+  return v;
 }
 
 nlohmann::json listReply(const char* member, nlohmann::json list, const std::string& emptyInfo, int64_t offset) {

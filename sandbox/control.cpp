@@ -58,6 +58,12 @@ nlohmann::json RequestLog::redact(const std::string& path, const nlohmann::json&
     if (out.contains(key)) out[key] = "***";
   // On the barcode lookup "code" is the scanned barcode, not a one-time code.
   if (out.contains("code") && path != "/app/select/select_code") out["code"] = "***";
+  if (path == "/pay/alipay" && out.contains("order") && out["order"].is_string()) {
+    std::string& order = out["order"].get_ref<std::string&>();
+    size_t at = order.find("&sign=\"");
+    size_t end = at == std::string::npos ? at : order.find('"', at + 7);
+    if (end != std::string::npos) order.replace(at + 7, end - at - 7, "***");
+  }
   if (out.contains("photo") && out["photo"].is_string()) {
     std::string size = std::to_string(out["photo"].get_ref<const std::string&>().size());
     out["photo"] = size.insert(0, 1, '<').append(" characters>");
@@ -152,6 +158,7 @@ Reply ControlRoutes::handle(const std::string& method, const std::string& path,
     reset_();
     return Reply::json({{"status", "y"}, {"info", "演示数据已重置"}});
   }
+  if (path == "pay" && method == "POST") return markPaid_(body);
   if (path == "faults" && method == "GET") return Reply::json(faults_.list());
   if (path == "faults" && method == "POST") return setFault(body);
   if (path == "faults" && method == "DELETE") {

@@ -25,8 +25,8 @@ class RequestLog {
   nlohmann::json since(int64_t after) const;
   void clear();
 
-  // The fields as the log keeps them: passwords, one-time codes and signatures replaced by "***",
-  // an avatar's Base64 photo by its length.
+  // The fields as the log keeps them: passwords, one-time codes and signatures (the Alipay order
+  // string's too) replaced by "***", an avatar's Base64 photo by its length.
   static nlohmann::json redact(const std::string& path, const nlohmann::json& fields);
 
  private:
@@ -68,8 +68,10 @@ class FaultTable {
 // The loopback-only routes under "/__sandbox/".
 class ControlRoutes {
  public:
-  ControlRoutes(RequestLog& log, FaultTable& faults, std::function<void()> reset)
-      : log_(log), faults_(faults), reset_(std::move(reset)) {}
+  // `markPaid` serves POST /__sandbox/pay with the request body.
+  ControlRoutes(RequestLog& log, FaultTable& faults, std::function<void()> reset,
+                std::function<Reply(const std::string&)> markPaid)
+      : log_(log), faults_(faults), reset_(std::move(reset)), markPaid_(std::move(markPaid)) {}
 
   // method "GET", "POST" or "DELETE"; path below "/__sandbox/"; query and body as received.
   Reply handle(const std::string& method, const std::string& path, const std::map<std::string, std::string>& query,
@@ -81,6 +83,7 @@ class ControlRoutes {
   RequestLog& log_;
   FaultTable& faults_;
   std::function<void()> reset_;
+  std::function<Reply(const std::string&)> markPaid_;
 };
 
 }  // namespace sandbox

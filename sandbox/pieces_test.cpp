@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/crypto/crypto.h"
 #include "control.h"
 #include "form.h"
 #include "images.h"
 #include "passwords.h"
+#include "payment.h"
 #include "seed.h"
 
 namespace sandbox {
@@ -100,6 +102,54 @@ TEST(RequestLog, RedactsSecretsButKeepsBarcodes) {
   EXPECT_EQ(r["sign"], "***");
   EXPECT_EQ(r["photo"], "<4 characters>");
   EXPECT_EQ(RequestLog::redact("/app/select/select_code", {{"code", "6927135000016"}})["code"], "6927135000016");
+  EXPECT_EQ(RequestLog::redact("/pay/alipay", {{"order", R"(a="1"&sign="QUJD%2B"&sign_type="RSA")"}})["order"],
+            R"(a="1"&sign="***"&sign_type="RSA")");
+}
+
+TEST(Money, AmountsAreWholeCentsAboveZero) {
+  for (auto [text, cents] : {std::pair{"25", 2500}, {"25.5", 2550}, {"25.50", 2550}, {"0.01", 1}, {"100000", 10000000}})
+    EXPECT_EQ(parseCents(text), cents) << text;
+  for (const char* bad : {"", "0", "0.00", "-1", "1.234", "1.", ".5", "1e3", "1,5", " 1", "12a", "9999999999"})
+    EXPECT_EQ(parseCents(bad), std::nullopt) << bad;
+  EXPECT_EQ(centsText(2550), "25.50");
+  EXPECT_EQ(centsText(7), "0.07");
+}
+
+TEST(Money, IdListsAreWholeNumbersEachOnce) {
+  EXPECT_EQ(idList("12,15,20", "x"), (std::vector<int64_t>{12, 15, 20}));
+  EXPECT_EQ(idList("12,12,15", "x"), (std::vector<int64_t>{12, 15}));
+  for (const char* bad : {"", "12,", ",12", "12,,15", "12;15", "1 2", "-1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(idList(bad, "x"), Refusal);
+  }
+}
+
+TEST(Payment, AlipayOrderStringsSplitIntoTheSignedTextItsPairsAndTheSignature) {
+  std::string text = R"(partner="2088000000000001"&seller_id="a@b.example"&out_trade_no="QH1"&total_fee="25.50")";
+  std::string signature = "\x01\x02\xFB\xFF";
+  ASSERT_EQ(base::crypto::base64Encode(signature), "AQL7/w==");
+  auto order = parseAlipayOrder(text + "&sign=\"AQL7%2Fw%3D%3D\"&sign_type=\"RSA\"");
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->signedText, text);
+  EXPECT_EQ(order->pairs.at("total_fee"), "25.50");
+  EXPECT_EQ(order->pairs.size(), 4u);
+  EXPECT_EQ(order->signature, signature);
+  EXPECT_EQ(order->signType, "RSA");
+
+  for (std::string bad : {text, text + "&sign=\"AQL7%2Fw%3D%3D\"", text + "&sign=\"AQL7\"&sign_type=\"RSA\"&x=\"1\"",
+                          text + "&partner=\"1\"&sign=\"AQL7\"&sign_type=\"RSA\"", std::string("partner=2088&sign=\"AQL7\"&sign_type=\"RSA\""),
+                          text + "&&sign=\"AQL7\"&sign_type=\"RSA\"", text + "&sign=\"@@@\"&sign_type=\"RSA\""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(parseAlipayOrder(bad));
+  }
+}
+
+TEST(Payment, WechatSignIsTheUpperCaseMd5OfTheSortedPairsAndTheKey) {
+  std::map<std::string, std::string> fields = {{"prepayid", "wx1"}, {"appid", "wxa"}, {"timestamp", "10"}};
+  std::string expected = base::crypto::md5Hex("appid=wxa&prepayid=wx1&timestamp=10&key=K");
+  for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(wechatSign(fields, "K"), expected);
+  EXPECT_NE(wechatSign(fields, "L"), expected);
 }
 
 TEST(RequestLog, KeepsTheNewestWithinItsCapacity) {

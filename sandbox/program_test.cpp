@@ -19,6 +19,11 @@ nlohmann::json readJson(const std::filesystem::path& file) {
   return nlohmann::json::parse(std::ifstream(file), nullptr, false);
 }
 
+std::string readFile(const std::string& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST(Program, WritesClientSettingsForTheBoundPortReadableByTheOwnerOnly) {
   SandboxProcess sb;
   auto settings = readJson(sb.dataDir() / "client-settings.json");
@@ -30,11 +35,26 @@ TEST(Program, WritesClientSettingsForTheBoundPortReadableByTheOwnerOnly) {
   EXPECT_EQ(key.size(), 32u);
   EXPECT_EQ(key.find_first_not_of("0123456789ABCDEF"), std::string::npos);
 
+  // The payment settings: merchant accounts of the stated forms, the provider, the client's key file.
+  EXPECT_EQ(settings["paymentProviderURL"], root + "pay/");
+  std::string partner = settings["alipayPartner"], appId = settings["wechatAppId"], push = settings["pushAppKey"];
+  EXPECT_TRUE(partner.size() == 16 && partner.rfind("2088", 0) == 0) << partner;
+  EXPECT_NE(settings["alipaySeller"].get<std::string>().find('@'), std::string::npos);
+  EXPECT_TRUE(appId.size() == 18 && appId.rfind("wx", 0) == 0) << appId;
+  EXPECT_EQ(push.size(), 24u);
+  std::filesystem::path keyFile = settings["alipayPrivateKeyPath"].get<std::string>();
+  EXPECT_EQ(keyFile.parent_path(), std::filesystem::absolute(sb.dataDir() / "keys"));
+  EXPECT_NE(readFile(keyFile).find("-----BEGIN PRIVATE KEY-----"), std::string::npos);
+  // Nothing that signs the WeChat parameters reaches the client.
+  EXPECT_EQ(settings.dump().find(readJson(sb.dataDir() / "keys" / "merchant.json")["wechatKey"].get<std::string>()),
+            std::string::npos);
+
   struct stat st {};
-  ASSERT_EQ(stat((sb.dataDir() / "client-settings.json").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_EQ(stat((sb.dataDir() / "keys" / "signing-key").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  for (auto file : {sb.dataDir() / "client-settings.json", sb.dataDir() / "keys" / "signing-key", keyFile,
+                    sb.dataDir() / "keys" / "merchant.json"}) {
+    ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
   EXPECT_NE(sb.output().find("demo member: mobile 13700137000"), std::string::npos);
 }
 
@@ -49,10 +69,12 @@ TEST(Program, StopsCleanlyOnSigtermAndSigint) {
 TEST(Program, KeepsDataAndKeyAcrossRestartsAndResetsOnRequest) {
   char tmpl[] = "/tmp/quill-sandbox-keep-XXXXXX";
   std::filesystem::path dir = mkdtemp(tmpl);
-  std::string key;
+  std::string key, partner, privateKey;
   {
     SandboxProcess sb({}, dir);
     key = sb.signingKey();
+    partner = sb.clientSettings()["alipayPartner"];
+    privateKey = readFile(sb.clientSettings()["alipayPrivateKeyPath"]);
     ASSERT_EQ(sb.post("/app/address/add_address",
                       {{"member_id", "1"}, {"name", "李四"}, {"mobile", "13700137002"}, {"address", "青禾区桂香巷1号"},
                        {"default", "0"}})
@@ -66,6 +88,8 @@ TEST(Program, KeepsDataAndKeyAcrossRestartsAndResetsOnRequest) {
     SandboxProcess sb({}, dir);
     EXPECT_EQ(sb.signingKey(), key);
     EXPECT_EQ(count(sb), 3u);
+    EXPECT_EQ(sb.clientSettings()["alipayPartner"], partner);
+    EXPECT_EQ(readFile(sb.clientSettings()["alipayPrivateKeyPath"]), privateKey);
   }
   {
     SandboxProcess sb({"--reset"}, dir);

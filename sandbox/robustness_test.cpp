@@ -78,10 +78,6 @@ TEST_F(Robustness, UnknownPathsAndMethodsAreRefused) {
 }
 
 TEST_F(Robustness, SqlMetacharactersInEveryTextFieldChangeNothing) {
-  struct RouteFields {
-    std::string path;
-    base::Fields fields;
-  };
   const std::vector<RouteFields> routes = {
       {"/app/login_app/login", {{"mobile", "13700137000"}, {"password", "demo1234"}}},
       {"/app/sms_app/sms_code", {{"mobile", "13900000061"}}},
@@ -122,24 +118,7 @@ TEST_F(Robustness, SqlMetacharactersInEveryTextFieldChangeNothing) {
   const std::vector<std::string> attacks = {"' OR '1'='1", "1; DROP TABLE goods; --",
                                             "%' UNION SELECT * FROM members --", "\\\"_%"};
   int walnuts = sb.post("/app/select/select_count", {{"name", "山核桃"}}).json["product_num"];
-  for (const auto& route : routes) {
-    for (auto it = route.fields.begin(); it != route.fields.end(); ++it) {
-      for (const auto& attack : attacks) {
-        base::Fields f = route.fields;
-        f[it.key()] = attack;
-        auto r = sb.post(route.path, f);
-        SCOPED_TRACE(route.path + " " + it.key() + "=" + attack + " -> " + r.body.substr(0, 200));
-        ASSERT_EQ(r.status, 200);
-        ASSERT_FALSE(r.json.is_discarded());
-        if (r.json.is_object() && r.json.contains("status")) {
-          EXPECT_TRUE(r.statusText() == "y" || r.statusText() == "n");
-          if (r.statusText() == "n") {
-            EXPECT_FALSE(r.info().empty());
-          }
-        }
-      }
-    }
-  }
+  expectClearRepliesWithEachFieldAs(sb, routes, attacks);
   auto shopOpen = sb.postUnsigned("/api/qvtm_app_api/shopOpen", {{"appid", "fajnj"}, {"goodsid", "1' OR '1'='1"}});
   EXPECT_EQ(shopOpen.statusText(), "n");
 

@@ -12,15 +12,6 @@ namespace sandbox {
 
 namespace {
 
-// Compares without stopping at the first difference, so the time taken does not tell how much of a
-// forged signature was right.
-bool sameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
-
 std::optional<int64_t> wholeNumber(const std::string& text) {
   int64_t v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -34,6 +25,13 @@ std::string outcomeOf(const Reply& reply) {
 }
 
 }  // namespace
+
+bool sameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
 
 std::string Request::text(const std::string& key) const {
   auto it = fields.find(key);
@@ -145,6 +143,7 @@ Reply Router::dispatch(Request& req) {
 }
 
 Reply Router::run(const Route& route, Request& req) {
+  if (route.signing == Signing::kPaymentProvider) return runHandler(route, req);
   if (!req.has("appid")) return Reply::refusal("缺少参数：appid");
   if (req.text("appid") != kAppId) return Reply::refusal("应用标识 appid 错误");
   if (route.signing != Signing::kUnsigned) {
@@ -154,6 +153,10 @@ Reply Router::run(const Route& route, Request& req) {
     if (route.signing == Signing::kAllButPhoto) covered.erase("photo");
     if (!sameText(api::signatureFor(covered, signingKey_()), req.text("sign"))) return Reply::refusal("签名错误");
   }
+  return runHandler(route, req);
+}
+
+Reply Router::runHandler(const Route& route, Request& req) {
   try {
     return Reply::json(route.handle(req));
   } catch (const Refusal& r) {

@@ -69,12 +69,18 @@ struct Reply {
   static Reply refusal(const std::string& info, int httpStatus = 200);
 };
 
+// Compares without stopping at the first difference, so the time taken does not tell how much of a
+// forged signature was right.
+bool sameText(const std::string& a, const std::string& b);
+
 // {"status": "y", "info": info} with the given members added.
 nlohmann::json ok(const std::string& info, nlohmann::json members = nlohmann::json::object());
 
 // Which fields a route's signature covers. The client signs every field except these exceptions:
-// the avatar's "photo" is added after signing, and the food-host open is not signed at all.
-enum class Signing { kAllFields, kAllButPhoto, kUnsigned };
+// the avatar's "photo" is added after signing, and the food-host open is not signed at all. The
+// payment provider's routes are not the platform's API: they carry neither "appid" nor "sign" and
+// check what they are sent by the provider's own rules.
+enum class Signing { kAllFields, kAllButPhoto, kUnsigned, kPaymentProvider };
 
 struct Route {
   std::string path;  // "/app/login_app/login"
@@ -102,6 +108,7 @@ class Router {
 
  private:
   Reply run(const Route& route, Request& req);
+  Reply runHandler(const Route& route, Request& req);
 
   RequestLog& log_;
   FaultTable& faults_;

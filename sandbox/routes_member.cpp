@@ -48,15 +48,6 @@ std::string validMobile(const Request& req) {
   return mobile;
 }
 
-// The member a request acts for, by the id it names in `field`.
-json memberById(Context& ctx, const Request& req, const std::string& field) {
-  std::string id = req.required(field);
-  if (!isDecimalId(id)) refuse("会员编号无效");
-  auto row = ctx.db.row(std::string("SELECT ") + kMemberColumns + " FROM members WHERE id = ?", {std::stoll(id)});
-  if (!row) refuse("会员不存在，请重新登录");
-  return *row;
-}
-
 std::optional<json> memberByMobile(Context& ctx, const std::string& mobile) {
   return ctx.db.row(std::string("SELECT ") + kMemberColumns + " FROM members WHERE mobile = ?", {mobile});
 }
@@ -270,7 +261,7 @@ void makeDefault(Context& ctx, int64_t memberId, int64_t addressId) {
 }
 
 json addressList(Context& ctx, Request& req) {
-  int64_t memberId = memberById(ctx, req, "member_id")["id"].get<int64_t>();
+  int64_t memberId = memberIdOf(ctx, req, "member_id");
   auto list = json::array();
   for (const auto& row : ctx.db.query("SELECT id, name, address, mobile, is_default FROM addresses WHERE member_id = ? "
                                       "ORDER BY is_default DESC, id DESC",
@@ -280,7 +271,7 @@ json addressList(Context& ctx, Request& req) {
 }
 
 json defaultAddress(Context& ctx, Request& req) {
-  int64_t memberId = memberById(ctx, req, "member_id")["id"].get<int64_t>();
+  int64_t memberId = memberIdOf(ctx, req, "member_id");
   // With an address id the request makes that address the default.
   if (req.has("id")) {
     int64_t id = ownAddressId(ctx, req, memberId);
@@ -295,7 +286,7 @@ json defaultAddress(Context& ctx, Request& req) {
 }
 
 json addAddress(Context& ctx, Request& req) {
-  int64_t memberId = memberById(ctx, req, "member_id")["id"].get<int64_t>();
+  int64_t memberId = memberIdOf(ctx, req, "member_id");
   AddressInput a = addressInput(req);
   json added;
   ctx.db.transaction([&] {
@@ -313,7 +304,7 @@ json addAddress(Context& ctx, Request& req) {
 }
 
 json updateAddress(Context& ctx, Request& req) {
-  int64_t memberId = memberById(ctx, req, "member_id")["id"].get<int64_t>();
+  int64_t memberId = memberIdOf(ctx, req, "member_id");
   AddressInput a = addressInput(req);
   ctx.db.transaction([&] {
     int64_t id = ownAddressId(ctx, req, memberId);
@@ -325,7 +316,7 @@ json updateAddress(Context& ctx, Request& req) {
 }
 
 json deleteAddress(Context& ctx, Request& req) {
-  int64_t memberId = memberById(ctx, req, "member_id")["id"].get<int64_t>();
+  int64_t memberId = memberIdOf(ctx, req, "member_id");
   ctx.db.transaction([&] {
     int64_t id = ownAddressId(ctx, req, memberId);
     ctx.db.run("DELETE FROM addresses WHERE id = ?", {id});

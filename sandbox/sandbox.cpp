@@ -1,9 +1,5 @@
 #include "sandbox.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +13,7 @@
 #include "control.h"
 #include "form.h"
 #include "images.h"
+#include "payment.h"
 #include "router.h"
 #include "store.h"
 
@@ -33,26 +30,6 @@ bool isUpperHex32(const std::string& s) {
   for (char c : s)
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
   return true;
-}
-
-// Writes a file that only the owner may read, replacing the old one in one step.
-void writePrivateFile(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot write " + temp.string());
-  ::fchmod(fd, 0600);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      throw std::runtime_error("cannot write " + temp.string());
-    }
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  std::filesystem::rename(temp, file);
 }
 
 std::string collapseSlashes(const std::string& path) {
@@ -148,6 +125,7 @@ struct App::Impl {
   Options options;
   std::shared_ptr<const base::Clock> clock;
   std::string signingKey;
+  Merchant merchant;
   std::unique_ptr<Db> db;
   RequestLog log;
   FaultTable faults;
@@ -164,15 +142,22 @@ struct App::Impl {
     fs::create_directories(options.dataDir);
     fs::permissions(options.dataDir, fs::perms::owner_all, fs::perm_options::replace);
     signingKey = loadOrMakeSigningKey();
+    merchant = Merchant::loadOrCreate(options.dataDir / "keys");
     db = std::make_unique<Db>(options.dataDir / "sandbox.sqlite3");
-    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds});
+    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds, &merchant, {}});
     if (options.reset || !isSeeded(*db)) rebuild();
     router = std::make_unique<Router>(log, faults, [this] { return signingKey; });
     addMemberRoutes(*router, *ctx);
     addCatalogueRoutes(*router, *ctx);
     addMerchantRoutes(*router, *ctx);
     addFoodRoutes(*router, *ctx);
-    control = std::make_unique<ControlRoutes>(log, faults, [this] { reset(); });
+    addCartRoutes(*router, *ctx);
+    addOrderRoutes(*router, *ctx);
+    addBookingRoutes(*router, *ctx);
+    addFuelCardRoutes(*router, *ctx);
+    addPaymentRoutes(*router, *ctx);
+    control = std::make_unique<ControlRoutes>(
+        log, faults, [this] { reset(); }, [this](const std::string& body) { return markPaidByControl(*ctx, body); });
     wireServer();
   }
 
@@ -216,7 +201,13 @@ struct App::Impl {
     nlohmann::json s = {{"apiBaseURL", baseUrl() + "app/"},
                         {"foodBaseURL", baseUrl()},
                         {"imageRoot", baseUrl()},
-                        {"signingKey", signingKey}};
+                        {"signingKey", signingKey},
+                        {"paymentProviderURL", baseUrl() + "pay/"},
+                        {"alipayPartner", merchant.alipayPartner},
+                        {"alipaySeller", merchant.alipaySeller},
+                        {"alipayPrivateKeyPath", std::filesystem::absolute(merchant.alipayPrivateKeyFile).string()},
+                        {"wechatAppId", merchant.wechatAppId},
+                        {"pushAppKey", merchant.pushAppKey}};
     writePrivateFile(options.dataDir / "client-settings.json", s.dump(2) + "\n");
   }
 
@@ -359,6 +350,7 @@ int App::bind() {
   }
   if (i.port <= 0)
     throw std::runtime_error("cannot listen on " + i.options.host + ":" + std::to_string(i.options.port));
+  i.ctx->baseUrl = i.baseUrl();
   i.writeClientSettings();
   return i.port;
 }

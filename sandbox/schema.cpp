@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kTables[] = {
     "members", "sms_codes", "addresses", "uploads", "pictures", "ptypes", "goods", "sellers", "offers",
     "set_meals", "tourism_types", "carousel", "home_ads", "start_images", "scates", "food_shops", "food_cates",
-    "food_goods",
+    "food_goods", "cart_lines", "orders", "order_lines", "reservations", "wechat_prepays", "fuel_cards", "recharges",
 };
 
 constexpr const char* kSchema = R"SQL(
@@ -201,6 +201,101 @@ CREATE TABLE food_goods (
   pos INTEGER NOT NULL
 );
 CREATE INDEX food_goods_cate ON food_goods(cate_id, pos);
+CREATE TABLE cart_lines (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  member_id INTEGER NOT NULL,
+  goods_id TEXT NOT NULL,
+  kind INTEGER NOT NULL,  -- 1 the cash cart, 2 the points cart
+  num INTEGER NOT NULL,
+  order_id INTEGER,       -- set when the line is ordered; the line then leaves the cart
+  created_at REAL NOT NULL
+);
+CREATE INDEX cart_lines_member ON cart_lines(member_id, kind, order_id);
+CREATE TABLE orders (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  code TEXT NOT NULL UNIQUE,  -- the order number, also the payment's out_trade_no
+  member_id INTEGER NOT NULL,
+  kind TEXT NOT NULL,         -- goods, points, flash, food, booking, table, cinema
+  pay_type INTEGER NOT NULL,
+  pick_up_status INTEGER NOT NULL DEFAULT 0,
+  consignee TEXT NOT NULL DEFAULT '',
+  mobile TEXT NOT NULL DEFAULT '',
+  address TEXT NOT NULL DEFAULT '',
+  pstime TEXT NOT NULL DEFAULT '',
+  note TEXT NOT NULL DEFAULT '',
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  cents INTEGER NOT NULL,     -- the amount to pay
+  points INTEGER NOT NULL DEFAULT 0,
+  num INTEGER NOT NULL,
+  paid_at REAL,
+  paid_by TEXT NOT NULL DEFAULT '',
+  created_at REAL NOT NULL
+);
+CREATE INDEX orders_member ON orders(member_id, id);
+CREATE TABLE order_lines (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  order_id INTEGER NOT NULL,
+  product_id TEXT NOT NULL,
+  product_name TEXT NOT NULL,
+  product_img TEXT NOT NULL,
+  number INTEGER NOT NULL,
+  cents INTEGER NOT NULL,  -- the line's amount
+  points INTEGER NOT NULL
+);
+CREATE INDEX order_lines_order ON order_lines(order_id, id);
+CREATE TABLE reservations (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  member_id INTEGER NOT NULL,
+  kind TEXT NOT NULL,  -- booking (a merchant, set meal or service), table (a table with dishes)
+  shop_id TEXT NOT NULL DEFAULT '',
+  item_id TEXT NOT NULL DEFAULT '',
+  item_name TEXT NOT NULL DEFAULT '',
+  number INTEGER NOT NULL,
+  cents INTEGER NOT NULL,  -- the whole amount
+  time TEXT NOT NULL,
+  name TEXT NOT NULL,
+  gender TEXT NOT NULL DEFAULT '',
+  mobile TEXT NOT NULL,
+  address TEXT NOT NULL DEFAULT '',
+  note TEXT NOT NULL DEFAULT '',
+  order_id INTEGER,
+  created_at REAL NOT NULL
+);
+CREATE TABLE wechat_prepays (
+  prepayid TEXT PRIMARY KEY,
+  code TEXT NOT NULL,
+  noncestr TEXT NOT NULL,
+  timestamp INTEGER NOT NULL
+);
+CREATE TABLE fuel_cards (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  member_id INTEGER NOT NULL,
+  card_code TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  mobile TEXT NOT NULL,
+  cardno TEXT NOT NULL,
+  car_cardno TEXT NOT NULL DEFAULT '',
+  card_img_1 TEXT NOT NULL DEFAULT '',
+  card_img_2 TEXT NOT NULL DEFAULT '',
+  car_card_img TEXT NOT NULL DEFAULT '',
+  created_at REAL NOT NULL
+);
+CREATE INDEX fuel_cards_member ON fuel_cards(member_id, id);
+CREATE TABLE recharges (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  code TEXT NOT NULL UNIQUE,  -- the payment's out_trade_no
+  card_id INTEGER NOT NULL,
+  member_id INTEGER NOT NULL,
+  cents INTEGER NOT NULL,
+  pay_method INTEGER NOT NULL,  -- 1 WeChat Pay, 2 Alipay
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  paid_at REAL,
+  paid_by TEXT NOT NULL DEFAULT '',
+  created_at REAL NOT NULL
+);
+CREATE INDEX recharges_card ON recharges(card_id, id);
 )SQL";
 
 }  // namespace

@@ -89,6 +89,21 @@ class Seeder {
             {id, std::string("青禾区望湖街88号3幢201室"), std::string(DemoMember::kMobile)});
     db_.run("INSERT INTO addresses(member_id, name, address, mobile, is_default) VALUES(?, '王小禾', ?, ?, 0)",
             {id, std::string("青禾区文昌街12号科创园B座5楼"), std::string("13700137001")});
+    // A fuel card with two paid top-ups, so the card list and its records have something to show.
+    int64_t card = db_.insert(
+        "INSERT INTO fuel_cards(member_id, card_code, name, mobile, cardno, created_at) "
+        "VALUES(?, '8860000012345678', '青禾居民', ?, '330106199005010011', 0)",
+        {id, std::string(DemoMember::kMobile)});
+    const struct {
+      const char* code;
+      int64_t cents, method;
+      double at;
+    } topUps[] = {{"JY20240501093000000001", 20000, 2, 1714527000}, {"JY20240603181500000002", 50000, 1, 1717409700}};
+    for (const auto& t : topUps)
+      db_.run(
+          "INSERT INTO recharges(code, card_id, member_id, cents, pay_method, subject, body, paid_at, paid_by, "
+          "created_at) VALUES(?, ?, ?, ?, ?, '加油卡充值', '加油卡 8860000012345678 充值', ?, 'demo', ?)",
+          {std::string(t.code), card, id, t.cents, t.method, t.at, t.at});
   }
 
   struct GoodsList {

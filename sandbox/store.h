@@ -7,7 +7,7 @@
 namespace sandbox {
 
 // The schema's version; a database of another version is rebuilt and seeded again at start.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The demo member that the seed creates and the sandbox prints at start. The password is demo data
 // and stored only as a salted hash.

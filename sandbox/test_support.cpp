@@ -15,6 +15,7 @@
 #include <httplib.h>
 
 #include "api/signing.h"
+#include "base/crypto/crypto.h"
 
 namespace sandbox::testing {
 
@@ -173,6 +174,10 @@ HttpReply SandboxProcess::get(const std::string& path) const { return toReply(cl
 
 HttpReply SandboxProcess::del(const std::string& path) const { return toReply(client(port_)->Delete(path.c_str())); }
 
+nlohmann::json SandboxProcess::clientSettings() const {
+  return nlohmann::json::parse(std::ifstream(dataDir_ / "client-settings.json"), nullptr, false);
+}
+
 nlohmann::json SandboxProcess::requestLog() const { return get("/__sandbox/log").json; }
 
 void SandboxProcess::setFault(const nlohmann::json& fault) const {
@@ -181,6 +186,72 @@ void SandboxProcess::setFault(const nlohmann::json& fault) const {
 }
 
 void SandboxProcess::clearFaults() const { del("/__sandbox/faults"); }
+
+void expectClearRepliesWithEachFieldAs(const SandboxProcess& sb, const std::vector<RouteFields>& routes,
+                                       const std::vector<std::string>& values) {
+  for (const auto& route : routes) {
+    for (auto it = route.fields.begin(); it != route.fields.end(); ++it) {
+      for (const auto& value : values) {
+        base::Fields f = route.fields;
+        f[it.key()] = value;
+        auto r = sb.post(route.path, f);
+        SCOPED_TRACE(route.path + " " + it.key() + "=" + value + " -> " + r.body.substr(0, 200));
+        ASSERT_EQ(r.status, 200);
+        ASSERT_FALSE(r.json.is_discarded());
+        if (r.json.is_object() && r.json.contains("status")) {
+          EXPECT_TRUE(r.statusText() == "y" || r.statusText() == "n");
+          if (r.statusText() == "n") {
+            EXPECT_FALSE(r.info().empty());
+          }
+        }
+      }
+    }
+  }
+}
+
+std::string alipayOrderText(const nlohmann::json& settings, const nlohmann::json& alipay) {
+  std::vector<std::pair<std::string, std::string>> pairs = {
+      {"partner", settings.value("alipayPartner", "")}, {"seller_id", settings.value("alipaySeller", "")}};
+  for (const char* key : {"out_trade_no", "subject", "body", "total_fee", "notify_url"})
+    if (alipay.contains(key)) pairs.emplace_back(key, base::formText(alipay[key]).value_or(""));
+  pairs.insert(pairs.end(), {{"service", "mobile.securitypay.pay"},
+                             {"payment_type", "1"},
+                             {"_input_charset", "utf-8"},
+                             {"it_b_pay", "30m"}});
+  std::string text;
+  for (const auto& [key, value] : pairs) text += (text.empty() ? "" : "&") + key + "=\"" + value + "\"";
+  return text;
+}
+
+std::string signAlipayOrder(const std::string& orderText, const std::string& privateKeyPem) {
+  auto signature = base::crypto::rsaSha1Sign(privateKeyPem, orderText);
+  if (!signature) throw std::runtime_error("the private key cannot sign");
+  std::string escaped;
+  for (char c : base::crypto::base64Encode(*signature)) {
+    if (std::string_view("!*'();:@&=+$,/?%#[]").find(c) != std::string_view::npos) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      escaped += buf;
+    } else {
+      escaped += c;
+    }
+  }
+  return orderText + "&sign=\"" + escaped + "\"&sign_type=\"RSA\"";
+}
+
+std::string alipayOrderString(const nlohmann::json& settings, const nlohmann::json& alipay,
+                              const std::string& privateKeyPem) {
+  return signAlipayOrder(alipayOrderText(settings, alipay), privateKeyPem);
+}
+
+base::Fields wechatPayFields(const nlohmann::json& weixin) {
+  base::Fields f = base::Fields::object();
+  for (const char* key : {"appid", "partnerid", "prepayid", "noncestr", "package", "sign"})
+    f[key] = weixin.value(key, "");
+  // The pay request carries the time stamp as a whole number.
+  f["timestamp"] = std::to_string(static_cast<uint32_t>(weixin.value("timestamp", 0.0)));
+  return f;
+}
 
 SandboxProcess& sharedSandbox() {
   static SandboxProcess process;

@@ -61,6 +61,9 @@ class SandboxProcess {
   HttpReply get(const std::string& path) const;
   HttpReply del(const std::string& path) const;
 
+  // client-settings.json as the sandbox wrote it.
+  nlohmann::json clientSettings() const;
+
   // The control routes.
   nlohmann::json requestLog() const;
   void setFault(const nlohmann::json& fault) const;
@@ -74,6 +77,29 @@ class SandboxProcess {
   bool ownDir_ = false;
   std::string output_;
 };
+
+// A route and a valid request of it.
+struct RouteFields {
+  std::string path;
+  base::Fields fields;
+};
+// Sends each route once for every field and value, with that one field replaced by the value, and
+// expects a clear reply every time: HTTP 200 with JSON, and where the reply has a status, "y", or
+// "n" with an info.
+void expectClearRepliesWithEachFieldAs(const SandboxProcess& sb, const std::vector<RouteFields>& routes,
+                                       const std::vector<std::string>& values);
+
+// The signed Alipay order string as the client's payment screen builds it from an order reply's
+// "alipay" member: the merchant's pairs from the settings, the reply's pairs, the fixed pairs, then
+// the RSA-SHA1 signature under the client's private key (Base64, percent-escaped) and sign_type.
+std::string alipayOrderString(const nlohmann::json& settings, const nlohmann::json& alipay,
+                              const std::string& privateKeyPem);
+// The order text before "&sign=" of such a string.
+std::string alipayOrderText(const nlohmann::json& settings, const nlohmann::json& alipay);
+// Signs an order text as the client does: RSA-SHA1, Base64, percent-escaped, with sign_type.
+std::string signAlipayOrder(const std::string& orderText, const std::string& privateKeyPem);
+// The WeChat pay request's fields, as the payment step posts them to "/pay/wechat".
+base::Fields wechatPayFields(const nlohmann::json& weixin);
 
 // One sandbox shared by the tests of a test binary's process (ctest runs every test in a process of
 // its own, so this is still a fresh sandbox per test there).

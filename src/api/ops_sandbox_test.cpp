@@ -266,5 +266,36 @@ TEST_F(SandboxOpsTest, TheFoodServersFourOperations) {
   EXPECT_FALSE(open->infoText().value_or("").empty());
 }
 
+TEST_F(SandboxOpsTest, ATakeawayOrderComesBackWithTheAlipayParameters) {
+  logIn();
+  bool done = false;
+  std::shared_ptr<model::Address> address;
+  client->addressDefultWithTag("FoodOrderSubmitVC", [&](std::shared_ptr<model::Address> a, APIObjectPtr) {
+    address = a;
+    done = true;
+  });
+  wait(done);
+  ASSERT_TRUE(address && address->iD);
+
+  done = false;
+  std::shared_ptr<model::OrderWeixinPayResp> weixin;
+  std::shared_ptr<model::OrderAlipayResp> alipay;
+  APIObjectPtr reply;
+  client->orderFoodWithTag("OrderPayTypeVC", 25.5, "老街面馆: 片儿川 * 25.50元/份 * 1份", 3, address->iD,
+                           [&](auto w, auto a, APIObjectPtr r) {
+                             weixin = w;
+                             alipay = a;
+                             reply = r;
+                             done = true;
+                           });
+  wait(done);
+  ASSERT_EQ(reply->status, "y") << reply->infoText().value_or("");
+  EXPECT_FALSE(weixin);
+  ASSERT_TRUE(alipay);
+  EXPECT_EQ(alipay->total_fee, "25.50");
+  EXPECT_FALSE(alipay->out_trade_no.value_or("").empty());
+  EXPECT_FALSE(alipay->notify_url.value_or("").empty());
+}
+
 }  // namespace
 }  // namespace api::testing
