@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/image_loader.h"
+
 namespace ui {
 
 namespace {
@@ -17,6 +19,50 @@ Button::Button(ButtonType type)
   addSubview(imageView_);
   addSubview(titleLabel_);
   refresh();
+}
+
+Button::~Button() {
+  for (auto& [state, id] : loads_.values) ImageLoader::shared().cancel(id);
+}
+
+void Button::setImageWithURL(const std::optional<std::string>& url, unsigned state, ImagePtr placeholder) {
+  loadImage(url, state, std::move(placeholder), false);
+}
+
+void Button::setBackgroundImageWithURL(const std::optional<std::string>& url, unsigned state, ImagePtr placeholder) {
+  loadImage(url, state, std::move(placeholder), true);
+}
+
+void Button::loadImage(const std::optional<std::string>& url, unsigned state, ImagePtr placeholder, bool background) {
+  const unsigned key = state | (background ? 1u << 16 : 0u);
+  if (const uint64_t* running = loads_.find(key)) ImageLoader::shared().cancel(*running);
+  loads_.set(key, 0, false);
+  auto show = [this, state, background](ImagePtr image) {
+    if (background) {
+      setBackgroundImage(std::move(image), state);
+    } else {
+      setImage(std::move(image), state);
+    }
+  };
+  if (!url || url->empty()) {
+    show(std::move(placeholder));
+    return;
+  }
+  auto cached = ImageLoader::shared().cachedImage(*url);
+  show(cached ? cached : std::move(placeholder));
+  std::weak_ptr<Object> weak = weak_from_this();
+  uint64_t id = ImageLoader::shared().load(*url, [weak, key, state, background](ImagePtr image, const std::optional<std::string>&) {
+    auto self = std::static_pointer_cast<Button>(weak.lock());
+    if (!self) return;
+    self->loads_.set(key, 0, false);
+    if (!image) return;
+    if (background) {
+      self->setBackgroundImage(std::move(image), state);
+    } else {
+      self->setImage(std::move(image), state);
+    }
+  });
+  if (id != 0) loads_.set(key, id, true);
 }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
@@ -59,6 +105,7 @@ ImagePtr Button::imageForState(unsigned state) const {
 void Button::setBackgroundImage(ImagePtr image, unsigned state) {
   bool present = image != nullptr;
   backgroundImages_.set(state, std::move(image), present);
+  setNeedsDisplay();
 }
 
 ImagePtr Button::backgroundImageForState(unsigned state) const {
@@ -125,8 +172,17 @@ void Button::layoutSubviews() {
   // A title that does not fit is cut at the content's width.
   t.width = std::max(0.0, std::min(t.width, content.width() - i.width));
   double x = content.midX() - (i.width + t.width) / 2;
-  imageView_->setFrame(Rect{x, content.midY() - i.height / 2, i.width, i.height}.inset(imageInsets_));
-  titleLabel_->setFrame(Rect{x + i.width, content.midY() - t.height / 2, t.width, t.height}.inset(titleInsets_));
+  if (contentHorizontalAlignment() == ContentHorizontalAlignment::Left) x = content.minX();
+  if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right) x = content.maxX() - i.width - t.width;
+  auto top = [&](double h) {
+    switch (contentVerticalAlignment()) {
+      case ContentVerticalAlignment::Top: return content.minY();
+      case ContentVerticalAlignment::Bottom: return content.maxY() - h;
+      default: return content.midY() - h / 2;
+    }
+  };
+  imageView_->setFrame(Rect{x, top(i.height), i.width, i.height}.inset(imageInsets_));
+  titleLabel_->setFrame(Rect{x + i.width, top(t.height), t.width, t.height}.inset(titleInsets_));
 }
 
 // ---------------------------------------------------------------- rounded button

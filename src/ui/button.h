@@ -19,6 +19,7 @@ enum class ButtonType : uint8_t { Custom = 0, System = 1 };
 class Button : public Control {
  public:
   explicit Button(ButtonType type = ButtonType::Custom);
+  ~Button() override;
 
   ButtonType buttonType() const { return type_; }
 
@@ -30,6 +31,11 @@ class Button : public Control {
   ImagePtr imageForState(unsigned state) const;
   void setBackgroundImage(ImagePtr image, unsigned state);
   ImagePtr backgroundImageForState(unsigned state) const;
+
+  // The picture of a state from a URL, through the image loader: the placeholder until it arrives; a
+  // later call for the same state drops the earlier load. The button is held weakly.
+  void setImageWithURL(const std::optional<std::string>& url, unsigned state, ImagePtr placeholder = nullptr);
+  void setBackgroundImageWithURL(const std::optional<std::string>& url, unsigned state, ImagePtr placeholder = nullptr);
 
   std::optional<std::string> currentTitle() const { return titleForState(state()); }
   Color currentTitleColor() const { return titleColorForState(state()); }
@@ -85,6 +91,7 @@ class Button : public Control {
   };
 
   void refresh();
+  void loadImage(const std::optional<std::string>& url, unsigned state, ImagePtr placeholder, bool background);
   Size titleSize() const;
   Size imageSize() const;
 
@@ -94,6 +101,7 @@ class Button : public Control {
   PerState<Color> titleColors_;
   PerState<ImagePtr> images_;
   PerState<ImagePtr> backgroundImages_;
+  PerState<uint64_t> loads_;  // image loads running, by state (background ones with bit 16 set)
   EdgeInsets contentInsets_, titleInsets_, imageInsets_;
   ButtonType type_;
 };

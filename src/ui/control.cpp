@@ -26,6 +26,18 @@ void Control::setHighlighted(bool highlighted) {
   stateChanged();
 }
 
+void Control::setContentVerticalAlignment(ContentVerticalAlignment alignment) {
+  if (alignment == verticalAlignment_) return;
+  verticalAlignment_ = alignment;
+  setNeedsLayout();
+}
+
+void Control::setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {
+  if (alignment == horizontalAlignment_) return;
+  horizontalAlignment_ = alignment;
+  setNeedsLayout();
+}
+
 unsigned Control::state() const {
   unsigned s = ControlStateNormal;
   if (highlighted_) s |= ControlStateHighlighted;

@@ -33,6 +33,9 @@ enum ControlState : unsigned {
   ControlStateSelected = 1u << 2,
 };
 
+enum class ContentVerticalAlignment : uint8_t { Center = 0, Top = 1, Bottom = 2, Fill = 3 };
+enum class ContentHorizontalAlignment : uint8_t { Center = 0, Left = 1, Right = 2, Fill = 3 };
+
 // A view that tracks a touch and sends actions to its targets for control events, in the order the
 // actions were added. Highlighted while a finger is down on it; a disabled control sends nothing.
 class Control : public View {
@@ -47,6 +50,11 @@ class Control : public View {
   void setHighlighted(bool highlighted);
   unsigned state() const;
   bool isTracking() const { return tracking_; }
+  // Where the content (a button's image and title, a text field's text) stands in the bounds.
+  ContentVerticalAlignment contentVerticalAlignment() const { return verticalAlignment_; }
+  void setContentVerticalAlignment(ContentVerticalAlignment alignment);
+  ContentHorizontalAlignment contentHorizontalAlignment() const { return horizontalAlignment_; }
+  void setContentHorizontalAlignment(ContentHorizontalAlignment alignment);
   bool isTouchInside() const { return inside_; }
 
   // The target is held weakly; the action gets the control as its sender.
@@ -75,6 +83,8 @@ class Control : public View {
   bool insideForTracking(const Touch& touch) const;
 
   ActionList<Control> actions_;
+  ContentVerticalAlignment verticalAlignment_ = ContentVerticalAlignment::Center;
+  ContentHorizontalAlignment horizontalAlignment_ = ContentHorizontalAlignment::Center;
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;

@@ -57,15 +57,15 @@ std::map<std::string, ImagePtr>& namedCache() {
   return cache;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
+}  // namespace
+
+std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream out;
   out << in.rdbuf();
   return std::move(out).str();
 }
-
-}  // namespace
 
 std::optional<std::pair<int, int>> HeaderImageDecoder::pictureSize(std::string_view b) {
   if (b.size() >= 24 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) && b.substr(12, 4) == "IHDR") {
@@ -127,7 +127,7 @@ ImagePtr Image::named(const std::string& name) {
   // Prefer the picture drawn for the scale-2 screen.
   for (auto [candidate, scale] : {std::pair{stem + "@2x" + ext, 2.0}, std::pair{stem + ext, named2x ? 2.0 : 1.0}}) {
     if (named2x && scale == 2.0 && candidate != stem + ext) continue;
-    auto bytes = readFile(dir / candidate);
+    auto bytes = readFileBytes(dir / candidate);
     if (!bytes) continue;
     auto bitmap = imageDecoder().decode(*bytes);
     if (!bitmap) return nullptr;

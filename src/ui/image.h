@@ -38,6 +38,8 @@ void setImageDecoder(std::shared_ptr<const ImageDecoder> decoder);
 // set, else ./assets; the program sets it at start-up.
 void setAssetDirectory(std::filesystem::path dir);
 std::filesystem::path assetDirectory();
+// The bytes of a file; nullopt when it cannot be read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 
 // An immutable picture: pixels and the number of pixels per point. Shared between views.
 class Image {

@@ -2,16 +2,73 @@
 
 #include <algorithm>
 
+#include "ui/image_loader.h"
+
 namespace ui {
 
 ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
 
 ImageView::ImageView(ImagePtr image) : ImageView(Rect{{}, image ? image->size() : Size{}}) { image_ = std::move(image); }
 
+ImageView::~ImageView() { ImageLoader::shared().cancel(loadId_); }
+
+void ImageView::cancelImageLoad() {
+  ImageLoader::shared().cancel(loadId_);
+  loadId_ = 0;
+}
+
+void ImageView::setImageWithURL(const std::optional<std::string>& url, ImagePtr placeholder, ImageLoaded completed) {
+  cancelImageLoad();
+  imageURL_ = url && !url->empty() ? url : std::nullopt;
+  if (!imageURL_) {
+    setImage(std::move(placeholder));
+    return;
+  }
+  if (auto cached = ImageLoader::shared().cachedImage(*imageURL_)) {
+    setImage(cached);
+  } else {
+    setImage(std::move(placeholder));
+  }
+  std::weak_ptr<Object> weak = weak_from_this();
+  auto id = std::make_shared<uint64_t>(0);
+  loadId_ = ImageLoader::shared().load(*imageURL_, [weak, id, completed](ImagePtr image, const std::optional<std::string>& error) {
+    auto self = std::static_pointer_cast<ImageView>(weak.lock());
+    if (!self) return;
+    if (self->loadId_ == *id) self->loadId_ = 0;
+    if (image) self->setImage(image);
+    if (completed) completed(image, error);
+  });
+  *id = loadId_;
+}
+
+void ImageView::setImageWithRequest(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
+                                    ImagePtr placeholder, std::function<void(ImagePtr)> success,
+                                    std::function<void(const std::string&)> failure) {
+  cancelImageLoad();
+  imageURL_ = url;
+  if (placeholder) setImage(std::move(placeholder));
+  std::weak_ptr<Object> weak = weak_from_this();
+  auto id = std::make_shared<uint64_t>(0);
+  loadId_ = ImageLoader::shared().load(url, [weak, id, success, failure](ImagePtr image, const std::optional<std::string>& error) {
+    auto self = std::static_pointer_cast<ImageView>(weak.lock());
+    if (!self) return;
+    if (self->loadId_ == *id) self->loadId_ = 0;
+    if (!image) {
+      if (failure) failure(error.value_or("no picture"));
+    } else if (success) {
+      success(image);
+    } else {
+      self->setImage(image);
+    }
+  }, headers);
+  *id = loadId_;
+}
+
 void ImageView::setImage(ImagePtr image) {
   if (image == image_) return;
   bool sizeChanged = !image || !image_ || image->size() != image_->size();
   image_ = std::move(image);
+  setNeedsDisplay();
   if (sizeChanged) invalidateIntrinsicContentSize();
 }
 

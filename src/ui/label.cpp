@@ -8,6 +8,7 @@ void Label::setText(std::optional<std::string> text) {
   if (text == text_ && !attributed_) return;
   text_ = std::move(text);
   attributed_.reset();
+  setNeedsDisplay();
   invalidateIntrinsicContentSize();
 }
 
@@ -15,18 +16,21 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
   if (text == attributed_) return;
   attributed_ = std::move(text);
   text_ = attributed_ ? std::optional<std::string>(attributed_->string()) : std::nullopt;
+  setNeedsDisplay();
   invalidateIntrinsicContentSize();
 }
 
 void Label::setFont(const Font& font) {
   if (font == font_) return;
   font_ = font;
+  setNeedsDisplay();
   invalidateIntrinsicContentSize();
 }
 
 void Label::setNumberOfLines(int lines) {
   if (lines == lines_) return;
   lines_ = lines < 0 ? 0 : lines;
+  setNeedsDisplay();
   invalidateIntrinsicContentSize();
 }
 

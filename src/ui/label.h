@@ -26,9 +26,9 @@ class Label : public View {
   const Font& font() const { return font_; }
   void setFont(const Font& font);
   Color textColor() const { return textColor_; }
-  void setTextColor(Color color) { textColor_ = color; }
+  void setTextColor(Color color) { changeShown(textColor_, color); }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  void setTextAlignment(TextAlignment alignment) { changeShown(alignment_, alignment); }
   // 1 by default; 0 means as many lines as the text needs.
   int numberOfLines() const { return lines_; }
   void setNumberOfLines(int lines);

@@ -22,7 +22,7 @@ class NavigationBar : public View {
   void didInit() override;
 
   std::optional<Color> barTintColor() const { return barTint_; }
-  void setBarTintColor(std::optional<Color> color) { barTint_ = color; }
+  void setBarTintColor(std::optional<Color> color) { changeShown(barTint_, color); }
   BarStyle barStyle() const { return barStyle_; }
   void setBarStyle(BarStyle style);
   bool isTranslucent() const { return translucent_; }

@@ -48,6 +48,17 @@ void BarButtonItem::setEnabled(bool enabled) {
   refreshButton();
 }
 
+Color BarButtonItem::tintColor() const {
+  if (tint_) return *tint_;
+  return button_ ? button_->tintColor() : Color::systemBlue();
+}
+
+void BarButtonItem::setTintColor(std::optional<Color> color) {
+  tint_ = color;
+  if (button_) button_->setTintColor(color);
+  refreshButton();
+}
+
 void BarButtonItem::sendAction() {
   if (!enabled_) return;
   auto keep = shared_from_this();
@@ -58,6 +69,7 @@ std::shared_ptr<View> BarButtonItem::view() {
   if (customView_) return customView_;
   if (!button_) {
     button_ = make<Button>(ButtonType::System);
+    if (tint_) button_->setTintColor(tint_);
     if (style_ == BarButtonItemStyle::Done) button_->titleLabel()->setFont(Font::boldSystemFont(17));
     else button_->titleLabel()->setFont(Font::systemFont(17));
     std::weak_ptr<Object> weak = weak_from_this();

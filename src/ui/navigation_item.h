@@ -42,6 +42,11 @@ class BarButtonItem : public Object {
   const std::shared_ptr<View>& customView() const { return customView_; }
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled);
+  // The width of a fixed space, or of the item's view in a toolbar (0: its own).
+  double width() const { return width_; }
+  void setWidth(double width) { width_ = width; }
+  Color tintColor() const;
+  void setTintColor(std::optional<Color> color);
 
   template <class T, class S>
   void setTarget(T* target, void (T::*action)(S*)) {
@@ -72,6 +77,8 @@ class BarButtonItem : public Object {
   std::shared_ptr<Button> button_;
   ActionList<BarButtonItem> actions_;
   std::optional<BarButtonSystemItem> systemItem_;
+  std::optional<Color> tint_;
+  double width_ = 0;
   BarButtonItemStyle style_ = BarButtonItemStyle::Plain;
   bool enabled_ = true;
 };

@@ -1,16 +1,30 @@
 #include "ui/scroll_view.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "ui/refresh.h"
 
 namespace ui {
 
 ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
 
+ScrollView::~ScrollView() = default;
+
 void ScrollView::didInit() {
   View::didInit();
   pan_ = make<PanGestureRecognizer>();
   pan_->addTarget(this, &ScrollView::handlePan);
+  pan_->setDelegate(weakAs<GestureRecognizerDelegate>(this));
   addGestureRecognizer(pan_);
+}
+
+template <class F>
+void ScrollView::eachRefreshControl(const F& f) {
+  if (!header_ && !footer_) return;
+  auto keep = shared_from_this();
+  if (auto header = header_) f(static_cast<RefreshComponent&>(*header));
+  if (auto footer = footer_) f(static_cast<RefreshComponent&>(*footer));
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -20,6 +34,48 @@ void ScrollView::setContentSize(Size size) {
     Point offset = clamped(contentOffset());
     if (offset != contentOffset()) setContentOffset(offset);
   }
+  contentSizeDidChange();
+  eachRefreshControl([](RefreshComponent& c) { c.scrollViewContentSizeDidChange(); });
+}
+
+void ScrollView::setRefreshHeader(std::shared_ptr<RefreshHeader> header) {
+  if (header_ == header) return;
+  if (header_) header_->removeFromSuperview();
+  header_ = std::move(header);
+  if (header_) {
+    insertSubview(header_, 0);
+    header_->scrollViewContentSizeDidChange();
+  }
+}
+
+void ScrollView::setRefreshFooter(std::shared_ptr<RefreshFooter> footer) {
+  if (footer_ == footer) return;
+  if (footer_) footer_->removeFromSuperview();
+  footer_ = std::move(footer);
+  if (footer_) {
+    insertSubview(footer_, 0);
+    footer_->scrollViewContentSizeDidChange();
+  }
+}
+
+void ScrollView::layoutSubviews() {
+  View::layoutSubviews();
+  // The controls span the width, which may have changed.
+  eachRefreshControl([](RefreshComponent& c) { c.scrollViewContentSizeDidChange(); });
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+  if (&recognizer != pan_.get()) return true;
+  return panShouldBegin(pan_->translationInView(this));
+}
+
+bool ScrollView::panShouldBegin(Point translation) {
+  (void)translation;
+  // Content that fits does not scroll (unless it bounces anyway): the drag is left to the views
+  // around it, such as the list a short text view stands in.
+  const Size f = frame().size;
+  return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom > f.height ||
+         contentSize_.width + contentInset_.left + contentInset_.right > f.width;
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -69,6 +125,7 @@ void ScrollView::setScrollEnabled(bool enabled) {
 }
 
 void ScrollView::didScroll() {
+  eachRefreshControl([](RefreshComponent& c) { c.scrollViewDidScroll(); });
   if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
 
@@ -79,6 +136,7 @@ void ScrollView::handlePan(PanGestureRecognizer* pan) {
       dragging_ = true;
       dragStartOffset_ = contentOffset();
       if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+      eachRefreshControl([](RefreshComponent& c) { c.scrollViewWillBeginDragging(); });
       [[fallthrough]];
     case GestureState::Changed: {
       Point t = pan->translationInView(this);
@@ -107,6 +165,8 @@ void ScrollView::handlePan(PanGestureRecognizer* pan) {
       if (!dragging_) break;
       dragging_ = false;
       if (auto d = delegate()) d->scrollViewDidEndDragging(*this, false);
+      // A control that starts refreshing here widens the insets before the content settles.
+      eachRefreshControl([](RefreshComponent& c) { c.scrollViewDidEndDragging(); });
       setContentOffset(clamped(contentOffset()), true);
       break;
     case GestureState::Possible: break;

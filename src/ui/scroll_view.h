@@ -7,6 +7,8 @@
 
 namespace ui {
 
+class RefreshHeader;
+class RefreshFooter;
 class ScrollView;
 
 class ScrollViewDelegate {
@@ -22,9 +24,16 @@ class ScrollViewDelegate {
 // subviews and its edges relate to the content, so a content view pinned to all four edges gives the
 // scroll view its content size; width and height constraints relate to its frame.
 // Make it with ui::make: it sets up its pan recogniser in didInit().
-class ScrollView : public View {
+//
+// It can carry a pull-to-refresh header above its content and a load-more footer below it
+// (ui/refresh.h), which it tells of every scroll, drag and content size change.
+//
+// For the host: contentOffset() (= bounds().origin) is where the content is drawn from; the indicator
+// flags say whether to draw scroll indicators.
+class ScrollView : public View, public GestureRecognizerDelegate {
  public:
   explicit ScrollView(Rect frame = {});
+  ~ScrollView() override;
   void didInit() override;
 
   Size contentSize() const { return contentSize_; }
@@ -48,18 +57,31 @@ class ScrollView : public View {
   bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
   void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
   bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
-  void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+  void setShowsHorizontalScrollIndicator(bool shows) { changeShown(showsHorizontal_, shows); }
   bool showsVerticalScrollIndicator() const { return showsVertical_; }
-  void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+  void setShowsVerticalScrollIndicator(bool shows) { changeShown(showsVertical_, shows); }
   bool isDragging() const { return dragging_; }
 
   const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
   void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
 
+  // --- Pull-to-refresh header and load-more footer (nullptr removes) ---
+  const std::shared_ptr<RefreshHeader>& refreshHeader() const { return header_; }
+  void setRefreshHeader(std::shared_ptr<RefreshHeader> header);
+  const std::shared_ptr<RefreshFooter>& refreshFooter() const { return footer_; }
+  void setRefreshFooter(std::shared_ptr<RefreshFooter> footer);
+
+  bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
+  void layoutSubviews() override;
+
  protected:
-  // The offset changed; the default tells the delegate.
+  // The offset changed; the default tells the refresh controls and the delegate.
   virtual void didScroll();
+  // Whether a drag that has moved by `translation` scrolls this view (asked once, as it begins): by
+  // default when the content is larger than the view or it always bounces vertically.
+  virtual bool panShouldBegin(Point translation);
+  virtual void contentSizeDidChange() {}
   bool hasLayoutContentArea() const override { return true; }
   Size layoutContentSize() const override { return contentSize_; }
   void setLayoutContentSize(Size size) override { setContentSize(size); }
@@ -67,9 +89,13 @@ class ScrollView : public View {
  private:
   void handlePan(PanGestureRecognizer* pan);
   Point clamped(Point offset) const;
+  template <class F>
+  void eachRefreshControl(const F& f);
 
   std::shared_ptr<PanGestureRecognizer> pan_;
   std::weak_ptr<ScrollViewDelegate> delegate_;
+  std::shared_ptr<RefreshHeader> header_;
+  std::shared_ptr<RefreshFooter> footer_;
   Size contentSize_;
   EdgeInsets contentInset_;
   Point dragStartOffset_;

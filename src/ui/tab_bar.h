@@ -63,7 +63,7 @@ class TabBar : public View {
   size_t selectedIndex() const { return selected_; }
   void setSelectedIndex(size_t index);
   std::optional<Color> barTintColor() const { return barTint_; }
-  void setBarTintColor(std::optional<Color> color) { barTint_ = color; }
+  void setBarTintColor(std::optional<Color> color) { changeShown(barTint_, color); }
   bool isTranslucent() const { return translucent_; }
   void setTranslucent(bool translucent);
   // Told which tab the member tapped.

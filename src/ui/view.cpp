@@ -83,6 +83,7 @@ void View::setFrame(Rect frame) {
   if (frame == frame_) return;
   Size old = frame_.size;
   frame_ = frame;
+  setNeedsDisplay();
   if (old != frame.size) boundsSizeChanged(old);
   // A frame-laid-out view that constraints refer to moves the constrained views with it.
   if (!laying_ && translatesMask_ && referencedByConstraints_ && superview_) superview_->layoutRoot()->setNeedsLayout();
@@ -95,7 +96,10 @@ void View::setFrameFromLayout(Rect frame) {
 }
 
 void View::setBounds(Rect bounds) {
-  boundsOrigin_ = bounds.origin;
+  if (bounds.origin != boundsOrigin_) {
+    boundsOrigin_ = bounds.origin;
+    setNeedsDisplay();
+  }
   if (bounds.size != frame_.size) {
     // The size changes about the centre, as the platform does it.
     Point c = frame_.center();
@@ -111,7 +115,9 @@ const Transform& View::transform() const { return extras_ ? extras_->transform :
 
 void View::setTransform(const Transform& transform) {
   if (transform.isIdentity() && !extras_) return;
-  extras().transform = transform;
+  if (extras().transform == transform) return;
+  extras_->transform = transform;
+  setNeedsDisplay();
 }
 
 void View::boundsSizeChanged(Size oldSize) {
@@ -176,6 +182,7 @@ void View::attachSubview(const std::shared_ptr<View>& view, size_t index) {
     subviews_.erase(it);
     if (index > from) --index;
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+    setNeedsDisplay();
     return;
   }
   view->willMoveToSuperview(this);
@@ -183,6 +190,7 @@ void View::attachSubview(const std::shared_ptr<View>& view, size_t index) {
   if (view->superview_) view->detachFromSuperview();
   subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
   view->superview_ = this;
+  setNeedsDisplay();
   view->setNeedsLayout();
   layoutRoot()->setNeedsLayout();
   view->moveToWindow(oldWindow, newWindow);
@@ -194,6 +202,7 @@ void View::detachFromSuperview() {
   auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(), [&](auto& v) { return v.get() == this; });
   if (it != parent->subviews_.end()) parent->subviews_.erase(it);
   superview_ = nullptr;
+  setNeedsDisplay();
   parent->layoutRoot()->setNeedsLayout();
 }
 
@@ -227,14 +236,16 @@ void View::moveToWindow(Window* oldWindow, Window* newWindow) {
 
 void View::bringSubviewToFront(const View* view) {
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == view; });
-  if (it == subviews_.end()) return;
+  if (it == subviews_.end() || it + 1 == subviews_.end()) return;
   std::rotate(it, it + 1, subviews_.end());
+  setNeedsDisplay();
 }
 
 void View::sendSubviewToBack(const View* view) {
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == view; });
-  if (it == subviews_.end()) return;
+  if (it == subviews_.end() || it == subviews_.begin()) return;
   std::rotate(subviews_.begin(), it, it + 1);
+  setNeedsDisplay();
 }
 
 bool View::isDescendantOfView(const View* view) const {
@@ -268,6 +279,7 @@ Color View::tintColor() const {
 void View::setTintColor(std::optional<Color> color) {
   if (!color && !extras_) return;
   extras().tint = color;
+  setNeedsDisplay();
 }
 
 // ---------------------------------------------------------------- interaction
@@ -358,6 +370,10 @@ bool View::resignFirstResponder() {
 bool View::isFirstResponder() const {
   Window* w = window();
   return w && w->firstResponder() == this;
+}
+
+void View::reloadInputViews() {
+  if (Window* w = window(); w && w->firstResponder() == this) w->inputViewsChanged();
 }
 
 bool View::endEditing(bool force) {

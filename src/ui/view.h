@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/color.h"
+#include "ui/display.h"
 #include "ui/geometry.h"
 #include "ui/layout.h"
 #include "ui/object.h"
@@ -78,24 +79,27 @@ class View : public Object {
   ViewController* viewController() const { return controller_; }
 
   // --- Look ---
+  // Each setter that changes what is drawn bumps the display generation (ui/display.h).
   Color backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(Color color) { backgroundColor_ = color; }
+  void setBackgroundColor(Color color) { changeShown(backgroundColor_, color); }
   float alpha() const { return alpha_; }
-  void setAlpha(float alpha) { alpha_ = alpha < 0 ? 0 : alpha > 1 ? 1 : alpha; }
+  void setAlpha(float alpha) { changeShown(alpha_, alpha < 0 ? 0.0f : alpha > 1 ? 1.0f : alpha); }
   bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  void setHidden(bool hidden) { changeShown(hidden_, hidden); }
   bool clipsToBounds() const { return clipsToBounds_; }
-  void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+  void setClipsToBounds(bool clips) { changeShown(clipsToBounds_, clips); }
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
   ContentMode contentMode() const { return contentMode_; }
-  void setContentMode(ContentMode mode) { contentMode_ = mode; }
+  void setContentMode(ContentMode mode) { changeShown(contentMode_, mode); }
   float borderWidth() const { return borderWidth_; }
-  void setBorderWidth(float width) { borderWidth_ = width; }
+  void setBorderWidth(float width) { changeShown(borderWidth_, width); }
   Color borderColor() const { return borderColor_; }
-  void setBorderColor(Color color) { borderColor_ = color; }
+  void setBorderColor(Color color) { changeShown(borderColor_, color); }
   float cornerRadius() const { return cornerRadius_; }
-  void setCornerRadius(float radius) { cornerRadius_ = radius; }
+  void setCornerRadius(float radius) { changeShown(cornerRadius_, radius); }
+  // Something this view draws changed by other means than its setters: the host paints again.
+  void setNeedsDisplay() { ui::setNeedsDisplay(); }
   // Inherited from the superview when not set; the platform blue at the top.
   Color tintColor() const;
   void setTintColor(std::optional<Color> color);
@@ -120,13 +124,19 @@ class View : public Object {
   void removeGestureRecognizer(const GestureRecognizer* recognizer);
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const;
 
-  // --- First responder (text inputs of the second UI part take it) ---
+  // --- First responder (text fields, text views and search bars take it) ---
   virtual bool canBecomeFirstResponder() const { return false; }
   virtual bool becomeFirstResponder();
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;
   // Resigns the first responder if it is this view or one under it; returns whether it did.
   bool endEditing(bool force);
+  // What the window shows at its bottom while this view is first responder: a view in place of the
+  // keyboard (a picker wheel) and a bar above it (a cancel-and-done toolbar). None by default.
+  virtual std::shared_ptr<View> inputView() const { return nullptr; }
+  virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+  // The input views changed while this view is first responder: the window shows the new ones.
+  void reloadInputViews();
 
   // --- Layout ---
   unsigned autoresizingMask() const { return autoresizingMask_; }
@@ -189,11 +199,21 @@ class View : public Object {
   virtual std::optional<std::string> visibleText() const { return std::nullopt; }
 
   // --- Hooks ---
+  // The window took first responder status from this view: by its own resign, for another view, or
+  // by force (endEditing(true), leaving the window) when it would not resign.
+  virtual void didLoseFirstResponder() {}
   virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
   virtual void didMoveToSuperview() {}
   virtual void didMoveToWindow() {}
 
  protected:
+  template <class T>
+  void changeShown(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    setNeedsDisplay();
+  }
+
   // Scroll views relate their subviews' edge constraints to their content area and take their content
   // size from them.
   virtual bool hasLayoutContentArea() const { return false; }

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "base/notification_center.h"
 #include "base/run_loop.h"
 #include "ui/application.h"
 #include "ui/control.h"
 #include "ui/device.h"
+#include "ui/keyboard.h"
 #include "ui/view_controller.h"
 
 namespace ui {
@@ -39,6 +41,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 }
 
 void Window::makeKeyAndVisible() {
+  KeyboardManager::sharedManager();  // keyboard avoidance is on for every screen
   bool wasHidden = isHidden();
   setHidden(false);
   Application::shared().windowBecameKey(std::static_pointer_cast<Window>(shared_from_this()));
@@ -51,11 +54,64 @@ void Window::makeKeyAndVisible() {
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
 
 void Window::setFirstResponder(View* view) {
+  std::shared_ptr<View> old = firstResponder_.lock();
+  if (view == old.get()) return;
   if (view) {
     firstResponder_ = std::static_pointer_cast<View>(view->shared_from_this());
   } else {
     firstResponder_.reset();
   }
+  auto keep = weak_from_this().lock();
+  inputViewsChanged();
+  if (old) old->didLoseFirstResponder();
+}
+
+Rect Window::inputAreaFrame() const {
+  if (!inputArea_ || inputArea_->superview() != this) return {};
+  return inputArea_->frame();
+}
+
+void Window::inputViewsChanged() {
+  updateInputArea();
+  setNeedsDisplay();
+  base::NotificationCenter::defaultCenter().post(kFirstResponderDidChangeNotification, this);
+}
+
+void Window::updateInputArea() {
+  View* responder = firstResponder();
+  std::shared_ptr<View> input = responder ? responder->inputView() : nullptr;
+  std::shared_ptr<View> accessory = responder ? responder->inputAccessoryView() : nullptr;
+  if (inputArea_) {
+    std::vector<std::shared_ptr<View>> old = inputArea_->subviews();
+    for (auto& v : old) {
+      if (v != input && v != accessory) v->removeFromSuperview();
+    }
+  }
+  if (!input && !accessory) {
+    if (inputArea_) inputArea_->removeFromSuperview();
+    return;
+  }
+  if (!inputArea_) {
+    inputArea_ = make<View>();
+    inputArea_->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
+  }
+  const double w = bounds().width();
+  auto heightOf = [](const View& v, double fallback) { return v.frame().height() > 0 ? v.frame().height() : fallback; };
+  double accessoryHeight = accessory ? heightOf(*accessory, kDefaultAccessoryHeight) : 0;
+  double inputHeight = input ? heightOf(*input, kDefaultInputViewHeight) : 0;
+  double total = accessoryHeight + inputHeight;
+  inputArea_->setFrame({0, bounds().height() - total, w, total});
+  if (accessory) {
+    accessory->setFrame({0, 0, w, accessoryHeight});
+    accessory->setAutoresizingMask(FlexibleWidth);
+    inputArea_->addSubview(accessory);
+  }
+  if (input) {
+    input->setFrame({0, accessoryHeight, w, inputHeight});
+    input->setAutoresizingMask(FlexibleWidth);
+    inputArea_->addSubview(input);
+  }
+  addSubview(inputArea_);  // in front
 }
 
 // ---------------------------------------------------------------- touches

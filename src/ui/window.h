@@ -12,6 +12,11 @@ class ViewController;
 
 constexpr double WindowLevelNormal = 0;
 
+// Posted on the default centre whenever a window's first responder or its input views change (object:
+// the Window*). The host reads editingTextInput() (ui/text_input.h) there to lay a real line edit over
+// the field; the keyboard manager brings the field into view.
+inline constexpr const char* kFirstResponderDidChangeNotification = "QuillFirstResponderDidChangeNotification";
+
 // The top of a view tree: shows its root view controller's view, with overlays that screens add above
 // it (the tag-1322 choosers, the start-up advertisement) and presented screens on top. It receives the
 // host's touches and dispatches them to views and gesture recognisers. Hidden until made visible.
@@ -30,6 +35,16 @@ class Window : public View, private detail::GestureArena {
   void setWindowLevel(double level) { level_ = level; }
 
   View* firstResponder() const { return firstResponder_.lock().get(); }
+
+  // While the first responder has an input view (a picker wheel in place of the keyboard) or an input
+  // accessory view (a cancel-and-done bar), the window shows them along its bottom edge, the accessory
+  // above the input view, in front of the screens. Their heights are their frames' (216 and 44 when
+  // they have none). This is the area's frame, empty while nothing is shown. There is no on-screen
+  // keyboard: typed input comes from the host's real keyboard.
+  Rect inputAreaFrame() const;
+  const std::shared_ptr<View>& inputArea() const { return inputArea_; }
+  static constexpr double kDefaultInputViewHeight = 216;
+  static constexpr double kDefaultAccessoryHeight = 44;
 
   // --- Input, in window coordinates (the host's mouse, the test driver) ---
   void touchBegan(Point location);
@@ -53,6 +68,8 @@ class Window : public View, private detail::GestureArena {
   };
 
   void setFirstResponder(View* view);
+  void inputViewsChanged();
+  void updateInputArea();
   void deliver(TouchPhase phase, Point location);
   void endSession();
   bool simultaneous(GestureRecognizer& a, GestureRecognizer& b) const;
@@ -61,6 +78,7 @@ class Window : public View, private detail::GestureArena {
 
   std::shared_ptr<ViewController> root_;
   std::weak_ptr<View> firstResponder_;
+  std::shared_ptr<View> inputArea_;
   Session session_;
   double level_ = WindowLevelNormal;
   double lastTapTime_ = -1;

@@ -1,7 +1,17 @@
 #include "ui/testing/driver.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <stdlib.h>
+
+#include "ui/button.h"
 #include "ui/control.h"
+#include "ui/html_layout.h"
 #include "ui/image.h"
+#include "ui/image_loader.h"
+#include "ui/keyboard.h"
+#include "ui/search_bar.h"
 #include "ui/navigation_controller.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/text.h"
@@ -43,22 +53,47 @@ void eachView(View& view, const F& f) {
   for (auto& child : view.subviews()) eachView(*child, f);
 }
 
+// What the layer keeps between screens (HUD, alerts, keyboard adjustments, pictures in memory).
+void forgetLayerState() {
+  ProgressHUD::reset();
+  Popup::reset();
+  KeyboardManager::sharedManager().reset();
+  ImageLoader::shared().reset();
+}
+
 }  // namespace
 
-Driver::Driver()
+Driver::Driver(Services services)
     : clock_(std::make_shared<base::ManualClock>()),
       loop_(std::make_shared<base::RunLoop>(clock_)),
-      opener_(std::make_shared<RecordingURLOpener>()) {
+      opener_(std::make_shared<RecordingURLOpener>()),
+      services_(services) {
   Application::reset();
   base::RunLoop::setMain(loop_);
   setTextMeasurer(nullptr);
   setImageDecoder(nullptr);
   Application::shared().setURLOpener(opener_);
+  forgetLayerState();
+  if (services_ == Services::Isolated) {
+    setHTMLLayout(nullptr);
+    imageTransport_ = std::make_shared<base::http::RecordingTransport>();
+    setImageTransport(imageTransport_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "quill-driver-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) cacheDir_ = pattern;
+    ImageLoader::shared().setCacheDirectory(cacheDir_.empty() ? std::filesystem::temp_directory_path() / "quill-driver"
+                                                              : cacheDir_);
+  }
 }
 
 Driver::~Driver() {
   Application::reset();
   shownWindow_.reset();
+  forgetLayerState();
+  if (services_ == Services::Isolated) {
+    setImageTransport(nullptr);
+    std::error_code ec;
+    if (!cacheDir_.empty()) std::filesystem::remove_all(cacheDir_, ec);
+  }
   base::RunLoop::setMain(nullptr);
 }
 
@@ -96,7 +131,11 @@ std::optional<std::string> Driver::topTitle() const {
 
 std::vector<std::string> Driver::visibleTexts() const {
   std::vector<std::string> texts;
-  if (Window* window = keyWindow()) collectTexts(*window, window->bounds(), texts);
+  if (Window* window = keyWindow()) {
+    // Tables realise the rows that came into view when they lay out.
+    window->layoutIfNeeded();
+    collectTexts(*window, window->bounds(), texts);
+  }
   return texts;
 }
 
@@ -208,6 +247,163 @@ void Driver::drag(Point from, Point to, int steps) {
   }
   window->touchEnded(to);
   settle();
+}
+
+void Driver::scroll(ScrollView& view, double dy) {
+  auto keep = std::static_pointer_cast<View>(view.shared_from_this());
+  for (int stroke = 0; stroke < 1000 && std::abs(dy) >= 0.5; ++stroke) {
+    settle();
+    auto rect = visibleRect(view);
+    if (!rect) return;
+    // Room for the stroke, less the pan's 10 points of slack at each end.
+    double room = rect->height() - 2 * PanGestureRecognizer::kHysteresis - 2;
+    if (room <= 0) return;
+    double step = std::clamp(dy, -room, room);
+    double x = rect->midX();
+    double fromY = step > 0 ? rect->maxY() - PanGestureRecognizer::kHysteresis - 1 : rect->minY() + PanGestureRecognizer::kHysteresis + 1;
+    double before = view.contentOffset().y;
+    drag({x, fromY}, {x, fromY - step}, 10);
+    double moved = view.contentOffset().y - before;
+    if (std::abs(moved) < 0.5) return;  // at an end
+    dy -= moved;
+  }
+}
+
+void Driver::pullToRefresh(ScrollView& view) {
+  settle();
+  auto rect = visibleRect(view);
+  if (!rect) return;
+  // Past the top the content follows at half speed: 150 points of finger pull it 70 points or more.
+  double x = rect->midX(), y = rect->minY() + PanGestureRecognizer::kHysteresis + 1;
+  drag({x, y}, {x, std::min(rect->maxY() - 1, y + 150)}, 15);
+}
+
+void Driver::pullUpToLoadMore(ScrollView& view) {
+  scroll(view, view.contentSize().height + view.bounds().height());
+  settle();
+  auto rect = visibleRect(view);
+  if (!rect) return;
+  double x = rect->midX(), y = rect->maxY() - PanGestureRecognizer::kHysteresis - 1;
+  drag({x, y}, {x, std::max(rect->minY() + 1, y - 150)}, 15);
+}
+
+// ---------------------------------------------------------------- text input
+
+TextInput* Driver::editingInput() const { return editingTextInput(); }
+
+bool Driver::typeText(View& input, const std::string& text) {
+  View* target = &input;
+  if (auto* bar = dynamic_cast<SearchBar*>(&input)) target = bar->searchField().get();
+  if (!dynamic_cast<TextInput*>(target)) return fail(input.className() + " takes no text");
+  if (!target->isFirstResponder() && !tap(*target)) return false;
+  if (!target->isFirstResponder()) return fail(input.className() + " did not begin editing");
+  return typeText(text);
+}
+
+bool Driver::typeText(const std::string& text) {
+  TextInput* input = editingInput();
+  if (!input) return fail("nothing is being edited");
+  if (!input->takesTypedInput()) return fail("the input being edited takes no typing");
+  auto keep = input->inputOwner().shared_from_this();
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    input->replaceTextAsTyped(input->text() + text.substr(i, n));
+    i += n;
+    settle();
+  }
+  failure_.clear();
+  return true;
+}
+
+bool Driver::clearText() {
+  TextInput* input = editingInput();
+  if (!input) return fail("nothing is being edited");
+  auto keep = input->inputOwner().shared_from_this();
+  input->replaceTextAsTyped("");
+  settle();
+  return true;
+}
+
+bool Driver::pressReturn() {
+  TextInput* input = editingInput();
+  if (!input) return fail("nothing is being edited");
+  auto keep = input->inputOwner().shared_from_this();
+  input->returnKeyPressed();
+  settle();
+  return true;
+}
+
+// ---------------------------------------------------------------- wheels and tables
+
+bool Driver::pickRow(PickerView& picker, int row, int component) {
+  settle();
+  if (!isVisible(picker)) return fail("the picker is not visible");
+  if (component < 0 || component >= picker.numberOfComponents() || row < 0 ||
+      row >= picker.numberOfRowsInComponent(component)) {
+    return fail("the picker has no row " + std::to_string(row) + " in wheel " + std::to_string(component));
+  }
+  auto keep = picker.shared_from_this();
+  picker.pickRow(row, component);
+  settle();
+  return true;
+}
+
+bool Driver::pickDate(DatePicker& picker, base::Date date) {
+  settle();
+  if (!isVisible(picker)) return fail("the date picker is not visible");
+  auto keep = picker.shared_from_this();
+  picker.pickDate(date);
+  settle();
+  return true;
+}
+
+bool Driver::tapRow(TableView& table, IndexPath indexPath) {
+  settle();
+  if (indexPath.section >= table.numberOfSections() || indexPath.row >= table.numberOfRowsInSection(indexPath.section)) {
+    return fail("the table has no such row");
+  }
+  table.scrollToRowAtIndexPath(indexPath, TableViewScrollPosition::None, false);
+  settle();
+  auto cell = table.cellForRowAtIndexPath(indexPath);
+  if (!cell) return fail("the row is not shown");
+  return tap(*cell);
+}
+
+bool Driver::swipeToDelete(TableView& table, IndexPath indexPath) {
+  table.scrollToRowAtIndexPath(indexPath, TableViewScrollPosition::None, false);
+  settle();
+  auto cell = table.cellForRowAtIndexPath(indexPath);
+  auto rect = cell ? visibleRect(*cell) : std::nullopt;
+  if (!rect) return fail("the row is not shown");
+  double y = rect->midY();
+  drag({rect->maxX() - 20, y}, {rect->maxX() - 20 - 2 * TableView::kSwipeDistance - 20, y});
+  if (table.indexPathShowingDeleteConfirmation() != indexPath) return fail("the row offers no delete button");
+  return true;
+}
+
+// ---------------------------------------------------------------- popups
+
+std::vector<Driver::PopupInfo> Driver::popups() const {
+  std::vector<PopupInfo> out;
+  for (auto& p : Popup::queue()) out.push_back({p->kind(), p->title(), p->message(), p->buttonTitles()});
+  return out;
+}
+
+bool Driver::tapPopupButton(const std::string& title) {
+  settle();
+  auto queue = Popup::queue();
+  if (queue.empty()) return fail("no alert or sheet is shown");
+  auto popup = queue.front();
+  if (!popup->view()) return fail("the alert is not in a window");
+  std::shared_ptr<View> button;
+  eachView(*popup->view(), [&](View& v) {
+    if (auto* b = dynamic_cast<Button*>(&v); b && !button && b->currentTitle() == title) {
+      button = std::static_pointer_cast<View>(b->shared_from_this());
+    }
+  });
+  if (!button) return fail("the alert has no button \"" + title + "\"");
+  return tap(*button);
 }
 
 bool Driver::openURL(const std::string& url, const std::string& sourceApplication) {

@@ -6,23 +6,43 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "base/clock.h"
+#include "base/http/recording_transport.h"
 #include "base/run_loop.h"
+#include "base/time.h"
+#include "ui/alert.h"
 #include "ui/application.h"
+#include "ui/date_picker.h"
+#include "ui/picker_view.h"
+#include "ui/progress_hud.h"
+#include "ui/scroll_view.h"
+#include "ui/table_view.h"
+#include "ui/text_input.h"
 #include "ui/view.h"
 #include "ui/view_controller.h"
 #include "ui/window.h"
 
 namespace ui::testing {
 
-// Drives the application headlessly as a member would: taps what is visible and enabled, goes back,
-// switches tabs, and reads the screen. It installs a main run loop on a manual clock, so delayed work
-// runs only when the test advances time; the deterministic text measurer and image decoder; and a
-// URL opener that records. Every action ends by running the work it made due and laying the window out.
-// One driver per test; its destruction ends the application and restores the default run loop.
+// Drives the application headlessly as a member would: taps what is visible and enabled, types, turns
+// wheels, scrolls and pulls lists, goes back, switches tabs, and reads the screen, the HUD and the
+// alerts. It installs a main run loop on a manual clock, so delayed work runs only when the test
+// advances time; the deterministic text measurer, image decoder and page layout; a URL opener that
+// records; and (isolated) a recording transport for pictures and pages. It starts with no HUD, alert,
+// keyboard adjustment or cached picture left from before. Every action ends by running the work it
+// made due and laying the window out. One driver per test; its destruction ends the application and
+// restores the default run loop.
 class Driver {
  public:
-  Driver();
+  // Isolated (tests): pictures and web pages go to a RecordingTransport the driver owns, nothing is
+  // written to the data folder (the picture cache lives in a temporary folder), and web pages are laid
+  // out by the fixed layout. Live (the host's automation): the program's transport, data folder and
+  // page layout stay as installed.
+  enum class Services { Isolated, Live };
+
+  explicit Driver(Services services = Services::Isolated);
   ~Driver();
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
@@ -61,6 +81,13 @@ class Driver {
   bool selectTab(const std::string& title);
   // A finger dragged from one window point to another in steps, then lifted.
   void drag(Point from, Point to, int steps = 10);
+  // Drags the scroll view's content by `dy` points (positive: towards its end), in as many strokes
+  // as it takes, within its visible part; it stops at the ends.
+  void scroll(ScrollView& view, double dy);
+  // Pulls the content down from its top far enough for the pull-to-refresh header, and lets go.
+  void pullToRefresh(ScrollView& view);
+  // Scrolls to the end and pulls up far enough for the load-more footer, and lets go.
+  void pullUpToLoadMore(ScrollView& view);
   // The system opens the application with a URL; the delegate's answer.
   bool openURL(const std::string& url, const std::string& sourceApplication = {});
   void receiveRemoteNotification(const nlohmann::json& userInfo);
@@ -80,6 +107,47 @@ class Driver {
   const std::vector<std::string>& openedURLs() const { return Application::shared().openedURLs(); }
   std::vector<std::string> calledNumbers() const;
 
+  // --- Text input ---
+  // Taps the input (a TextField, TextView or SearchBar) so it edits, then types the text a character at
+  // a time as the member would (the delegate is asked for each; editing-changed follows each).
+  bool typeText(View& input, const std::string& text);
+  // Types into the input being edited.
+  bool typeText(const std::string& text);
+  // Empties the input being edited as the member would.
+  bool clearText();
+  // The return key (a search bar's search button).
+  bool pressReturn();
+  // What is being edited, if anything.
+  TextInput* editingInput() const;
+
+  // --- Wheels ---
+  // Turns a visible wheel to the row, as the member would (the delegate is told).
+  bool pickRow(PickerView& picker, int row, int component = 0);
+  // Turns a visible date picker's wheels to the date.
+  bool pickDate(DatePicker& picker, base::Date date);
+
+  // --- Tables ---
+  // Scrolls the row into view and taps it.
+  bool tapRow(TableView& table, IndexPath indexPath);
+  // Swipes the row to the left, revealing its delete button when the data source allows it.
+  bool swipeToDelete(TableView& table, IndexPath indexPath);
+
+  // --- The HUD, alerts and sheets ---
+  ProgressHUD::State hudState() const { return ProgressHUD::state(); }
+  std::optional<std::string> hudStatus() const { return ProgressHUD::status(); }
+  struct PopupInfo {
+    Popup::Kind kind;
+    std::optional<std::string> title, message;
+    std::vector<std::string> buttons;
+  };
+  // The alerts and sheets shown and waiting, the shown one first.
+  std::vector<PopupInfo> popups() const;
+  // Taps the button with that title of the alert or sheet shown.
+  bool tapPopupButton(const std::string& title);
+
+  // The transport pictures and web pages go to (isolated drivers only).
+  base::http::RecordingTransport& imageTransport() { return *imageTransport_; }
+
   const std::string& lastFailure() const { return failure_; }
   base::ManualClock& clock() { return *clock_; }
 
@@ -92,7 +160,10 @@ class Driver {
   std::shared_ptr<base::RunLoop> loop_;
   std::shared_ptr<RecordingURLOpener> opener_;
   std::shared_ptr<Window> shownWindow_;
+  std::shared_ptr<base::http::RecordingTransport> imageTransport_;
+  std::filesystem::path cacheDir_;
   std::string failure_;
+  Services services_;
 };
 
 }  // namespace ui::testing

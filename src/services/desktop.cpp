@@ -1,0 +1,21 @@
+#include "services/desktop.h"
+
+#include "services/alipay.h"
+#include "services/camera.h"
+#include "services/push.h"
+#include "services/telephone.h"
+#include "services/wechat.h"
+
+namespace services {
+
+void installDesktopServices(std::shared_ptr<base::http::Transport> transport) {
+  auto provider = std::make_shared<PaymentProvider>(std::move(transport), PaymentProvider::baseURLFromSettings());
+  auto confirmer = std::make_shared<SheetPaymentConfirmer>();
+  AlipaySDK::setDefaultService(std::make_shared<DesktopAlipaySDK>(provider, confirmer));
+  WXApi::setShared(std::make_shared<DesktopWXApi>(provider, confirmer));
+  PushSDK::setShared(std::make_shared<DesktopPushSDK>());
+  CameraAuthorization::setShared(std::make_shared<DesktopCameraAuthorization>());
+  ui::Application::shared().setURLOpener(std::make_shared<DesktopURLOpener>());
+}
+
+}  // namespace services

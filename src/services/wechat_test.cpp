@@ -1,0 +1,128 @@
+#include "services/wechat.h"
+
+#include <gtest/gtest.h>
+
+#include "base/http/recording_transport.h"
+#include "ui/testing/driver.h"
+
+namespace services {
+namespace {
+
+const std::string kAppId = "wx0123456789abcdef";
+
+class Listener : public WXApiManagerDelegate {
+ public:
+  void managerDidRecvMessageResponse(SendMessageToWXResp& r) override {
+    heard.push_back("message " + std::to_string(r.errCode));
+  }
+  void managerDidRecvAuthResponse(SendAuthResp& r) override { heard.push_back("auth " + r.code + " " + r.state); }
+  void managerDidRecvAddCardResponse(AddCardToWXCardPackageResp& r) override {
+    heard.push_back("card " + std::to_string(r.errCode));
+  }
+  std::vector<std::string> heard;
+};
+
+// An application delegate that hands every URL to the WeChat SDK with the shared manager, and notes it.
+class Delegate : public ui::ApplicationDelegate {
+ public:
+  bool applicationHandleOpenURL(ui::Application&, const std::string& url) override {
+    urls.push_back(url);
+    return WXApi::shared().handleOpenURL(url, &WXApiManager::sharedManager());
+  }
+  std::vector<std::string> urls;
+};
+
+class WeChatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WXApi::setShared(api);
+    WXApiManager::sharedManager().setDelegate(listener);
+    api->registerApp(kAppId, "sdk 1.6");
+  }
+  void TearDown() override {
+    WXApi::setShared(nullptr);
+    WXApiManager::sharedManager().setDelegate({});
+  }
+
+  ui::testing::Driver driver;
+  std::shared_ptr<base::http::RecordingTransport> transport = std::make_shared<base::http::RecordingTransport>();
+  std::shared_ptr<PaymentProvider> provider = std::make_shared<PaymentProvider>(transport, "http://pay.test/pay/");
+  std::shared_ptr<FakePaymentConfirmer> confirmer = std::make_shared<FakePaymentConfirmer>();
+  std::shared_ptr<DesktopWXApi> api = std::make_shared<DesktopWXApi>(provider, confirmer);
+  std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+};
+
+TEST_F(WeChatTest, TheManagerForwardsEveryResponseButPayments) {
+  struct Case {
+    std::string url;
+    bool handled;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {kAppId + "://message/?ret=0", true, {"message 0"}},
+      {kAppId + "://oauth/?ret=0&code=C1&state=S", true, {"auth C1 S"}},
+      {kAppId + "://cardPackage/?ret=-2", true, {"card -2"}},
+      {kAppId + "://pay/?ret=0&returnKey=", true, {}},
+      {kAppId + "://unknown/?ret=0", false, {}},
+      {"wx99://message/?ret=0", false, {}},
+      {"alisdktogoappQuillmax://safepay/?x", false, {}},
+  };
+  for (const auto& c : cases) {
+    listener->heard.clear();
+    EXPECT_EQ(WXApi::shared().handleOpenURL(c.url, &WXApiManager::sharedManager()), c.handled) << c.url;
+    EXPECT_EQ(listener->heard, c.heard) << c.url;
+  }
+}
+
+TEST_F(WeChatTest, APayRequestGoesToTheProviderAndItsReturnStopsAtTheManager) {
+  auto delegate = std::make_shared<Delegate>();
+  driver.launch(delegate);
+  driver.settle();
+
+  PayReq req;
+  req.openID = kAppId;
+  req.partnerId = "1230000109";
+  req.prepayId = "wx2017";
+  req.nonceStr = "n0nce";
+  req.timeStamp = 1490840662;
+  req.package = "Sign=WXPay";
+  req.sign = "C380BEC2BFD727A4B6845133519F3AD6";
+  ASSERT_TRUE(WXApi::shared().sendReq(req));
+  driver.settle();
+  ASSERT_EQ(transport->count(), 1u);
+  const auto& sent = transport->last();
+  EXPECT_EQ(sent.url(), "http://pay.test/pay/wechat");
+  EXPECT_EQ(sent.field("appid"), kAppId);
+  EXPECT_EQ(sent.field("partnerid"), "1230000109");
+  EXPECT_EQ(sent.field("prepayid"), "wx2017");
+  EXPECT_EQ(sent.field("noncestr"), "n0nce");
+  EXPECT_EQ(sent.field("timestamp"), "1490840662");
+  EXPECT_EQ(sent.field("package"), "Sign=WXPay");
+  EXPECT_EQ(sent.field("sign"), "C380BEC2BFD727A4B6845133519F3AD6");
+  EXPECT_EQ(sent.field("action"), "pay");
+  transport->answerJSON(sent.id, {{"errCode", 0}, {"errStr", ""}});
+  driver.settle();
+
+  confirmer->setConfirms(false);
+  ASSERT_TRUE(WXApi::shared().sendReq(req));
+  driver.settle();
+  EXPECT_EQ(transport->last().field("action"), "cancel");
+  transport->answerJSON(transport->last().id, {{"errCode", -2}, {"errStr", "用户取消"}});
+  driver.settle();
+
+  EXPECT_EQ(delegate->urls,
+            (std::vector<std::string>{kAppId + "://pay/?ret=0&returnKey=", kAppId + "://pay/?ret=-2&returnKey="}));
+  EXPECT_TRUE(listener->heard.empty()) << "no pay response reaches anyone";
+}
+
+TEST_F(WeChatTest, OnlyRegisteredPayRequestsAreSent) {
+  EXPECT_FALSE(api->sendReq(BaseReq{})) << "not a pay request";
+  DesktopWXApi unregistered(provider, confirmer);
+  EXPECT_FALSE(unregistered.sendReq(PayReq{}));
+  EXPECT_FALSE(unregistered.registerApp("", "sdk 1.6"));
+  driver.settle();
+  EXPECT_TRUE(confirmer->questions().empty());
+  EXPECT_EQ(transport->count(), 0u);
+}
+
+}  // namespace
+}  // namespace services

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/geometry.h"
+
+namespace ui {
+
+// Lays out a page of HTML with scripts off, for web views. The host implements it with Qt (and draws
+// the page); without a host the fixed layout answers. Sizes are in CSS pixels.
+class HTMLLayout {
+ public:
+  virtual ~HTMLLayout() = default;
+  // document.body.scrollWidth and scrollHeight of the page laid out in a viewport `viewportWidth`
+  // wide; relative addresses in it resolve against `baseURL` (empty: none).
+  virtual Size pageSize(std::string_view html, const std::string& baseURL, double viewportWidth) const = 0;
+};
+
+// A deterministic stand-in: the body has the browsers' 8-pixel margin; text (tags removed, a few
+// entities decoded, scripts and styles dropped) is 16 pixels of the fixed text measurer, each block
+// element (p, div, br, li, tr, h1-h6, table) starts a new line; an <img> with width and height
+// attributes takes that box (scaled down to the viewport when wider), one without them takes none.
+// The page is at least as wide as the viewport.
+class FixedHTMLLayout final : public HTMLLayout {
+ public:
+  Size pageSize(std::string_view html, const std::string& baseURL, double viewportWidth) const override;
+};
+
+const HTMLLayout& htmlLayout();
+// Installs the layout web views use; nullptr restores the fixed one.
+void setHTMLLayout(std::shared_ptr<const HTMLLayout> layout);
+
+}  // namespace ui

@@ -1,0 +1,140 @@
+#include "ui/image_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "base/time.h"
+
+#include "ui/button.h"
+#include "ui/image_view.h"
+#include "ui/testing/driver.h"
+
+namespace ui {
+namespace {
+
+// The start of a PNG of the size: all the header decoder reads.
+std::string png(int width, int height) {
+  std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (int v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) b += char((v >> shift) & 0xFF);
+  }
+  return b;
+}
+
+base::http::Answer picture(int w, int h) { return {200, "image/png", png(w, h), std::nullopt}; }
+
+TEST(ImageLoader, LoadsOnceThenServesFromMemoryAndDisk) {
+  testing::Driver driver;
+  auto& net = driver.imageTransport();
+  auto placeholder = Image::withBitmap(std::make_shared<base::Bitmap>(2, 2));
+  auto a = make<ImageView>(), b = make<ImageView>();
+  const std::string url = "http://127.0.0.1:18640/gift_imgs/a.png";
+  a->setImageWithURL(url, placeholder);
+  b->setImageWithURL(url, placeholder);
+  EXPECT_EQ(a->image(), placeholder);
+  ASSERT_EQ(net.count(), 1u) << "two views of one picture share one request";
+  EXPECT_EQ(net.last().method(), base::http::Method::GET);
+  EXPECT_EQ(net.last().request.expect, base::http::Expect::bytes);
+  net.answer(net.last().id, picture(120, 80));
+  driver.settle();
+  ASSERT_TRUE(a->image());
+  EXPECT_EQ(a->image()->size(), (Size{120, 80}));
+  EXPECT_EQ(b->image(), a->image());
+
+  auto c = make<ImageView>();
+  c->setImageWithURL(url, placeholder);
+  EXPECT_EQ(c->image(), a->image()) << "from memory, at once";
+  EXPECT_EQ(net.count(), 1u);
+
+  ImageLoader::shared().clearMemory();
+  bool loaded = false;
+  auto d = make<ImageView>();
+  d->setImageWithURL(url, placeholder, [&](ImagePtr image, const std::optional<std::string>& error) {
+    loaded = image && !error;
+  });
+  driver.settle();
+  EXPECT_TRUE(loaded) << "from the disk cache";
+  EXPECT_EQ(d->image()->size(), (Size{120, 80}));
+  EXPECT_EQ(net.count(), 1u);
+}
+
+TEST(ImageLoader, AReusedViewDropsItsEarlierLoadAndFailuresKeepThePlaceholder) {
+  testing::Driver driver;
+  auto& net = driver.imageTransport();
+  auto placeholder = Image::withBitmap(std::make_shared<base::Bitmap>(2, 2));
+  auto cellPicture = make<ImageView>();
+  cellPicture->setImageWithURL("http://h/row1.png", placeholder);
+  auto first = net.last().id;
+  cellPicture->setImageWithURL("http://h/row7.png", placeholder);  // the cell was reused for row 7
+  EXPECT_TRUE(net.pending() == std::vector<base::http::TaskId>{net.last().id}) << "nobody waits for row 1: stopped";
+  net.answer(net.last().id, picture(30, 30));
+  net.answer(first, picture(10, 10));
+  driver.settle();
+  EXPECT_EQ(cellPicture->image()->size(), (Size{30, 30})) << "row 1's picture never shows in row 7";
+
+  auto broken = make<ImageView>();
+  broken->setImageWithURL("http://h/missing.png", placeholder);
+  net.answer(net.last().id, {404, "text/html", "not found", std::nullopt});
+  auto notPicture = make<ImageView>();
+  notPicture->setImageWithURL("http://h/page.png", placeholder);
+  net.answer(net.last().id, {200, "text/html", "<html>", std::nullopt});
+  driver.settle();
+  EXPECT_EQ(broken->image(), placeholder);
+  EXPECT_EQ(notPicture->image(), placeholder);
+  auto empty = make<ImageView>();
+  empty->setImageWithURL(std::nullopt, placeholder);
+  EXPECT_EQ(empty->image(), placeholder);
+  EXPECT_EQ(net.count(), 4u) << "no request for an absent address";
+
+  // A request with header fields, and a success block that takes the picture itself.
+  auto ad = make<ImageView>();
+  ImagePtr got;
+  ad->setImageWithRequest("http://h/ad.png", {{"Accept", "image/*"}}, nullptr, [&](ImagePtr image) { got = image; }, {});
+  EXPECT_EQ(net.last().request.headers, (std::vector<std::pair<std::string, std::string>>{{"Accept", "image/*"}}));
+  net.answer(net.last().id, picture(375, 500));
+  driver.settle();
+  ASSERT_TRUE(got);
+  EXPECT_FALSE(ad->image());
+}
+
+TEST(ImageLoader, PicturesNotFetchedForAWeekLeaveTheDiskCache) {
+  testing::Driver driver;
+  namespace fs = std::filesystem;
+  using namespace std::chrono;
+  fs::path dir = ImageLoader::shared().cacheDirectory();
+  fs::create_directories(dir);
+  auto at = [&](double daysAgo) {
+    return file_clock::from_sys(sys_time<duration<double>>(duration<double>(base::now() - daysAgo * 86400)));
+  };
+  for (auto [name, age] : {std::pair{"old", 8.0}, std::pair{"recent", 6.0}}) {
+    std::ofstream(dir / name) << "x";
+    fs::last_write_time(dir / name, time_point_cast<file_clock::duration>(at(age)));
+  }
+  auto view = make<ImageView>();
+  view->setImageWithURL("http://h/new.png");
+  driver.imageTransport().answer(driver.imageTransport().last().id, picture(10, 10));
+  driver.settle();
+  EXPECT_FALSE(fs::exists(dir / "old"));
+  EXPECT_TRUE(fs::exists(dir / "recent"));
+}
+
+TEST(ImageLoader, ButtonImagesFromURLs) {
+  testing::Driver driver;
+  auto& net = driver.imageTransport();
+  auto button = make<Button>();
+  button->setImageWithURL("http://h/head.png", ControlStateNormal, nullptr);
+  button->setBackgroundImageWithURL("http://h/back.png", ControlStateNormal, nullptr);
+  ASSERT_EQ(net.count(), 2u);
+  net.answer(net.requests()[0].id, picture(40, 40));
+  net.answer(net.requests()[1].id, picture(80, 40));
+  driver.settle();
+  ASSERT_TRUE(button->currentImage());
+  EXPECT_EQ(button->currentImage()->size(), (Size{40, 40}));
+  EXPECT_EQ(button->currentBackgroundImage()->size(), (Size{80, 40}));
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/notification_center.h"
+#include "ui/navigation_item.h"
+#include "ui/toolbar.h"
+#include "ui/view.h"
+
+namespace ui {
+
+class ScrollView;
+class Window;
+
+// Keyboard avoidance, on for every screen: when a text input becomes first responder and the window's
+// input area (a wheel, an accessory bar) would cover it, the nearest scroll views around it scroll it
+// into view (their bottom inset grows by the covered part for as long as it edits), and failing that
+// the screen's view moves up. All of it is undone when the editing ends. It also ends editing on
+// request, and makes the cancel-and-done bar that wheel fields carry above their wheel.
+class KeyboardManager {
+ public:
+  static KeyboardManager& sharedManager();
+
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Space kept between the input and the input area.
+  double keyboardDistanceFromTextField() const { return distance_; }
+  void setKeyboardDistanceFromTextField(double distance) { distance_ = distance; }
+
+  // Ends the editing of the key window's first responder, whatever its delegate says; false when
+  // nothing was being edited.
+  bool resignFirstResponder();
+
+  // A toolbar with the platform's cancel item at the left and done item at the right, calling the two
+  // actions on the target (held weakly), set as the input's accessory view. Works for TextField and
+  // TextView (anything with setInputAccessoryView).
+  template <class Input, class T, class S>
+  static void addCancelDoneOnKeyboard(Input& input, T* target, void (T::*cancel)(S*), void (T::*done)(S*)) {
+    auto cancelItem = make<BarButtonItem>(BarButtonSystemItem::Cancel);
+    cancelItem->setTarget(target, cancel);
+    auto doneItem = make<BarButtonItem>(BarButtonSystemItem::Done);
+    doneItem->setTarget(target, done);
+    input.setInputAccessoryView(cancelDoneToolbar(cancelItem, doneItem));
+  }
+  template <class Input, class T>
+  static void addCancelDoneOnKeyboard(Input& input, T* target, void (T::*cancel)(), void (T::*done)()) {
+    auto cancelItem = make<BarButtonItem>(BarButtonSystemItem::Cancel);
+    cancelItem->setTarget(target, cancel);
+    auto doneItem = make<BarButtonItem>(BarButtonSystemItem::Done);
+    doneItem->setTarget(target, done);
+    input.setInputAccessoryView(cancelDoneToolbar(cancelItem, doneItem));
+  }
+  static std::shared_ptr<Toolbar> cancelDoneToolbar(BarButtonItemPtr cancel, BarButtonItemPtr done);
+
+  // Undoes any adjustment and forgets the state (the driver, between tests).
+  void reset();
+
+ private:
+  KeyboardManager();
+  void responderChanged(Window& window);
+  void restore();
+
+  struct ScrollAdjustment {
+    std::weak_ptr<View> view;
+    double addedInset = 0;
+  };
+  base::ObserverToken observer_;
+  std::vector<ScrollAdjustment> scrolled_;
+  std::weak_ptr<View> movedRoot_;
+  double rootShift_ = 0;
+  double distance_ = 10;
+  bool enabled_ = true;
+};
+
+}  // namespace ui

@@ -1,0 +1,131 @@
+#include "ui/web_view.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/html_layout.h"
+#include "ui/testing/driver.h"
+
+namespace ui {
+namespace {
+
+class PageWatcher : public WebViewDelegate {
+ public:
+  bool webViewShouldStartLoadWithRequest(WebView&, const std::string& url, WebViewNavigationType type) override {
+    asked.push_back(url + (type == WebViewNavigationType::LinkClicked ? " (link)" : ""));
+    return allow;
+  }
+  void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+  void webViewDidFinishLoad(WebView& w) override {
+    events.push_back("finish " + w.stringByEvaluatingJavaScriptFromString("document.body.scrollHeight") + " " +
+                     w.stringByEvaluatingJavaScriptFromString("document.body.scrollWidth;"));
+  }
+  void webViewDidFailLoadWithError(WebView&, const std::string& error) override { events.push_back("fail " + error); }
+  std::vector<std::string> events, asked;
+  bool allow = true;
+};
+
+// What the host's real layout would answer: a page 640 wide and 1000 high.
+class TallPage : public HTMLLayout {
+ public:
+  Size pageSize(std::string_view, const std::string&, double viewportWidth) const override {
+    return {std::max(640.0, viewportWidth), 1000};
+  }
+};
+
+TEST(WebView, HTMLLoadsOnLaterTurnsAndAnswersItsSizeFromTheLayout) {
+  testing::Driver driver;
+  auto watcher = std::make_shared<PageWatcher>();
+  auto web = make<WebView>(Rect{0, 0, 320, 1});
+  web->setDelegate(watcher);
+  web->setScalesPageToFit(true);
+  web->setOpaque(false);
+  web->setBackgroundColor(Color::clear());
+  web->scrollView()->setBounces(false);
+
+  web->loadHTMLString("<p>有机大米</p><img src=\"a.jpg\" width=\"490\" height=\"300\"><script>alert(1)</script>",
+                      "http://127.0.0.1:18640/gift_imgs/");
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_TRUE(watcher->events.empty()) << "nothing is reported inside the call";
+  driver.settle();
+  // The fixed layout, 980 wide: 8 + 19.5 (a line of 16-pixel text) + 300 + 8.
+  EXPECT_EQ(watcher->events, (std::vector<std::string>{"start", "finish 336 980"}));
+  EXPECT_EQ(watcher->asked, std::vector<std::string>{"http://127.0.0.1:18640/gift_imgs/"});
+  EXPECT_DOUBLE_EQ(web->zoomScale(), 320.0 / 980);
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("alert(document.cookie)"), "") << "no script runs";
+
+  // A host layout: the screen sizes the view as the page scaled to its width.
+  setHTMLLayout(std::make_shared<TallPage>());
+  watcher->events.clear();
+  web->setScalesPageToFit(false);
+  web->loadHTMLString("<p>x</p>", std::nullopt);
+  driver.settle();
+  EXPECT_EQ(watcher->events, (std::vector<std::string>{"start", "finish 1000 640"}));
+  double height = std::stod(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight")) * 320 /
+                  std::stod(web->stringByEvaluatingJavaScriptFromString("document.body.scrollWidth"));
+  EXPECT_EQ(height, 500);
+}
+
+TEST(WebView, PagesFromTheSessionFailuresAndStops) {
+  testing::Driver driver;
+  auto& net = driver.imageTransport();
+  auto watcher = std::make_shared<PageWatcher>();
+  auto web = make<WebView>(Rect{0, 0, 375, 600});
+  web->setDelegate(watcher);
+
+  web->loadRequest("http://127.0.0.1:18640/app/notice.html");
+  driver.settle();
+  ASSERT_EQ(net.count(), 1u);
+  EXPECT_EQ(net.last().method(), base::http::Method::GET);
+  net.answer(net.last().id, {200, "text/html", "<p>公告</p>", std::nullopt});
+  driver.settle();
+  EXPECT_EQ(watcher->events, (std::vector<std::string>{"start", "finish 36 375"}));
+  EXPECT_EQ(web->html(), "<p>公告</p>");
+
+  watcher->events.clear();
+  web->loadRequest("http://127.0.0.1:18640/app/missing.html");
+  net.answer(net.last().id, {404, "text/html", "", std::nullopt});
+  driver.settle();
+  ASSERT_EQ(watcher->events.size(), 2u);
+  EXPECT_TRUE(watcher->events[1].starts_with("fail "));
+
+  watcher->events.clear();
+  web->loadRequest("http://127.0.0.1:18640/app/slow.html");
+  driver.settle();
+  web->stopLoading();
+  driver.settle();
+  EXPECT_EQ(watcher->events, std::vector<std::string>{"start"}) << "a stopped load is no failure";
+  EXPECT_FALSE(web->isLoading());
+
+  // A load replaced by another reports only the second.
+  watcher->events.clear();
+  web->loadRequest("http://127.0.0.1:18640/app/one.html");
+  web->loadHTMLString("<p>二</p>", std::nullopt);
+  driver.settle();
+  EXPECT_EQ(watcher->events, (std::vector<std::string>{"start", "finish 36 375"}));
+}
+
+TEST(WebView, LinksFollowOnlyWebAddressesTheDelegateAllows) {
+  testing::Driver driver;
+  auto& net = driver.imageTransport();
+  auto watcher = std::make_shared<PageWatcher>();
+  auto web = make<WebView>(Rect{0, 0, 375, 600});
+  web->setDelegate(watcher);
+  web->loadHTMLString("<a href=\"detail.html\">详情</a>", "http://127.0.0.1:18640/shop_imgs/");
+  driver.settle();
+  watcher->asked.clear();
+
+  EXPECT_FALSE(web->linkTapped("javascript:alert(1)"));
+  EXPECT_FALSE(web->linkTapped("tel:10086"));
+  EXPECT_FALSE(web->linkTapped("alisdktogoappQuillmax://safepay"));
+  EXPECT_TRUE(watcher->asked.empty()) << "other schemes are not even offered";
+  EXPECT_TRUE(web->linkTapped("detail.html"));
+  EXPECT_EQ(watcher->asked, std::vector<std::string>{"http://127.0.0.1:18640/shop_imgs/detail.html (link)"});
+  EXPECT_EQ(net.last().url(), "http://127.0.0.1:18640/shop_imgs/detail.html");
+  watcher->allow = false;
+  EXPECT_FALSE(web->linkTapped("/other.html"));
+  EXPECT_EQ(watcher->asked.back(), "http://127.0.0.1:18640/other.html (link)");
+  EXPECT_EQ(net.count(), 1u);
+}
+
+}  // namespace
+}  // namespace ui
