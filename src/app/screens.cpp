@@ -1,0 +1,66 @@
+#include "app/screens.h"
+
+#include "model/user.h"
+#include "ui/navigation_controller.h"
+
+namespace app {
+namespace {
+
+template <class T, class... Args>
+ui::ViewControllerPtr standIn(Args&&... args) {
+  return ui::make<T>(std::forward<Args>(args)...);
+}
+
+std::function<ui::ViewControllerPtr()> tabRoot(const char* title) {
+  return [title] { return ui::make<TabRootStandIn>(title); };
+}
+
+}  // namespace
+
+const std::vector<TabRoot>& tabRoots() {
+  static const std::vector<TabRoot> roots = {
+      {"首页", "tab1.png", "tab1_select.png", tabRoot("首页")},  // HomePageVC, grouped table
+      {"分类", "tab2.png", "tab2_select.png", tabRoot("分类")},  // ClassVC
+      {"特惠", "tab3.png", "tab3_select.png", tabRoot("特惠")},  // SaleTVC, plain table
+      {"附近", "tab4.png", "tab4_select.png", tabRoot("附近")},  // NearTVC
+      {"我的", "tab5.png", "tab5_select.png", tabRoot("我的")},  // MyTVC, grouped table
+  };
+  return roots;
+}
+
+ui::ViewControllerPtr makeLoginVC() { return ui::make<LoginStandIn>(); }
+
+void registerScreens(kit::ScreenRegistry& registry) {
+  registry.setSearch([] { return standIn<StandInScreen>("搜索"); });
+  registry.setScanner([] { return standIn<StandInScreen>("条形码扫描"); });
+  registry.setCart([](const Text& type) { return standIn<CartStandIn>(type); });
+  registry.setGoodsDetail([](std::shared_ptr<model::GoodsThumb> item, const Text& type) {
+    auto screen = ui::make<GoodsDetailStandIn>();
+    screen->baseItem = std::move(item);
+    screen->bespeakidType = type;
+    return ui::ViewControllerPtr(screen);
+  });
+  registry.setSellerList([](const Text& type) { return standIn<SellerListStandIn>(type); });
+  registry.setSellerDetail([](std::shared_ptr<model::Seller> seller, const Text& bespeakid) {
+    auto screen = ui::make<SellerDetailStandIn>();
+    screen->seller = std::move(seller);
+    screen->bespeakid = bespeakid;
+    return ui::ViewControllerPtr(screen);
+  });
+  registry.setFuwu([] { return standIn<StandInScreen>("预约服务"); });
+  registry.setFoodList([] { return standIn<StandInScreen>("美食"); });
+  registry.setFoodMenu([](std::shared_ptr<model::Shop> shop) { return standIn<FoodMenuStandIn>(std::move(shop)); });
+  registry.setOilMenu([] { return standIn<StandInScreen>("中国石油"); });
+  registry.setOrderList([] { return standIn<StandInScreen>("我的订单"); });
+  registry.setLoginGate([](ui::ViewController& caller) {
+    if (model::User::currentUser()) return false;
+    if (ui::NavigationController* nav = caller.navigationController()) {
+      auto login = makeLoginVC();
+      login->setHidesBottomBarWhenPushed(true);
+      nav->pushViewController(std::move(login), true);
+    }
+    return true;
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "app/stand_ins.h"
+
+#include "kit/search_bar_title.h"
+#include "kit/view_factories.h"
+#include "model/code_tables.h"
+
+namespace app {
+namespace {
+
+std::string cartTitle(const Text& type) {
+  if (type == "669") return "积分购物车";
+  if (type == "972") return "确认订单";
+  return "购物车";
+}
+
+}  // namespace
+
+StandInScreen::StandInScreen(std::string title) { setTitle(std::move(title)); }
+
+void StandInScreen::viewDidLoad() {
+  kit::QUVC::viewDidLoad();
+  auto note = UIView_AutoSize::newUILableWithText(*view(), std::string(kComingText), ui::Color::gray(),
+                                                  ui::Font::systemFont(15), ui::TextAlignment::Center);
+  note->makeConstraints({ui::pinCenter(note.get(), view().get())});
+}
+
+CartStandIn::CartStandIn(Text type) : StandInScreen(cartTitle(type)), bespeakidType(std::move(type)) {}
+
+SellerListStandIn::SellerListStandIn(Text type)
+    : StandInScreen(AFDataDefine_Additions::strWithBespeakidType(type.value_or(""))), bespeakidType(std::move(type)) {}
+
+FoodMenuStandIn::FoodMenuStandIn(std::shared_ptr<model::Shop> item)
+    : StandInScreen(item && item->name ? *item->name : "美食"), baseItem(std::move(item)) {}
+
+void TabRootStandIn::viewDidLoad() {
+  StandInScreen::viewDidLoad();
+  UIViewController_SearchBarTitleView::addNavigationItemCustomAll(*this);
+}
+
+void AdStartViewStandIn::loadAdImage() { setHidden(true); }
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/models.h"
+#include "ui/view_controller.h"
+
+namespace kit {
+
+using Text = std::optional<std::string>;
+
+// The screens that one folder opens in another, and the login gate: one factory each, filled by the
+// application at start-up. A factory not filled gives a titled stand-in, so every road can be walked
+// before its screen exists. Each factory makes the screen and applies the setters named by its
+// arguments; the caller pushes it. Main thread only.
+class ScreenRegistry {
+ public:
+  using Make = std::function<ui::ViewControllerPtr()>;
+  using MakeWithType = std::function<ui::ViewControllerPtr(const Text& bespeakidType)>;
+  using MakeGoodsDetail =
+      std::function<ui::ViewControllerPtr(std::shared_ptr<model::GoodsThumb> baseItem, const Text& bespeakidType)>;
+  using MakeSellerDetail =
+      std::function<ui::ViewControllerPtr(std::shared_ptr<model::Seller> seller, const Text& bespeakid)>;
+  using MakeFoodMenu = std::function<ui::ViewControllerPtr(std::shared_ptr<model::Shop> baseItem)>;
+  // Answers true after pushing the login screen onto the caller's stack (the caller stops), false when
+  // a member is signed in.
+  using LoginGate = std::function<bool(ui::ViewController& caller)>;
+
+  static ScreenRegistry& shared();
+  // Every factory back to its stand-in.
+  void reset();
+
+  void setSearch(Make make) { search_ = std::move(make); }
+  void setScanner(Make make) { scanner_ = std::move(make); }
+  void setCart(MakeWithType make) { cart_ = std::move(make); }
+  void setGoodsDetail(MakeGoodsDetail make) { goodsDetail_ = std::move(make); }
+  void setSellerList(MakeWithType make) { sellerList_ = std::move(make); }
+  void setSellerDetail(MakeSellerDetail make) { sellerDetail_ = std::move(make); }
+  void setFuwu(Make make) { fuwu_ = std::move(make); }
+  void setFoodList(Make make) { foodList_ = std::move(make); }
+  void setFoodMenu(MakeFoodMenu make) { foodMenu_ = std::move(make); }
+  void setOilMenu(Make make) { oilMenu_ = std::move(make); }
+  void setOrderList(Make make) { orderList_ = std::move(make); }
+  void setLoginGate(LoginGate gate) { loginGate_ = std::move(gate); }
+
+  // SearchTVC.
+  ui::ViewControllerPtr search() const;
+  // GSScannerViewController.
+  ui::ViewControllerPtr scanner() const;
+  // MyCartTVC: "669" the points cart, "972" the local food cart, anything else (or nothing) the cash cart.
+  ui::ViewControllerPtr cart(const Text& bespeakidType = std::nullopt) const;
+  // GoodsDetailVC showing this goods item (shared, not copied), reached under the category type.
+  ui::ViewControllerPtr goodsDetail(std::shared_ptr<model::GoodsThumb> baseItem, const Text& bespeakidType) const;
+  // The same for a goods item of which only the id is known.
+  ui::ViewControllerPtr goodsDetailWithId(const Text& goodsId, const Text& bespeakidType) const;
+  // SellerTVC: the merchants of a reservation category.
+  ui::ViewControllerPtr sellerList(const Text& bespeakidType) const;
+  // SellerDetailVC of this merchant under its category.
+  ui::ViewControllerPtr sellerDetail(std::shared_ptr<model::Seller> seller, const Text& bespeakid) const;
+  ui::ViewControllerPtr sellerDetailWithId(const Text& sellerId, const Text& bespeakid) const;
+  // FuwuVC: the reservation-services grid.
+  ui::ViewControllerPtr fuwu() const;
+  // FoodTVC: the food merchants.
+  ui::ViewControllerPtr foodList() const;
+  // FoodDetailTVC: a food shop's menu.
+  ui::ViewControllerPtr foodMenu(std::shared_ptr<model::Shop> baseItem) const;
+  ui::ViewControllerPtr foodMenuWithShopId(const Text& shopId) const;
+  // OilTVC: the fuel-card menu.
+  ui::ViewControllerPtr oilMenu() const;
+  // OrderTVC: the member's orders.
+  ui::ViewControllerPtr orderList() const;
+  // LoginVC's needPushLoginVC. The stand-in pushes a titled screen when no member is signed in.
+  bool needPushLoginVC(ui::ViewController& caller) const;
+
+ private:
+  Make search_, scanner_, fuwu_, foodList_, oilMenu_, orderList_;
+  MakeWithType cart_, sellerList_;
+  MakeGoodsDetail goodsDetail_;
+  MakeSellerDetail sellerDetail_;
+  MakeFoodMenu foodMenu_;
+  LoginGate loginGate_;
+};
+
+// The screen that stands in for one not built yet: its title on the base screens' grey.
+class StandInVC : public ui::ViewController {
+ public:
+  explicit StandInVC(std::string title) { setTitle(std::move(title)); }
+  void viewDidLoad() override;
+};
+
+}  // namespace kit

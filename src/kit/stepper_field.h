@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "ui/button.h"
+#include "ui/control.h"
+#include "ui/text_field.h"
+
+namespace kit {
+
+// The quantity control: a bordered box with a "-" button, a number field and a "+" button. A tap steps
+// the value once; a button held down steps first after 0.5 s and then every 0.1 s until it is let go.
+// A step never passes minValue or maxValue. A number typed into the field (when typing is on) becomes
+// the value, held within the bounds; text that is no number leaves the value as it was. Every change,
+// a step at a bound too, is reported to callBack with the value cut to a whole number. Make it with
+// ui::make and give it a frame.
+class StepperField : public ui::Control {
+ public:
+  using CallBack = std::function<void(int32_t value)>;
+
+  StepperField();
+  void didInit() override;
+
+  float currentValue() const { return currentValue_; }
+  // Shows the value with numDecimals digits after the point; neither holds it within the bounds nor
+  // reports it.
+  void setCurrentValue(float value);
+  float stepValue() const { return stepValue_; }
+  void setStepValue(float step) { stepValue_ = step; }
+  float minValue() const { return minValue_; }
+  void setMinValue(float value) { minValue_ = value; }
+  float maxValue() const { return maxValue_; }
+  void setMaxValue(float value) { maxValue_ = value; }
+  int32_t numDecimals() const { return numDecimals_; }
+  void setNumDecimals(int32_t count);
+  bool isEditableTextField() const { return isEditableTextField_; }
+  void setIsEditableTextField(bool editable);
+  // -1 after a step down, 1 after a step up.
+  int32_t typeChange() const { return typeChange_; }
+  void setCallBack(CallBack callBack) { callBack_ = std::move(callBack); }
+
+  // One step: down for -1, up for anything else.
+  void setTypeChange(int32_t direction);
+  // "0", or "0." and numDecimals zeros.
+  std::string getPlaceholderText() const;
+
+  const std::shared_ptr<ui::Button>& plusButton() const { return plusButton_; }
+  const std::shared_ptr<ui::Button>& minusButton() const { return minusButton_; }
+  const std::shared_ptr<ui::TextField>& textField() const { return textField_; }
+
+  void layoutSubviews() override;
+
+  static constexpr double kRepeatDelay = 0.5;
+  static constexpr double kRepeatInterval = 0.1;
+
+ private:
+  void didPressPlusButton();
+  void didPressMinusButton();
+  void didBeginPlusLongTap();
+  void didBeginMinusLongTap();
+  void beginLongTap(int32_t direction);
+  void didEndLongTap();
+  void backgroundLongTapLoop();
+  void longTapLoop();
+  void didChangeTextField();
+  void didEndEditingTextField();
+  void programmaticallyCreatedStepperDidStep();
+  void endFieldEditing();
+
+  std::shared_ptr<ui::Button> minusButton_, plusButton_;
+  std::shared_ptr<ui::View> leftLine_, rightLine_;
+  std::shared_ptr<ui::TextField> textField_;
+  CallBack callBack_;
+  float currentValue_ = 1;
+  float stepValue_ = 1;
+  float minValue_ = -std::numeric_limits<float>::infinity();
+  float maxValue_ = std::numeric_limits<float>::infinity();
+  int32_t numDecimals_ = 0;
+  int32_t typeChange_ = 0;
+  int32_t longTapDirection_ = 1;
+  bool isEditableTextField_ = true;
+};
+
+}  // namespace kit
