@@ -5,14 +5,7 @@
 #include "api/api_client.h"
 #include "base/log.h"
 #include "base/settings.h"
-#include "services/alipay.h"
-#include "services/camera.h"
-#include "services/payment_confirmer.h"
-#include "services/payment_provider.h"
-#include "services/push.h"
-#include "services/telephone.h"
-#include "services/wechat.h"
-#include "ui/application.h"
+#include "services/desktop.h"
 #include "ui/image.h"
 #include "ui/image_loader.h"
 
@@ -62,14 +55,7 @@ void setUpProcess() {
   auto& client = api::APIClient::sharedClient();
   ui::setImageTransport(client.transport());
 
-  auto provider = std::make_shared<services::PaymentProvider>(client.transport(),
-                                                              services::PaymentProvider::baseURLFromSettings());
-  auto confirmer = std::make_shared<services::SheetPaymentConfirmer>();
-  services::AlipaySDK::setDefaultService(std::make_shared<services::DesktopAlipaySDK>(provider, confirmer));
-  services::WXApi::setShared(std::make_shared<services::DesktopWXApi>(provider, confirmer));
-  services::PushSDK::setShared(std::make_shared<services::DesktopPushSDK>());
-  services::CameraAuthorization::setShared(std::make_shared<services::DesktopCameraAuthorization>());
-  ui::Application::shared().setURLOpener(std::make_shared<services::DesktopURLOpener>());
+  services::installDesktopServices(client.transport());
 }
 
 }  // namespace app

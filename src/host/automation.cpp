@@ -209,28 +209,21 @@ bool Automation::execute(const Command& c) {
     return true;
   }
   if (c.verb == "type") {
-    ui::Window* window = d.keyWindow();
-    ui::View* responder = window ? window->firstResponder() : nullptr;
-    if (!responder) return fail("nothing is being edited: tap a text field first");
-    if (!session_.widget().overlay().type(a)) {
-      return fail("typing is not available: " + responder->className() + " is no text input the host knows");
-    }
-    return true;
+    if (!d.editingInput()) return fail("nothing is being edited: tap a text field first");
+    return check(d.typeText(a));
   }
   if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {
     auto scroll = topmostScrollView(d);
     if (!scroll) return fail("no scroll view is visible");
     if (c.verb == "scroll") {
-      scroll->scrollBy({0, *number(a)});
-      return true;
+      d.scroll(*scroll, *number(a));
+    } else if (c.verb == "pull") {
+      // The pull starts at the top of the content, as a member scrolls back up first.
+      d.scroll(*scroll, scroll->minimumContentOffset().y - scroll->contentOffset().y);
+      d.pullToRefresh(*scroll);
+    } else {
+      d.pullUpToLoadMore(*scroll);
     }
-    // A member's drag: from the top of the list downwards, or from the end of it upwards.
-    constexpr double kPull = 150, kEdge = 40;
-    ui::Rect r = scroll->convertRectToView(scroll->bounds(), nullptr).intersection(d.keyWindow()->bounds());
-    bool down = c.verb == "pull";
-    scroll->setContentOffset(down ? scroll->minimumContentOffset() : scroll->maximumContentOffset());
-    double y = down ? r.minY() + kEdge : r.maxY() - kEdge;
-    d.drag({r.midX(), y}, {r.midX(), down ? y + kPull : y - kPull});
     return true;
   }
   if (c.verb == "wait") {

@@ -12,7 +12,7 @@ namespace host {
 
 // Drives a run loop from the Qt event loop without polling: the loop's wake handler posts one event
 // to the main thread, which runs the due work and sets a single timer for the next delayed call.
-// `afterWork` runs after every turn that ran something (the host repaints then). Main thread only;
+// `afterWork` (may be empty) runs after every turn that ran something. Main thread only;
 // the loop must outlive the pump.
 class EventPump final : public QObject {
  public:

@@ -3,6 +3,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "host/text_layout.h"
 
 namespace host {
@@ -17,7 +19,9 @@ class OfflineDocument final : public QTextDocument {
 
 }  // namespace
 
-HtmlDocument::HtmlDocument(const std::string& html, double width) : document_(std::make_unique<OfflineDocument>()) {
+HtmlDocument::HtmlDocument(const std::string& html, double width, const std::string& baseURL)
+    : document_(std::make_unique<OfflineDocument>()) {
+  if (!baseURL.empty()) document_->setBaseUrl(QUrl(qtString(baseURL)));
   document_->setDefaultFont(qtFont(ui::Font::systemFont(kDefaultFontSize)));
   document_->setDocumentMargin(8);
   document_->setUndoRedoEnabled(false);
@@ -51,5 +55,34 @@ std::optional<std::string> HtmlDocument::linkAt(ui::Point point) const {
 }
 
 std::string HtmlDocument::plainText() const { return document_->toPlainText().toStdString(); }
+
+std::shared_ptr<const HtmlDocument> QtHTMLLayout::page(std::string_view html, const std::string& baseURL,
+                                                       double viewportWidth) const {
+  for (auto it = recent_.begin(); it != recent_.end(); ++it) {
+    if (it->width == viewportWidth && it->html == html && it->baseURL == baseURL) {
+      recent_.splice(recent_.begin(), recent_, it);
+      return it->document;
+    }
+  }
+  std::string text(html);
+  auto document = std::make_shared<const HtmlDocument>(text, viewportWidth, baseURL);
+  recent_.push_front({std::move(text), baseURL, viewportWidth, document});
+  if (recent_.size() > kKept) recent_.pop_back();
+  return document;
+}
+
+ui::Size QtHTMLLayout::pageSize(std::string_view html, const std::string& baseURL, double viewportWidth) const {
+  ui::Size size = page(html, baseURL, viewportWidth)->size();
+  // The body is never narrower than the viewport.
+  return {std::max(size.width, viewportWidth), size.height};
+}
+
+std::shared_ptr<const HtmlDocument> shownPage(const ui::WebView& web) {
+  auto* layout = dynamic_cast<const QtHTMLLayout*>(&ui::htmlLayout());
+  const double zoom = web.zoomScale();
+  if (!layout || web.html().empty() || zoom <= 0) return nullptr;
+  // The viewport: the view's width, or the desktop width the page is scaled down from.
+  return layout->page(web.html(), web.baseURL().value_or(""), web.bounds().width() / zoom);
+}
 
 }  // namespace host

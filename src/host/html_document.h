@@ -2,11 +2,15 @@
 
 #include <QTextDocument>
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/geometry.h"
+#include "ui/html_layout.h"
+#include "ui/web_view.h"
 
 class QPainter;
 
@@ -18,7 +22,7 @@ namespace host {
 class HtmlDocument {
  public:
   // Laid out at `width` points (0: as wide as its widest unbreakable content).
-  HtmlDocument(const std::string& html, double width);
+  HtmlDocument(const std::string& html, double width, const std::string& baseURL = {});
 
   // The laid-out size in points, rounded up to the pixel grid.
   ui::Size size() const;
@@ -36,5 +40,27 @@ class HtmlDocument {
  private:
   std::unique_ptr<QTextDocument> document_;
 };
+
+// The page layout web views use while the host runs (ui::setHTMLLayout). The last few pages laid out
+// are kept, since a web view's size queries and its painting ask for the same one. Main thread only.
+class QtHTMLLayout final : public ui::HTMLLayout {
+ public:
+  ui::Size pageSize(std::string_view html, const std::string& baseURL, double viewportWidth) const override;
+  // The page laid out in a viewport `viewportWidth` wide, addresses resolving against `baseURL`.
+  std::shared_ptr<const HtmlDocument> page(std::string_view html, const std::string& baseURL, double viewportWidth) const;
+
+ private:
+  struct Page {
+    std::string html, baseURL;
+    double width;
+    std::shared_ptr<const HtmlDocument> document;
+  };
+  static constexpr size_t kKept = 4;
+  mutable std::list<Page> recent_;  // most recent first
+};
+
+// The page a web view shows, laid out as the web view measured it (in CSS pixels; the view shows it at
+// its zoomScale()); nullptr when there is none or the Qt layout is not installed.
+std::shared_ptr<const HtmlDocument> shownPage(const ui::WebView& web);
 
 }  // namespace host

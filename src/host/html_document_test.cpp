@@ -3,7 +3,14 @@
 #include <QImage>
 #include <QPainter>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
+
+#include "host/demo/demo_delegate.h"
+#include "host/session.h"
+#include "ui/web_view.h"
 
 namespace host {
 namespace {
@@ -48,6 +55,61 @@ TEST(HtmlDocument, PaintsTextAndFindsLinks) {
   for (double y = 0; y < page.size().height && !found; y += 2) found = page.linkAt({20, y});
   EXPECT_EQ(found, "http://example.com/shop/7");
   EXPECT_EQ(page.linkAt({370, 1}), std::nullopt);
+}
+
+// Records the loads a web view asks about, and refuses links.
+class Refuser : public ui::WebViewDelegate {
+ public:
+  bool webViewShouldStartLoadWithRequest(ui::WebView&, const std::string& url, ui::WebViewNavigationType type) override {
+    asked.emplace_back(url, type);
+    return type != ui::WebViewNavigationType::LinkClicked;
+  }
+  std::vector<std::pair<std::string, ui::WebViewNavigationType>> asked;
+};
+
+TEST(WebViewInTheHost, SizeAndPaintingComeFromTheLaidOutPageAndLinksAreOnlyTold) {
+  Session session;
+  auto delegate = std::make_shared<demo::DemoDelegate>();
+  session.launch(delegate);
+  session.widget().show();
+  auto web = ui::make<ui::WebView>(ui::Rect{0, 100, 375, 300});
+  auto refuser = std::make_shared<Refuser>();
+  web->setDelegate(refuser);
+  delegate->home()->view()->addSubview(web);
+  const std::string page = "<h1>店铺介绍</h1><p>产地直供，当季新米。每袋 5kg，真空包装，常温保存。</p>"
+                           "<p><a href=\"http://example.com/shop/7\">店铺主页</a></p>";
+  web->loadHTMLString(page, "http://example.com/");
+  ASSERT_TRUE(session.runUntil([&] { return !web->isLoading() && !web->html().empty(); }, 2));
+
+  HtmlDocument laidOut(page, 375);
+  EXPECT_EQ(web->pageSize(), laidOut.size());
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"),
+            std::to_string(long(std::lround(laidOut.size().height))));
+  EXPECT_EQ(web->scrollView()->contentSize(), laidOut.size());
+
+  session.settle();
+  QImage shot = session.screenshot();
+  int inked = 0;
+  for (int y = 200; y < 200 + 2 * int(laidOut.size().height); y += 2) {
+    for (int x = 0; x < 750; x += 2) inked += shot.pixel(x, y) != qRgb(255, 255, 255);
+  }
+  EXPECT_GT(inked, 100) << "the page is painted where the web view stands";
+
+  // A click on the link asks the delegate as a link click; refused, nothing is loaded.
+  std::optional<double> linkY;
+  for (double y = 0; y < laidOut.size().height && !linkY; y += 2) {
+    if (laidOut.linkAt({20, y})) linkY = y;
+  }
+  ASSERT_TRUE(linkY);
+  QPointF at(20, 100 + *linkY);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&session.widget(), &press);
+  QCoreApplication::sendEvent(&session.widget(), &release);
+  ASSERT_EQ(refuser->asked.size(), 2u);  // the page itself, then the link
+  EXPECT_EQ(refuser->asked[1].first, "http://example.com/shop/7");
+  EXPECT_EQ(refuser->asked[1].second, ui::WebViewNavigationType::LinkClicked);
+  EXPECT_FALSE(web->isLoading());
 }
 
 }  // namespace

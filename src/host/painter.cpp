@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "host/html_document.h"
 #include "host/images.h"
 #include "host/text_layout.h"
 #include "ui/application.h"
@@ -18,6 +19,9 @@
 #include "ui/navigation_bar.h"
 #include "ui/navigation_controller.h"
 #include "ui/tab_bar.h"
+#include "ui/text_field.h"
+#include "ui/text_view.h"
+#include "ui/web_view.h"
 #include "ui/window.h"
 
 namespace host {
@@ -53,11 +57,11 @@ bool outside(const ui::View& view, const QRectF& clip) {
 
 class TreePainter {
  public:
-  TreePainter(QPainter& painter, const PaintOptions& options) : p_(painter), options_(options) {}
+  explicit TreePainter(QPainter& painter, const PaintOptions& options) : p_(painter), editedText_(editedText(options)) {}
 
   // `clip`: the area that can show, in the superview's bounds coordinates (none: not known).
   void paint(const ui::View& view, std::optional<QRectF> clip) {
-    if (view.isHidden() || view.alpha() < 0.01f) return;
+    if (view.isHidden() || view.alpha() < 0.01f || &view == editedText_) return;
     if (clip && outside(view, *clip)) return;
     const ui::Rect frame = view.frame();
     const ui::Transform& t = view.transform();
@@ -99,6 +103,13 @@ class TreePainter {
   }
 
  private:
+  // The label showing the text of the input being edited: the editor over it shows that text.
+  static const ui::View* editedText(const PaintOptions& options) {
+    if (auto* field = dynamic_cast<const ui::TextField*>(options.editing)) return field->textLabel().get();
+    if (auto* text = dynamic_cast<const ui::TextView*>(options.editing)) return text->textLabel().get();
+    return nullptr;
+  }
+
   void fill(const QRectF& rect, double radius, ui::Color color) {
     if (color.isClear()) return;
     if (radius > 0) {
@@ -151,7 +162,20 @@ class TreePainter {
       image(imageView->image(), qtRect(imageView->imageRect()));
     } else if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
       image(button->currentBackgroundImage(), qtRect(button->bounds()));
+    } else if (auto* page = dynamic_cast<const ui::WebView*>(view.superview()); page && &view == page->scrollView().get()) {
+      webPage(*page, view.bounds());
     }
+  }
+
+  // A web view's page, in its scroll view's content coordinates; `shown` is the part in view.
+  void webPage(const ui::WebView& web, const ui::Rect& shown) {
+    auto page = shownPage(web);
+    if (!page) return;
+    const double zoom = web.zoomScale();
+    p_.save();
+    p_.scale(zoom, zoom);
+    page->paint(p_, {shown.x() / zoom, shown.y() / zoom, shown.width() / zoom, shown.height() / zoom});
+    p_.restore();
   }
 
   void text(const ui::Label& label) {
@@ -170,7 +194,7 @@ class TreePainter {
   }
 
   QPainter& p_;
-  const PaintOptions& options_;
+  const ui::View* editedText_;
 };
 
 }  // namespace

@@ -10,7 +10,10 @@
 
 #include "base/run_loop.h"
 #include "ui/application.h"
+#include "host/html_document.h"
 #include "ui/device.h"
+#include "ui/display.h"
+#include "ui/web_view.h"
 
 namespace host {
 
@@ -36,9 +39,8 @@ std::shared_ptr<ui::Window> ScreenWidget::keyWindow() const {
 }
 
 void ScreenWidget::refresh() {
-  auto window = keyWindow();
-  overlay_.sync(window.get());
-  update();
+  overlay_.sync();
+  if (!paintedOnce_ || ui::displayGeneration() != painted_) update();
 }
 
 void ScreenWidget::paintEvent(QPaintEvent*) {
@@ -46,6 +48,8 @@ void ScreenWidget::paintEvent(QPaintEvent*) {
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
   // The input being edited shows its text in the editor laid over it.
   paintScreen(painter, {overlay_.editing()});
+  painted_ = ui::displayGeneration();
+  paintedOnce_ = true;
 }
 
 // ---------------------------------------------------------------- the finger
@@ -58,6 +62,7 @@ void ScreenWidget::mousePressEvent(QMouseEvent* event) {
   touching_ = true;
   samples_.clear();
   samples_.push_back({event->timestamp() / 1000.0, event->position()});
+  pressedAt_ = event->position();
   // The scroll views under the finger: one of them may be dragged by this touch.
   pressedScrollViews_.clear();
   for (ui::View* v = window->hitTest(point(event->position())); v; v = v->superview()) {
@@ -94,6 +99,7 @@ void ScreenWidget::mouseReleaseEvent(QMouseEvent* event) {
   double now = event->timestamp() / 1000.0;
   samples_.push_back({now, event->position()});
   window->touchEnded(point(event->position()));
+  if (!dragged) tapLink(*window, point(event->position()));
   if (dragged && samples_.size() >= 2) {
     const Sample& first = samples_.front();
     const Sample& last = samples_.back();
@@ -140,6 +146,24 @@ void ScreenWidget::inertiaStep() {
   base::RunLoop::main().after(kFrame, [self] {
     if (self) self->inertiaStep();
   }, this, kInertiaKey);
+}
+
+void ScreenWidget::tapLink(ui::Window& window, ui::Point at) {
+  constexpr double kSlop = 10;  // points a tap may move
+  if (std::hypot(at.x - pressedAt_.x(), at.y - pressedAt_.y()) > kSlop) return;
+  for (ui::View* v = window.hitTest(at); v; v = v->superview()) {
+    auto* web = dynamic_cast<ui::WebView*>(v);
+    if (!web) continue;
+    auto page = shownPage(*web);
+    if (!page) return;
+    const double zoom = web->zoomScale();
+    ui::Point inPage = web->scrollView()->convertPointFromView(at, nullptr);
+    if (auto href = page->linkAt({inPage.x / zoom, inPage.y / zoom})) {
+      auto keep = web->shared_from_this();
+      web->linkTapped(*href);
+    }
+    return;
+  }
 }
 
 // ---------------------------------------------------------------- wheel and keys

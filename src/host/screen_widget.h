@@ -16,8 +16,8 @@
 namespace host {
 
 // The phone screen in a desktop window, one point to one logical pixel (Qt scales for high-density
-// displays). The mouse is the finger, the wheel scrolls, Escape goes back. It paints on request only:
-// the session asks after input and after run-loop work.
+// displays). The mouse is the finger (a tap on a web page's link is told to its web view), the wheel
+// scrolls, Escape goes back. It paints only when the tree changed since it last painted.
 class ScreenWidget final : public QWidget {
  public:
   struct Hooks {
@@ -27,7 +27,8 @@ class ScreenWidget final : public QWidget {
   explicit ScreenWidget(Hooks hooks);
   ~ScreenWidget() override;
 
-  // The tree changed: the text overlay follows the first responder, and the screen is painted again.
+  // The tree may have changed: the text overlay follows the input being edited, and the screen is
+  // painted again when the display generation moved since the last paint.
   void refresh();
   TextOverlay& overlay() { return overlay_; }
 
@@ -55,6 +56,8 @@ class ScreenWidget final : public QWidget {
   void startInertia(ui::ScrollView& view, QPointF velocity);
   void stopInertia();
   void inertiaStep();
+  // A tap (no drag) at a window point: a link of a web page under it is told to the web view.
+  void tapLink(ui::Window& window, ui::Point at);
 
   Hooks hooks_;
   TextOverlay overlay_{this};
@@ -63,6 +66,9 @@ class ScreenWidget final : public QWidget {
   std::weak_ptr<ui::ScrollView> coasting_;
   QPointF velocity_;  // of the content offset, points per second
   double lastStep_ = 0;
+  QPointF pressedAt_;
+  uint64_t painted_ = 0;  // the display generation last painted
+  bool paintedOnce_ = false;
   bool touching_ = false;
   bool minimized_ = false;
 };

@@ -6,9 +6,11 @@
 
 #include <cmath>
 
+#include "host/html_document.h"
 #include "host/images.h"
 #include "host/painter.h"
 #include "host/text_layout.h"
+#include "ui/display.h"
 #include "ui/image.h"
 #include "ui/text.h"
 #include "ui/window.h"
@@ -16,29 +18,48 @@
 namespace host {
 
 Session::Session() {
-  // The driver makes its own manual-clock loop and resets the layer's services; the session then puts
-  // the live ones back. The URL opener the program installed stays.
+  // The driver makes its own manual-clock loop and resets the layer's text measurer and image decoder;
+  // the session then puts the live ones back. The program's transport, data folder and URL opener stay.
   auto opener = ui::Application::shared().urlOpener();
-  driver_ = std::make_unique<ui::testing::Driver>();
+  driver_ = std::make_unique<ui::testing::Driver>(ui::testing::Driver::Services::Live);
   ui::Application::shared().setURLOpener(opener);
   loop_ = std::make_shared<base::RunLoop>(std::make_shared<base::RealClock>());
   base::RunLoop::setMain(loop_);
   ui::setTextMeasurer(std::make_shared<QtTextMeasurer>());
   ui::setImageDecoder(std::make_shared<QtImageDecoder>());
+  ui::setHTMLLayout(std::make_shared<QtHTMLLayout>());
   widget_ = std::make_unique<ScreenWidget>(ScreenWidget::Hooks{
       [this] { changed(); },
       [this] { driver_->tapBack(); },
   });
-  pump_ = std::make_unique<EventPump>(*loop_, [this] { changed(); });
+  // Run-loop work repaints through the layer's invalidation: a turn that changed nothing shown costs
+  // nothing. A new first responder may change nothing shown, yet moves the text overlay.
+  pump_ = std::make_unique<EventPump>(*loop_, nullptr);
+  ui::setDisplayInvalidatedHandler([this] { scheduleChanged(); });
+  responderToken_ = base::NotificationCenter::defaultCenter().addObserver(
+      ui::kFirstResponderDidChangeNotification, [this](const base::Notification&) { scheduleChanged(); });
 }
 
 Session::~Session() {
+  ui::setDisplayInvalidatedHandler(nullptr);
+  responderToken_.reset();
   widget_.reset();
   pump_.reset();
   // Ends the application while the live loop is still the main one, then restores the defaults.
   driver_.reset();
   ui::setTextMeasurer(nullptr);
   ui::setImageDecoder(nullptr);
+  ui::setHTMLLayout(nullptr);
+}
+
+void Session::scheduleChanged() {
+  if (changePending_) return;
+  changePending_ = true;
+  // Queued on the widget: dropped with it, so it never outlives the session.
+  QMetaObject::invokeMethod(widget_.get(), [this] {
+    changePending_ = false;
+    changed();
+  }, Qt::QueuedConnection);
 }
 
 void Session::launch(std::shared_ptr<ui::ApplicationDelegate> delegate, const ui::LaunchOptions& options) {
@@ -51,6 +72,8 @@ void Session::changed() {
     if (!window->isHidden()) window->layoutIfNeeded();
   }
   widget_->refresh();
+  // What changes from here on asks for the next pass; the paint the refresh asked for shows the rest.
+  ui::markDisplayed();
 }
 
 bool Session::runUntil(const std::function<bool()>& cond, double seconds) {

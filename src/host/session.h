@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/notification_center.h"
 #include "base/run_loop.h"
 #include "host/event_pump.h"
 #include "host/screen_widget.h"
@@ -14,10 +15,11 @@
 namespace host {
 
 // One run of the application in the host, in real time: the main run loop on the real clock driven by
-// the Qt event loop, Qt's text measuring and image decoding installed in the layer, the screen widget,
-// and the driver that reads screens and taps for automation and for the Escape key. Needs a
-// QApplication; one session at a time. Make nothing that keeps RunLoop::main() before it: it installs
-// the main loop.
+// the Qt event loop, Qt's text measuring, image decoding and page layout installed in the layer, the
+// screen widget, and the driver (on the program's own services) that reads screens and acts for
+// automation and for the Escape key. The screen is laid out and repainted when the layer says what it
+// shows has changed, and after input. Needs a QApplication; one session at a time. Make nothing that
+// keeps RunLoop::main() before it: it installs the main loop.
 class Session {
  public:
   Session();
@@ -32,7 +34,7 @@ class Session {
   ui::testing::Driver& driver() { return *driver_; }
   base::RunLoop& loop() { return *loop_; }
 
-  // The tree may have changed: lay it out and repaint.
+  // The tree may have changed: lay it out, let the text overlay follow, and repaint what changed.
   void changed();
   // Lets the Qt event loop work (posted completions, timers, input) until cond() holds or `seconds`
   // have passed; returns cond(). It sleeps between events.
@@ -51,6 +53,11 @@ class Session {
   std::shared_ptr<base::RunLoop> loop_;
   std::unique_ptr<EventPump> pump_;
   std::unique_ptr<ScreenWidget> widget_;
+  base::ObserverToken responderToken_;
+  bool changePending_ = false;  // a changed() is on its way through the Qt event loop
+
+  // Calls changed() once on a coming turn of the Qt event loop, however often it is asked before.
+  void scheduleChanged();
 };
 
 }  // namespace host

@@ -82,6 +82,35 @@ TEST_F(LiveDemo, AFlickKeepsTheListMovingAfterTheFingerLifts) {
   EXPECT_LE(scroll->contentOffset().y, scroll->maximumContentOffset().y);
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+TEST_F(LiveDemo, RepaintsOnlyWhenWhatIsShownChanged) {
+  PaintCounter counter;
+  session_.widget().installEventFilter(&counter);
+  session_.runUntil([] { return false; }, 0.05);
+  counter.paints = 0;
+  // Run-loop work that changes nothing shown paints nothing.
+  int ran = 0;
+  for (int i = 0; i < 5; ++i) session_.loop().post([&] { ++ran; });
+  session_.runUntil([&] { return ran == 5; }, 1);
+  session_.runUntil([] { return false; }, 0.05);
+  EXPECT_EQ(counter.paints, 0);
+  // A label changed by run-loop work is painted.
+  session_.loop().post([this] { delegate_->home()->showDelivery("通知：已送达"); });
+  EXPECT_TRUE(session_.runUntil([&] { return counter.paints > 0; }, 1));
+  session_.widget().removeEventFilter(&counter);
+}
+
 TEST_F(LiveDemo, ScreenshotIsTheScreenAtTwoPixelsAPoint) {
   QImage shot = session_.screenshot();
   EXPECT_EQ(shot.size(), QSize(750, 1334));

@@ -2,101 +2,95 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 
-#include <vector>
+#include <cmath>
 
 #include "host/text_layout.h"
+#include "ui/window.h"
 
 namespace host {
 
 namespace {
 
-std::vector<TextInputReader>& readers() {
-  static std::vector<TextInputReader> list;
-  return list;
-}
-
-QString styleSheet(const TextInput& input) {
-  QColor c = qtColor(input.textColor);
+QString styleSheet(ui::Color color) {
+  QColor c = qtColor(color);
   return QStringLiteral("background: transparent; border: none; padding: 0; color: rgba(%1, %2, %3, %4);")
       .arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-}  // namespace
-
-void addTextInputReader(TextInputReader reader) { readers().push_back(std::move(reader)); }
-
-std::optional<TextInput> readTextInput(ui::View& view) {
-  for (const auto& reader : readers()) {
-    if (auto input = reader(view)) return input;
+Qt::InputMethodHints hints(ui::KeyboardType type) {
+  switch (type) {
+    case ui::KeyboardType::NumberPad: return Qt::ImhDigitsOnly;
+    case ui::KeyboardType::DecimalPad: return Qt::ImhFormattedNumbersOnly;
+    case ui::KeyboardType::PhonePad: return Qt::ImhDialableCharactersOnly;
+    case ui::KeyboardType::EmailAddress: return Qt::ImhEmailCharactersOnly;
+    case ui::KeyboardType::URL: return Qt::ImhUrlCharactersOnly;
+    case ui::KeyboardType::ASCIICapable: return Qt::ImhPreferLatin;
+    default: return Qt::ImhNone;
   }
-  return std::nullopt;
 }
+
+// The keys a phone's pad has: the desktop keyboard types nothing else into such a field.
+const char* padKeys(ui::KeyboardType type) {
+  switch (type) {
+    case ui::KeyboardType::NumberPad: return "[0-9]*";
+    case ui::KeyboardType::DecimalPad: return "[0-9.]*";
+    case ui::KeyboardType::PhonePad: return "[0-9+*#]*";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 TextOverlay::~TextOverlay() { close(); }
 
-void TextOverlay::sync(ui::Window* window) {
-  ui::View* responder = window ? window->firstResponder() : nullptr;
-  auto current = view_.lock();
-  if (responder != current.get()) {
-    close();
-    if (!responder) return;
-    auto input = readTextInput(*responder);
-    if (!input) return;
-    open(*responder, *input);
-    return;
-  }
-  if (!current || !editor_) return;
-  auto input = readTextInput(*current);
-  if (!input) return close();
-  place(*current, *input);
-  if (input->text != editorText()) setEditorText(input->text);
-  edited_ = input->edited;
-  returned_ = input->returned;
+ui::TextInput* TextOverlay::input() const {
+  ui::TextInput* input = ui::editingTextInput();
+  return input && &input->inputOwner() == view_.lock().get() ? input : nullptr;
 }
 
-void TextOverlay::open(ui::View& view, const TextInput& input) {
-  view_ = ui::weak(&view);
-  multiline_ = input.multiline;
-  edited_ = input.edited;
-  returned_ = input.returned;
-  if (multiline_) {
+void TextOverlay::sync() {
+  ui::TextInput* editing = ui::editingTextInput();
+  if (editing && !editing->takesTypedInput()) editing = nullptr;
+  if (!editing || &editing->inputOwner() != view_.lock().get() || !editor_) {
+    close();
+    if (editing) open(*editing);
+    return;
+  }
+  apply(*editing);
+}
+
+void TextOverlay::open(ui::TextInput& input) {
+  view_ = ui::weak(&input.inputOwner());
+  if (input.isMultiline()) {
     auto* edit = new QPlainTextEdit(parent_);
     edit->setFrameShape(QFrame::NoFrame);
     edit->document()->setDocumentMargin(0);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (input.placeholder) edit->setPlaceholderText(qtString(*input.placeholder));
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
-      if (!applying_ && edited_) edited_(editorText());
-    });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { edited(); });
     editor_ = edit;
   } else {
     auto* edit = new QLineEdit(parent_);
     edit->setFrame(false);
-    edit->setEchoMode(input.secure ? QLineEdit::Password : QLineEdit::Normal);
-    edit->setAlignment(qtAlignment(input.alignment) | Qt::AlignVCenter);
-    if (input.placeholder) edit->setPlaceholderText(qtString(*input.placeholder));
     // textEdited: the member's changes only, not the program's.
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
-      if (edited_) edited_(text.toStdString());
-    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { edited(); });
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] {
-      if (returned_) returned_();
+      if (auto* in = this->input()) in->returnKeyPressed();
     });
+    if (const char* keys = padKeys(input.keyboardType())) {
+      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(keys)), edit));
+    }
     editor_ = edit;
   }
-  editor_->setFont(qtFont(input.font));
-  editor_->setStyleSheet(styleSheet(input));
-  setEditorText(input.text);
-  place(view, input);
+  editor_->setInputMethodHints(hints(input.keyboardType()));
+  apply(input);
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
 }
 
 void TextOverlay::close() {
   view_.reset();
-  edited_ = {};
-  returned_ = {};
   if (editor_) {
     // Deleted later: the editor may be inside one of its own signals.
     QObject::disconnect(editor_, nullptr, editor_, nullptr);
@@ -107,10 +101,35 @@ void TextOverlay::close() {
   }
 }
 
-void TextOverlay::place(ui::View& view, const TextInput& input) {
-  ui::Rect r = view.convertRectToView(view.bounds(), nullptr).inset(input.insets);
+void TextOverlay::apply(ui::TextInput& input) {
+  ui::Rect r = input.textFrameInWindow();
+  // A text view's text runs on below what shows; the editor scrolls it itself.
+  ui::View& owner = input.inputOwner();
+  if (input.isMultiline()) r = r.intersection(owner.convertRectToView(owner.bounds(), nullptr));
+  if (ui::Window* window = owner.window()) r.origin = r.origin + window->frame().origin;
   QRect geometry(int(std::floor(r.x())), int(std::floor(r.y())), int(std::ceil(r.width())), int(std::ceil(r.height())));
   if (editor_->geometry() != geometry) editor_->setGeometry(geometry);
+
+  QFont font = qtFont(input.font());
+  if (editor_->font() != font) editor_->setFont(font);
+  QString sheet = styleSheet(input.textColor());
+  if (editor_->styleSheet() != sheet) editor_->setStyleSheet(sheet);
+  if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) {
+    auto echo = input.isSecureTextEntry() ? QLineEdit::Password : QLineEdit::Normal;
+    if (line->echoMode() != echo) line->setEchoMode(echo);
+    Qt::Alignment alignment = qtAlignment(input.textAlignment()) | Qt::AlignVCenter;
+    if (line->alignment() != alignment) line->setAlignment(alignment);
+  }
+  if (std::string text = input.text(); text != editorText()) setEditorText(text);
+}
+
+void TextOverlay::edited() {
+  if (applying_) return;
+  ui::TextInput* in = input();
+  if (!in) return;
+  auto keep = in->inputOwner().shared_from_this();
+  // Refused by the input's delegate: the editor shows what the input holds.
+  if (!in->replaceTextAsTyped(editorText())) setEditorText(in->text());
 }
 
 std::string TextOverlay::editorText() const {
@@ -122,23 +141,17 @@ std::string TextOverlay::editorText() const {
 void TextOverlay::setEditorText(const std::string& text) {
   applying_ = true;
   if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) {
+    int cursor = line->cursorPosition();
     line->setText(qtString(text));
+    line->setCursorPosition(std::min<int>(cursor, int(line->text().size())));
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(editor_.data())) {
+    int cursor = edit->textCursor().position();
     edit->setPlainText(qtString(text));
-    edit->moveCursor(QTextCursor::End);
+    QTextCursor c = edit->textCursor();
+    c.setPosition(std::min(cursor, edit->document()->characterCount() - 1));
+    edit->setTextCursor(c);
   }
   applying_ = false;
-}
-
-bool TextOverlay::type(const std::string& text) {
-  if (!editor_) return false;
-  if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) {
-    // As keystrokes: insert() at the cursor reports through textEdited like typing does.
-    line->insert(qtString(text));
-  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(editor_.data())) {
-    edit->insertPlainText(qtString(text));
-  }
-  return true;
 }
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/text_overlay.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -8,91 +10,94 @@
 
 #include "host/automation.h"
 #include "host/demo/demo_delegate.h"
+#include "host/painter.h"
 #include "host/session.h"
+#include "ui/progress_hud.h"
 
 namespace host {
 namespace {
 
-// An input view the host learns through a reader, as it learns the layer's own.
-class FakeField : public ui::View {
+// A phone number has eleven digits: longer typing is refused.
+class ElevenDigits : public ui::TextFieldDelegate {
  public:
-  using View::View;
-  bool canBecomeFirstResponder() const override { return true; }
-  std::string text;
-  int returns = 0;
+  bool textFieldShouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& with) override {
+    return field.text().size() - range.length + with.size() <= 11;
+  }
 };
 
 class Overlay : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    addTextInputReader([](ui::View& view) -> std::optional<TextInput> {
-      auto* field = dynamic_cast<FakeField*>(&view);
-      if (!field) return std::nullopt;
-      TextInput input;
-      input.text = field->text;
-      input.placeholder = "请输入手机号";
-      input.insets = {0, 5, 0, 5};
-      std::weak_ptr<FakeField> weak = std::static_pointer_cast<FakeField>(field->shared_from_this());
-      input.edited = [weak](const std::string& text) {
-        if (auto f = weak.lock()) f->text = text;
-      };
-      input.returned = [weak] {
-        if (auto f = weak.lock()) ++f->returns;
-      };
-      return input;
-    });
-  }
-
   void SetUp() override {
     auto delegate = std::make_shared<demo::DemoDelegate>();
     session_.launch(delegate);
     session_.widget().show();
-    field_ = ui::make<FakeField>(ui::Rect{20, 450, 200, 40});
-    delegate->home()->view()->addSubview(field_);
     session_.settle();
+    field_ = delegate->home()->phone();
   }
 
   QLineEdit* editor() { return qobject_cast<QLineEdit*>(session_.widget().overlay().editor()); }
 
   Session session_;
-  std::shared_ptr<FakeField> field_;
+  std::shared_ptr<ui::TextField> field_;
 };
 
-TEST_F(Overlay, FollowsTheFirstResponderAndCarriesTextBothWays) {
+TEST_F(Overlay, TypingThroughTheEditorReachesTheField) {
   EXPECT_EQ(editor(), nullptr);
-  field_->becomeFirstResponder();
-  session_.changed();
+  auto limit = std::make_shared<ElevenDigits>();
+  field_->setDelegate(limit);
+  ASSERT_TRUE(session_.driver().tap(*field_));
+  session_.settle();
   ASSERT_NE(editor(), nullptr);
   EXPECT_EQ(session_.widget().overlay().editing(), field_.get());
-  EXPECT_EQ(editor()->geometry(), QRect(25, 450, 190, 40));
-  EXPECT_EQ(editor()->placeholderText().toStdString(), "请输入手机号");
+  ui::Rect text = field_->textFrameInWindow();
+  EXPECT_EQ(editor()->geometry(), QRect(int(text.x()), int(text.y()), int(std::ceil(text.width())), int(text.height())));
+  EXPECT_EQ(editor()->inputMethodHints(), Qt::ImhDigitsOnly);
 
-  ASSERT_TRUE(session_.widget().overlay().type("你好"));
-  EXPECT_EQ(field_->text, "你好");
-  editor()->insert(QStringLiteral("，世界"));
-  EXPECT_EQ(field_->text, "你好，世界");
+  // Keys and an input method's commit both arrive as typing; the number pad has no letters.
+  editor()->insert(QStringLiteral("138"));
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("0013"));
+  QCoreApplication::sendEvent(editor(), &commit);
+  editor()->insert(QStringLiteral("x"));
+  EXPECT_EQ(field_->text(), "1380013");
+  // A change the delegate refuses leaves the field as it was, and the editor shows that.
+  editor()->insert(QStringLiteral("80000"));
+  EXPECT_EQ(field_->text(), "1380013");
+  EXPECT_EQ(editor()->text().toStdString(), "1380013");
+
+  // Text the program sets shows in the editor; the field's own text is not painted under it.
+  field_->setText("13800138000");
+  session_.settle();
+  EXPECT_EQ(editor()->text().toStdString(), "13800138000");
+  // Inside the field's border.
+  QRect shown(int(text.x() * 2) + 2, int(text.y() * 2) + 2, int(text.width() * 2) - 4, int(text.height() * 2) - 4);
+  auto inked = [](const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != image.pixel(0, 0)) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(inked(renderScreen({}).copy(shown)));
+  EXPECT_FALSE(inked(renderScreen({field_.get()}).copy(shown)));
+
+  // Enter is the return key: the demo shows the number in the HUD.
   emit editor()->returnPressed();
-  EXPECT_EQ(field_->returns, 1);
-
-  // Text the program sets shows in the editor; the editor moves with the view.
-  field_->text = "13700137000";
-  field_->setFrame({20, 300, 200, 40});
-  session_.changed();
-  EXPECT_EQ(editor()->text().toStdString(), "13700137000");
-  EXPECT_EQ(editor()->geometry().top(), 300);
+  EXPECT_EQ(ui::ProgressHUD::status(), "手机号 13800138000");
 
   field_->resignFirstResponder();
-  session_.changed();
+  session_.settle();
   EXPECT_EQ(editor(), nullptr);
   EXPECT_EQ(session_.widget().overlay().editing(), nullptr);
 }
 
 TEST_F(Overlay, AutomationTypesIntoTheInputBeingEdited) {
-  field_->becomeFirstResponder();
-  session_.changed();
   std::ostringstream out;
-  EXPECT_EQ(Automation(session_, {}, out).run(parseScript("type 外卖")), 0) << out.str();
-  EXPECT_EQ(field_->text, "外卖");
+  EXPECT_EQ(Automation(session_, {}, out).run(parseScript("tap 请输入手机号\ntype 13700137000\nexpect 13700137000")), 0)
+      << out.str();
+  EXPECT_EQ(field_->text(), "13700137000");
+  EXPECT_EQ(editor()->text().toStdString(), "13700137000");
 }
 
 }  // namespace

@@ -5,15 +5,13 @@
 namespace services {
 
 bool DesktopURLOpener::openWebPage(const std::string& url) {
-  pages_.push_back(url);
   base::logLine("open web page: " + url);
-  return true;
+  return RecordingURLOpener::openWebPage(url);
 }
 
 bool DesktopURLOpener::call(const std::string& number) {
-  numbers_.push_back(number);
   base::logLine("call " + number);
-  return true;
+  return RecordingURLOpener::call(number);
 }
 
 }  // namespace services

@@ -65,7 +65,7 @@ class URLOpener {
   virtual bool call(const std::string& number) = 0;
 };
 
-class RecordingURLOpener final : public URLOpener {
+class RecordingURLOpener : public URLOpener {
  public:
   bool openWebPage(const std::string& url) override;
   bool call(const std::string& number) override;

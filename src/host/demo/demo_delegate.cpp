@@ -6,6 +6,8 @@
 #include "ui/image.h"
 #include "ui/image_view.h"
 #include "ui/navigation_controller.h"
+#include "ui/progress_hud.h"
+#include "ui/refresh.h"
 #include "ui/scroll_view.h"
 #include "ui/tab_bar_controller.h"
 
@@ -78,7 +80,16 @@ void HomeVC::viewDidLoad() {
   delivery_ = label(" ", 15, 400, 0);
   delivery_->setText(std::nullopt);
   v.addSubview(delivery_);
+
+  phone_ = ui::make<ui::TextField>(ui::Rect{kMargin, 460, 375 - 2 * kMargin, 36});
+  phone_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+  phone_->setPlaceholder("请输入手机号");
+  phone_->setKeyboardType(ui::KeyboardType::NumberPad);
+  phone_->addTarget(this, &HomeVC::confirmPhone, ui::ControlEventEditingDidEndOnExit);
+  v.addSubview(phone_);
 }
+
+void HomeVC::confirmPhone() { ui::ProgressHUD::showInfoWithStatus("手机号 " + phone_->text()); }
 
 void HomeVC::openDetail() {
   auto detail = ui::make<DetailVC>();
@@ -104,19 +115,45 @@ void DetailVC::viewDidLoad() {
 }
 
 void ListVC::viewDidLoad() {
-  auto scroll = ui::make<ui::ScrollView>(view()->bounds());
-  scroll->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-  scroll->setBackgroundColor(ui::Color::whiteColor());
-  for (int i = 0; i < kRows; ++i) {
-    auto row = label("第 " + std::to_string(i + 1) + " 行", 16, 64 + i * kRowHeight);
-    row->setFrame({kMargin, 64 + i * kRowHeight, 375 - 2 * kMargin, kRowHeight});
-    auto line = ui::make<ui::View>(ui::Rect{kMargin, 64 + (i + 1) * kRowHeight - 0.5, 375 - kMargin, 0.5});
-    line->setBackgroundColor(ui::Color::white(0.8f));
-    scroll->addSubview(row);
-    scroll->addSubview(line);
-  }
-  scroll->setContentSize({375, 64 + kRows * kRowHeight + 49});
-  view()->addSubview(scroll);
+  ui::Rect between = view()->bounds();
+  between.origin.y = 64;
+  between.size.height -= 64 + 49;
+  table_ = ui::make<ui::TableView>(between);
+  table_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+  table_->setRowHeight(kRowHeight);
+  table_->setDataSource(ui::weakAs<ui::TableViewDataSource>(this));
+  table_->setDelegate(ui::weakAs<ui::TableViewDelegate>(this));
+  std::weak_ptr<ListVC> weak = std::static_pointer_cast<ListVC>(shared_from_this());
+  table_->setRefreshHeader(ui::RefreshHeader::withBlock([weak] {
+    if (auto self = weak.lock()) self->refresh();
+  }));
+  table_->setRefreshFooter(ui::RefreshFooter::withBlock([weak] {
+    if (auto self = weak.lock()) self->loadMore();
+  }));
+  view()->addSubview(table_);
+}
+
+int ListVC::tableViewNumberOfRowsInSection(ui::TableView&, int) { return rows_; }
+
+ui::TableViewCellPtr ListVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  auto cell = tableView.dequeueReusableCellWithIdentifier("row");
+  if (!cell) cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+  cell->textLabel()->setText("第 " + std::to_string(indexPath.row + 1) + " 行");
+  return cell;
+}
+
+void ListVC::refresh() {
+  ++refreshes_;
+  rows_ = kRows;
+  table_->reloadData();
+  table_->refreshHeader()->endRefreshing();
+  ui::ProgressHUD::showSuccessWithStatus("已刷新 " + std::to_string(refreshes_) + " 次");
+}
+
+void ListVC::loadMore() {
+  rows_ += kMoreRows;
+  table_->reloadData();
+  table_->refreshFooter()->endRefreshing();
 }
 
 bool DemoDelegate::applicationDidFinishLaunchingWithOptions(ui::Application&, const ui::LaunchOptions&) {
