@@ -3,8 +3,11 @@
 // Helpers on view controllers: the screen the member sees, and leaving a screen together with
 // dropping its request group.
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "services/image_source.h"
 #include "ui/view_controller.h"
 
 namespace UIViewController_Additions {
@@ -15,6 +18,9 @@ ui::ViewControllerPtr topViewController();
 // A tab bar controller continues with its selected tab, a navigation controller with its visible
 // screen, any other controller with what it presents, if anything; else it is the answer.
 ui::ViewControllerPtr topViewControllerWithRootViewController(ui::ViewController* root);
+// The key window, or when it is not at the normal level the first normal-level window: the controller
+// whose root view is its first subview, else its root controller; nullptr without such a window.
+ui::ViewControllerPtr getCurrentRootViewController();
 
 }  // namespace UIViewController_Additions
 
@@ -39,3 +45,31 @@ void quPresentViewController(ui::ViewController& controller, ui::ViewControllerP
 void quDismissViewControllerAnimated(ui::ViewController& controller);
 
 }  // namespace UIViewController_Connection
+
+namespace UIViewController_UIImagePicker {
+
+// The screen's hook for the unedited picture the member picked. It must hold the screen weakly.
+using EndLoadOriginalImage = std::function<void(ui::ImagePtr original)>;
+
+// Offers "拍照" (the front camera when there is one) and "从相册中选取" in a sheet titled "相片选取" over
+// the screen; each does nothing when its source is not available. A cancelled pick calls nothing.
+void startPickerImage(ui::ViewController& self, EndLoadOriginalImage endLoadOriginalImage);
+
+bool isCameraAvailable();
+bool isRearCameraAvailable();
+bool isFrontCameraAvailable();
+bool isPhotoLibraryAvailable();
+bool doesCameraSupportTakingPhotos();
+bool canUserPickVideosFromPhotoLibrary();
+bool canUserPickPhotosFromPhotoLibrary();
+// False for an empty type; otherwise whether the source offers it.
+bool cameraSupportsMedia(const std::string& paramMediaType, services::ImagePickerSourceType paramSourceType);
+
+}  // namespace UIViewController_UIImagePicker
+
+namespace kit {
+
+// The plain screen a new project starts from; nothing of its own.
+class ViewController : public ui::ViewController {};
+
+}  // namespace kit

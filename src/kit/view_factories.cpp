@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -84,9 +85,24 @@ std::shared_ptr<ui::TextField> newUITextFieldWithPlaceholder(ui::View& self, con
   return field;
 }
 
+std::shared_ptr<ui::TextField> newUITextFieldWithPlaceholder(ui::View& self, const Text& placeholder,
+                                                             const Text& text) {
+  auto field = newUITextFieldWithPlaceholder(self, placeholder);
+  field->setText(text);
+  return field;
+}
+
 std::shared_ptr<ui::TextView> newUITextView(ui::View& self) { return added(self, ui::make<ui::TextView>()); }
 
 std::shared_ptr<ui::ScrollView> newUIScrollView(ui::View& self) { return added(self, ui::make<ui::ScrollView>()); }
+
+std::shared_ptr<ui::SearchBar> newUISearchBar(ui::View& self) { return added(self, ui::make<ui::SearchBar>()); }
+
+std::shared_ptr<ui::SearchBar> newUISearchBarWithPlaceholder(ui::View& self, const Text& placeholder) {
+  auto bar = newUISearchBar(self);
+  bar->setPlaceholder(placeholder);
+  return bar;
+}
 
 std::shared_ptr<ui::Button> newUIButton(ui::View& self) {
   return added(self, ui::make<ui::Button>(ui::ButtonType::Custom));
@@ -99,6 +115,11 @@ void setTitle(ui::Button& button, const Text& title, const std::optional<ui::Col
   if (title) button.setTitle(title, ui::ControlStateNormal);
   if (titleColor) button.setTitleColor(titleColor, ui::ControlStateNormal);
   if (titleFont) button.titleLabel()->setFont(*titleFont);
+}
+
+void setBackgroundImages(ui::Button& button, ui::ImagePtr normal, ui::ImagePtr highlighted) {
+  if (normal) button.setBackgroundImage(std::move(normal), ui::ControlStateNormal);
+  if (highlighted) button.setBackgroundImage(std::move(highlighted), ui::ControlStateHighlighted);
 }
 
 void setImages(ui::Button& button, ui::EdgeInsets titleEdgeInsets, ui::ImagePtr imgNormal,
@@ -115,6 +136,10 @@ namespace UIView_Additions {
 
 void removeAllSubviews(ui::View& self) {
   while (!self.subviews().empty()) self.subviews().back()->removeFromSuperview();
+}
+
+void removeViewWithTag(ui::View& self, int tag) {
+  if (auto view = self.viewWithTag(tag)) view->removeFromSuperview();
 }
 
 }  // namespace UIView_Additions
@@ -189,4 +214,64 @@ std::string compressImage(const ui::Image& image, double maxFileSizeKB) {
   return smallest;
 }
 
+namespace {
+
+// `source` drawn (nearest pixel) into `dest`, in points, of a transparent picture of `size` points at
+// scale 1.
+ui::ImagePtr drawn(const ui::Image& source, ui::Size size, ui::Rect dest) {
+  auto out = std::make_shared<base::Bitmap>(static_cast<int>(std::lround(size.width)),
+                                            static_cast<int>(std::lround(size.height)));
+  const base::Bitmap& in = source.bitmap();
+  if (!in.empty() && dest.width() > 0 && dest.height() > 0) {
+    const double sx = in.width() / dest.width(), sy = in.height() / dest.height();
+    for (int y = 0; y < out->height(); ++y) {
+      const double v = (y + 0.5 - dest.y()) * sy;
+      if (v < 0 || v >= in.height()) continue;
+      for (int x = 0; x < out->width(); ++x) {
+        const double u = (x + 0.5 - dest.x()) * sx;
+        if (u >= 0 && u < in.width()) out->setPixel(x, y, in.pixel(static_cast<int>(u), static_cast<int>(v)));
+      }
+    }
+  }
+  return ui::Image::withBitmap(std::move(out));
+}
+
+}  // namespace
+
+ui::ImagePtr imageCompressForSize(const ui::Image& sourceImage, ui::Size targetSize) {
+  const ui::Size size = sourceImage.size();
+  if (size.width <= 0 || size.height <= 0) return drawn(sourceImage, targetSize, {});
+  const double factor = std::max(targetSize.width / size.width, targetSize.height / size.height);
+  const double width = size.width * factor, height = size.height * factor;
+  return drawn(sourceImage, targetSize,
+               {(targetSize.width - width) / 2, (targetSize.height - height) / 2, width, height});
+}
+
+ui::ImagePtr imageCompressForWidth(const ui::Image& sourceImage, double targetWidth) {
+  const ui::Size size = sourceImage.size();
+  const double height = size.width > 0 ? size.height * targetWidth / size.width : 0;
+  return drawn(sourceImage, {targetWidth, height}, {0, 0, targetWidth, height});
+}
+
 }  // namespace UIImage_Additons
+
+namespace UIColor_Addition {
+
+ui::Color colorWithHexString(std::string_view color) {
+  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!color.empty() && space(color.front())) color.remove_prefix(1);
+  while (!color.empty() && space(color.back())) color.remove_suffix(1);
+  if (color.size() >= 2 && color[0] == '0' && (color[1] == 'x' || color[1] == 'X')) color.remove_prefix(2);
+  if (!color.empty() && color[0] == '#') color.remove_prefix(1);
+  if (color.size() != 6) return ui::Color::black();
+  unsigned value = 0;
+  for (char c : color) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return ui::Color::black();
+    value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                                                            : std::toupper(c) - 'A' + 10);
+  }
+  const auto component = [value](int shift) { return static_cast<float>((value >> shift) & 0xFF) / 255.0f; };
+  return ui::Color::rgb(component(16), component(8), component(0));
+}
+
+}  // namespace UIColor_Addition

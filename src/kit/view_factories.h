@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/theme.h"
 #include "ui/attributed_string.h"
@@ -18,6 +19,7 @@
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
+#include "ui/search_bar.h"
 #include "ui/table_view.h"
 #include "ui/text_field.h"
 #include "ui/text_view.h"
@@ -53,8 +55,14 @@ std::shared_ptr<ui::TextField> newUITextField(ui::View& self);
 std::shared_ptr<ui::TextField> newUITextFieldWithPlaceholder(ui::View& self, const Text& placeholder);
 std::shared_ptr<ui::TextField> newUITextFieldWithPlaceholder(ui::View& self, const Text& placeholder,
                                                              ui::KeyboardType keyboardType);
+// The placeholder and the text are always set.
+std::shared_ptr<ui::TextField> newUITextFieldWithPlaceholder(ui::View& self, const Text& placeholder,
+                                                             const Text& text);
 std::shared_ptr<ui::TextView> newUITextView(ui::View& self);
 std::shared_ptr<ui::ScrollView> newUIScrollView(ui::View& self);
+std::shared_ptr<ui::SearchBar> newUISearchBar(ui::View& self);
+// The placeholder is always set.
+std::shared_ptr<ui::SearchBar> newUISearchBarWithPlaceholder(ui::View& self, const Text& placeholder);
 
 // A button of the custom type.
 std::shared_ptr<ui::Button> newUIButton(ui::View& self);
@@ -62,6 +70,7 @@ std::shared_ptr<ui::Button> newUIButton(ui::View& self);
 namespace detail {
 void setTitle(ui::Button& button, const Text& title, const std::optional<ui::Color>& titleColor,
               const std::optional<ui::Font>& titleFont);
+void setBackgroundImages(ui::Button& button, ui::ImagePtr normal, ui::ImagePtr highlighted);
 void setImages(ui::Button& button, ui::EdgeInsets titleEdgeInsets, ui::ImagePtr imgNormal,
                ui::EdgeInsets imageEdgeInsets);
 }  // namespace detail
@@ -92,13 +101,36 @@ std::shared_ptr<ui::Button> newUIButtonWithTarget(ui::View& self, T* target, Act
   return button;
 }
 
-// As above, with the normal background image, if given.
+// As above, with the normal and the highlighted background image, each if given.
 template <class T, class Action>
 std::shared_ptr<ui::Button> newUIButtonWithTarget(ui::View& self, T* target, Action mehotd, const Text& title,
                                                   const std::optional<ui::Color>& titleColor,
-                                                  const std::optional<ui::Font>& titleFont, ui::ImagePtr bgImgNormal) {
+                                                  const std::optional<ui::Font>& titleFont, ui::ImagePtr bgImgNormal,
+                                                  ui::ImagePtr bgImgHighlighted = nullptr) {
   auto button = newUIButtonWithTarget(self, target, mehotd, title, titleColor, titleFont);
-  if (bgImgNormal) button->setBackgroundImage(std::move(bgImgNormal), ui::ControlStateNormal);
+  detail::setBackgroundImages(*button, std::move(bgImgNormal), std::move(bgImgHighlighted));
+  return button;
+}
+
+// As the title factory, with the highlighted title colour, if given.
+template <class T, class Action>
+std::shared_ptr<ui::Button> newUIButtonWithTarget(ui::View& self, T* target, Action mehotd, const Text& title,
+                                                  const std::optional<ui::Color>& titleColor,
+                                                  const std::optional<ui::Font>& titleFont,
+                                                  const std::optional<ui::Color>& highlightedTitleColor) {
+  auto button = newUIButtonWithTarget(self, target, mehotd, title, titleColor, titleFont);
+  if (highlightedTitleColor) button->setTitleColor(highlightedTitleColor, ui::ControlStateHighlighted);
+  return button;
+}
+
+// The normal and the highlighted background image, each if given. (Named apart: with one image it would
+// read as the image factory above.)
+template <class T, class Action>
+std::shared_ptr<ui::Button> newUIButtonWithTargetBgImgNormal(ui::View& self, T* target, Action mehotd,
+                                                             ui::ImagePtr bgImgNormal,
+                                                             ui::ImagePtr bgImgHighlighted = nullptr) {
+  auto button = newUIButtonWithTarget(self, target, mehotd);
+  detail::setBackgroundImages(*button, std::move(bgImgNormal), std::move(bgImgHighlighted));
   return button;
 }
 
@@ -120,6 +152,28 @@ namespace UIView_Additions {
 
 // Removes the last subview until there is none.
 void removeAllSubviews(ui::View& self);
+// Removes from its superview the view that viewWithTag finds: the receiver itself or a subview at any
+// depth. Nothing when there is none.
+void removeViewWithTag(ui::View& self, int tag);
+
+// The receiver when it is a T, else the first T of a depth-first search through the subviews in order.
+template <class T>
+std::shared_ptr<T> descendantOrSelfWithClass(ui::View& self) {
+  if (auto found = std::dynamic_pointer_cast<T>(ui::shared(&self))) return found;
+  for (const auto& child : self.subviews()) {
+    if (auto found = descendantOrSelfWithClass<T>(*child)) return found;
+  }
+  return nullptr;
+}
+
+// The receiver when it is a T, else its nearest superview that is.
+template <class T>
+std::shared_ptr<T> ancestorOrSelfWithClass(ui::View& self) {
+  for (ui::View* view = &self; view; view = view->superview()) {
+    if (auto* found = dynamic_cast<T*>(view)) return ui::shared(found);
+  }
+  return nullptr;
+}
 
 }  // namespace UIView_Additions
 
@@ -181,4 +235,18 @@ ui::ImagePtr imageFromColor(ui::Color color, ui::Size targetSize);
 // returns the smallest data it made.
 std::string compressImage(const ui::Image& image, double maxFileSizeKB);
 
+// The picture scaled by the larger of the two ratios so that it fills the target size, centred (what
+// stands out is cut off), in a picture of the target size at scale 1.
+ui::ImagePtr imageCompressForSize(const ui::Image& sourceImage, ui::Size targetSize);
+// The picture scaled to the width, its aspect ratio kept, at scale 1.
+ui::ImagePtr imageCompressForWidth(const ui::Image& sourceImage, double targetWidth);
+
 }  // namespace UIImage_Additons
+
+namespace UIColor_Addition {
+
+// "#00BAA0", "0x00baa0" or "00BAA0", white space around it allowed: the colour with alpha 1. Any other
+// text gives black.
+ui::Color colorWithHexString(std::string_view color);
+
+}  // namespace UIColor_Addition

@@ -134,6 +134,92 @@ TEST_F(ViewFactoriesTest, PlainColourPicturesAndCompression) {
   EXPECT_EQ(UIImage_Additons::compressImage(*image, 1000), base::encodeJPEG(*noise, 0.9)) << "fits at once";
 }
 
+TEST_F(ViewFactoriesTest, LessUsedFactoriesSetWhatTheyAreGiven) {
+  auto field = newUITextFieldWithPlaceholder(*parent, "收货人", "张三");
+  EXPECT_EQ(field->placeholder(), "收货人");
+  EXPECT_EQ(field->text(), "张三");
+  auto bar = newUISearchBarWithPlaceholder(*parent, "搜索商品");
+  EXPECT_EQ(bar->placeholder(), "搜索商品");
+  EXPECT_EQ(newUISearchBar(*parent)->frame(), ui::Rect{});
+
+  auto normal = UIImage_Additons::imageFromColor(ui::Color::red(), {4, 4});
+  auto pressed = UIImage_Additons::imageFromColor(ui::Color::blue(), {4, 4});
+  auto both = newUIButtonWithTarget(*parent, target.get(), &Target::tapped, "去支付", std::nullopt, std::nullopt,
+                                    normal, pressed);
+  EXPECT_EQ(both->backgroundImageForState(ui::ControlStateNormal), normal);
+  EXPECT_EQ(both->backgroundImageForState(ui::ControlStateHighlighted), pressed);
+  auto lit = newUIButtonWithTarget(*parent, target.get(), &Target::tapped, "充值", ui::Color::gray(), std::nullopt,
+                                   ui::Color::red());
+  EXPECT_EQ(lit->titleColorForState(ui::ControlStateHighlighted), ui::Color::red());
+  auto bg = newUIButtonWithTargetBgImgNormal(*parent, target.get(), &Target::tapped, nullptr, pressed);
+  EXPECT_EQ(bg->backgroundImageForState(ui::ControlStateHighlighted), pressed);
+  bg->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_EQ(target->taps, 1);
+  EXPECT_EQ(parent->subviews().size(), 6u);
+}
+
+TEST(ColorWithHexStringTest, SixHexDigitsOrBlack) {
+  const ui::Color teal = ui::Color::rgb(0, 186 / 255.0f, 160 / 255.0f);
+  const std::pair<const char*, ui::Color> cases[] = {
+      {" \t#00bAa0\n", teal}, {"0x00BAA0", teal}, {"0X00baa0", teal}, {"00BAA0", teal},
+      {"#FFFFFF", ui::Color::whiteColor()},
+      {"", ui::Color::black()}, {"#0BA", ui::Color::black()}, {"#00BAA0FF", ui::Color::black()},
+      {"#00BXA0", ui::Color::black()}, {"# 00BAA", ui::Color::black()}, {"-0BAA0", ui::Color::black()},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(UIColor_Addition::colorWithHexString(text), expected) << text;
+}
+
+TEST_F(ViewFactoriesTest, FindsAndRemovesViewsByClassAndTag) {
+  using namespace UIView_Additions;
+  auto box = newUIView(*parent);
+  auto deep = newUILable(*box);
+  auto near = newUILable(*parent);
+  auto scroll = newUIScrollView(*parent);
+  auto inner = newUIView(*scroll);
+  auto leaf = newUIImageView(*inner);
+
+  EXPECT_EQ(descendantOrSelfWithClass<ui::Label>(*parent), deep) << "depth first, in order";
+  EXPECT_EQ(descendantOrSelfWithClass<ui::View>(*parent), parent);
+  EXPECT_EQ(descendantOrSelfWithClass<ui::Button>(*parent), nullptr);
+  EXPECT_EQ(ancestorOrSelfWithClass<ui::ScrollView>(*leaf), scroll);
+  EXPECT_EQ(ancestorOrSelfWithClass<ui::ImageView>(*leaf), leaf);
+  EXPECT_EQ(ancestorOrSelfWithClass<ui::Label>(*leaf), nullptr);
+
+  parent->setTag(1);
+  leaf->setTag(7);
+  removeViewWithTag(*parent, 7);
+  EXPECT_TRUE(inner->subviews().empty());
+  removeViewWithTag(*parent, 8);
+  removeViewWithTag(*parent, 1);  // the receiver itself, without a superview
+  EXPECT_EQ(parent->subviews().size(), 3u);
+  removeViewWithTag(*box, 0);  // the receiver matches first
+  EXPECT_EQ(box->superview(), nullptr);
+  EXPECT_EQ(deep->superview(), box.get());
+}
+
+TEST(ImageCompressTest, ScalesToFillOrToWidth) {
+  // 40 x 20: the left half red, the right half blue.
+  auto bitmap = std::make_shared<base::Bitmap>(40, 20, base::Rgba{255, 0, 0, 255});
+  for (int y = 0; y < 20; ++y)
+    for (int x = 20; x < 40; ++x) bitmap->setPixel(x, y, {0, 0, 255, 255});
+  auto source = ui::Image::withBitmap(bitmap);
+
+  auto filled = UIImage_Additons::imageCompressForSize(*source, {10, 10});
+  EXPECT_EQ(filled->size(), (ui::Size{10, 10}));
+  EXPECT_EQ(filled->bitmap().pixel(0, 0), (base::Rgba{255, 0, 0, 255})) << "filled to the edge, sides cut off";
+  EXPECT_EQ(filled->bitmap().pixel(9, 9), (base::Rgba{0, 0, 255, 255}));
+
+  auto wide = UIImage_Additons::imageCompressForWidth(*source, 100);
+  EXPECT_EQ(wide->size(), (ui::Size{100, 50}));
+  EXPECT_EQ(wide->bitmap().pixel(99, 49), (base::Rgba{0, 0, 255, 255}));
+
+  auto retina = ui::Image::withBitmap(std::make_shared<base::Bitmap>(40, 20, base::Rgba{}, 2.0));
+  EXPECT_EQ(UIImage_Additons::imageCompressForWidth(*retina, 40)->size(), (ui::Size{40, 20}));
+  auto empty = ui::Image::withBitmap(std::make_shared<base::Bitmap>());
+  EXPECT_EQ(UIImage_Additons::imageCompressForSize(*empty, {3, 2})->size(), (ui::Size{3, 2}));
+  EXPECT_EQ(UIImage_Additons::imageCompressForWidth(*empty, 30)->size(), (ui::Size{30, 0}));
+}
+
 TEST(AssetsTest, TheNamedImagesExistAtBothScales) {
   for (std::string name : {"tab1", "tab2", "tab3", "tab4", "tab5", "item_saomiao", "item_cart", "item_dian", "bj"}) {
     for (const std::string& file : {name + ".png", name + "@2x.png"}) {
