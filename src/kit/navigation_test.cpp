@@ -5,6 +5,7 @@
 #include "api/api_client.h"
 #include "base/http/recording_transport.h"
 #include "base/testing/temp_home.h"
+#include "services/image_source.h"
 #include "ui/navigation_controller.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/testing/driver.h"
@@ -100,6 +101,45 @@ TEST_F(NavigationTest, TheTopScreenFollowsTabsStacksAndPresentations) {
 
   tabs->setSelectedIndex(1);
   EXPECT_EQ(topViewController(), other);
+}
+
+TEST_F(NavigationTest, ThePictureSheetPicksFromTheAlbumAndCancelCallsNothing) {
+  auto source = std::make_shared<services::FakeImageSource>();
+  source->availableSources = {services::ImagePickerSourceType::PhotoLibrary};
+  services::ImageSource::setShared(source);
+  auto screen = ui::make<ListVC>();
+  driver.show(ui::make<ui::NavigationController>(screen));
+  EXPECT_EQ(UIViewController_Additions::getCurrentRootViewController(), screen->navigationController()->shared_from_this());
+
+  int calls = 0;
+  ui::ImagePtr got;
+  auto picker = [&](ui::ImagePtr image) {
+    ++calls;
+    got = image;
+  };
+  UIViewController_UIImagePicker::startPickerImage(*screen, picker);
+  ASSERT_EQ(driver.popups().size(), 1u);
+  EXPECT_EQ(driver.popups()[0].title, "相片选取");
+  EXPECT_TRUE(driver.tapPopupButton("拍照")) << "no camera here: nothing opens";
+  EXPECT_FALSE(source->isPicking());
+
+  UIViewController_UIImagePicker::startPickerImage(*screen, picker);
+  ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
+  driver.advance(1);
+  ASSERT_TRUE(source->isPicking());
+  auto image = ui::Image::withBitmap(std::make_shared<base::Bitmap>(4, 4));
+  EXPECT_TRUE(source->finishPick(image));
+  driver.advance(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, image);
+
+  UIViewController_UIImagePicker::startPickerImage(*screen, picker);
+  ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
+  driver.advance(1);
+  EXPECT_TRUE(source->finishPick(nullptr));
+  driver.advance(1);
+  EXPECT_EQ(calls, 1) << "a cancelled pick calls nothing";
+  services::ImageSource::setShared(nullptr);
 }
 
 }  // namespace
