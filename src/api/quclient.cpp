@@ -58,7 +58,14 @@ void QUClient::addConnection(TaskId task, const std::string& groupKey) { groups_
 
 void QUClient::removeConnection(TaskId task, const std::string& groupKey) { groups_->remove(task, groupKey); }
 
-void QUClient::removeConnections(const std::string& groupKey) { groups_->conDic.erase(keyOrDefault(groupKey)); }
+void QUClient::removeConnections(const std::string& groupKey) {
+  auto it = groups_->conDic.find(keyOrDefault(groupKey));
+  if (it == groups_->conDic.end()) return;
+  for (TaskId task : it->second) cancelHttpOpretion(task);
+  groups_->conDic.erase(it);
+}
+
+void QUClient::cancelHttpOpretion(TaskId) const {}
 
 void QUClient::urlType(RequestType type, const Tag& group, const std::string& path, const base::Fields& parameters,
                        ReplyBlock call) {

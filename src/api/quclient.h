@@ -88,8 +88,13 @@ class QUClient {
   const std::map<std::string, std::vector<TaskId>>& conDic() const { return groups_->conDic; }
   void addConnection(TaskId task, const std::string& groupKey);
   void removeConnection(TaskId task, const std::string& groupKey);
-  // Drops a group's record; its requests still complete.
+  // Drops a group's record after asking cancelHttpOpretion about each of its tasks, in order; its
+  // requests still complete.
   void removeConnections(const std::string& groupKey);
+  // Looks for the task among the session's queued callback operations, which never hold a data task:
+  // it finds nothing and stops nothing. Screens rely on their requests completing after their group
+  // was dropped (the food list refills its category filter that way).
+  void cancelHttpOpretion(TaskId task) const;
 
   const std::string& baseURL() const { return baseURL_; }
   std::string urlFor(const std::string& path) const;
