@@ -1,28 +1,11 @@
 #include "api/quclient.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "api/api_client.h"
 
 namespace api {
-
-namespace detail {
-
-std::string className(const std::type_info& type) {
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : type.name();
-  std::free(demangled);
-  // Drop the namespaces, but not inside template arguments.
-  auto end = name.find('<');
-  auto colon = name.rfind("::", end == std::string::npos ? std::string::npos : end);
-  return colon == std::string::npos ? name : name.substr(colon + 2);
-}
-
-}  // namespace detail
 
 namespace {
 

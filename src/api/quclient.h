@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/class_name.h"
 #include "base/fields.h"
 #include "base/http/http.h"
 
@@ -22,11 +23,6 @@ enum class RequestType { GET = 0, POST = 1 };
 
 // The group under which requests with an empty key are filed.
 inline constexpr const char* kDefaultGroupKey = "defaultKey";
-
-namespace detail {
-// The unqualified name of a class ("catalogue::SearchTVC" -> "SearchTVC").
-std::string className(const std::type_info& type);
-}  // namespace detail
 
 // The object that starts a request, normally the calling screen. Its class name is the request's group
 // key, and the request holds it until its completion has run, so a completion never finds its screen
@@ -43,7 +39,7 @@ class Tag {
     if constexpr (requires(const T& t) { { t.className() } -> std::convertible_to<std::string>; })
       key_ = object->className();
     else
-      key_ = detail::className(typeid(*object));
+      key_ = base::unqualifiedClassName(typeid(*object));
   }
 
   const std::string& groupKey() const { return key_; }

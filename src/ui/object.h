@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/class_name.h"
+
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -8,7 +10,7 @@
 namespace ui {
 
 // The unqualified name of a class ("account::LoginVC" -> "LoginVC").
-std::string unqualifiedClassName(const std::type_info& type);
+using base::unqualifiedClassName;
 
 // Base of views, view controllers and the other objects of the layer: always owned by a shared_ptr,
 // so that targets, delegates and back links can be held weakly.
