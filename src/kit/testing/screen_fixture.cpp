@@ -1,5 +1,12 @@
 #include "kit/testing/screen_fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "api/api_client.h"
 #include "base/http/curl_transport.h"
 #include "base/run_loop.h"
@@ -44,6 +51,40 @@ class ScreenTest::Counting final : public base::http::Transport,
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// A data folder seeded once per build of the sandbox and copied for each test: a first start makes keys
+// and seeds the district, which costs seconds that every screen test would otherwise pay again.
+// Concurrent test processes take turns through a lock file.
+fs::path seededDataFolder() {
+  std::error_code ec;
+  auto stamp = fs::last_write_time(QUILLMAX_SANDBOX_BINARY, ec).time_since_epoch().count();
+  fs::path seed = fs::temp_directory_path() / ("quill-sandbox-seed-" + std::to_string(::getuid()) + "-" +
+                                               std::to_string(std::hash<std::string>{}(QUILLMAX_SANDBOX_BINARY)) +
+                                               "-" + std::to_string(stamp));
+  int lock = ::open((seed.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (lock >= 0) ::flock(lock, LOCK_EX);
+  if (!fs::exists(seed / "ready")) {
+    fs::remove_all(seed, ec);
+    fs::create_directories(seed);
+    fs::permissions(seed, fs::perms::owner_all, ec);
+    {
+      sandbox::testing::SandboxProcess first({}, seed);
+      first.stop();
+    }
+    std::ofstream(seed / "ready") << "seeded\n";
+  }
+  fs::path copy = fs::temp_directory_path() / "quill-screen-sandbox-XXXXXX";
+  std::string pattern = copy.string();
+  if (::mkdtemp(pattern.data())) {
+    copy = pattern;
+    fs::copy(seed, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    fs::remove(copy / "ready", ec);
+  }
+  if (lock >= 0) ::close(lock);
+  return copy;
+}
+
 // What a test may have installed in the process-wide services, back to the fakes.
 void resetServices() {
   services::AlipaySDK::setDefaultService(nullptr);
@@ -75,12 +116,15 @@ ScreenTest::~ScreenTest() {
   // Closing our connections first lets the sandbox stop at once instead of waiting out their keep-alive.
   counting_.reset();
   sandbox_.reset();
+  std::error_code ec;
+  if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
 }
 
 sandbox::testing::SandboxProcess& ScreenTest::sandbox() {
   if (sandbox_) return *sandbox_;
   if (recording_) ADD_FAILURE() << "a screen test uses the sandbox or the recording transport, not both";
-  sandbox_ = std::make_unique<sandbox::testing::SandboxProcess>();
+  dataDir_ = seededDataFolder();
+  sandbox_ = std::make_unique<sandbox::testing::SandboxProcess>(std::vector<std::string>{}, dataDir_);
   auto settings = sandbox_->clientSettings();
   for (auto it = settings.begin(); it != settings.end(); ++it) {
     if (it.value().is_string()) home.setSetting(it.key(), it.value().get<std::string>());

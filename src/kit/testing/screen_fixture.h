@@ -4,6 +4,7 @@
 // on the manual clock, and the shared API client talking either to a real sandbox on a free loopback
 // port or to a recording transport. Include it from tests alone; link quill::kit_testing.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,7 @@ class ScreenTest : public ::testing::Test {
   class Counting;
   std::unique_ptr<ui::testing::Driver> driver_;
   std::unique_ptr<sandbox::testing::SandboxProcess> sandbox_;
+  std::filesystem::path dataDir_;
   std::shared_ptr<Counting> counting_;
   std::shared_ptr<base::http::RecordingTransport> recording_;
   std::shared_ptr<ui::NavigationController> nav_;
