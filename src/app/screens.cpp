@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "model/user.h"
+#include "shop/register.h"
 #include "ui/navigation_controller.h"
 
 namespace app {
@@ -61,6 +62,7 @@ void registerScreens(kit::ScreenRegistry& registry) {
     }
     return true;
   });
+  shop::registerShopScreens(registry);
 }
 
 }  // namespace app
