@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "merchant/register.h"
 #include "model/user.h"
 #include "ui/navigation_controller.h"
 
@@ -61,6 +62,7 @@ void registerScreens(kit::ScreenRegistry& registry) {
     }
     return true;
   });
+  merchant::registerMerchantScreens(registry);
 }
 
 }  // namespace app
