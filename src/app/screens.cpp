@@ -2,6 +2,7 @@
 
 #include "merchant/register.h"
 #include "model/user.h"
+#include "shop/register.h"
 #include "ui/navigation_controller.h"
 
 namespace app {
@@ -62,6 +63,7 @@ void registerScreens(kit::ScreenRegistry& registry) {
     }
     return true;
   });
+  shop::registerShopScreens(registry);
   merchant::registerMerchantScreens(registry);
 }
 
