@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the merchant and reservation screens into this folder, with the shapes and the
-PNG writer of make_images.py: the telephone icon of merchant rows, and the five reservation-service tiles. python3 assets/make_merchant_images.py"""
+PNG writer of make_images.py: the telephone icon of merchant rows and the five reservation-service
+tiles. python3 assets/make_merchant_images.py"""
 
 import math
 
