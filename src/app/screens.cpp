@@ -1,5 +1,7 @@
 #include "app/screens.h"
 
+#include "food/register.h"
+
 #include "model/user.h"
 #include "ui/navigation_controller.h"
 
@@ -61,6 +63,7 @@ void registerScreens(kit::ScreenRegistry& registry) {
     }
     return true;
   });
+  food::registerFoodScreens(registry);
 }
 
 }  // namespace app
