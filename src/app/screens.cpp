@@ -1,8 +1,8 @@
 #include "app/screens.h"
 
 #include "food/register.h"
-
 #include "model/user.h"
+#include "shop/register.h"
 #include "ui/navigation_controller.h"
 
 namespace app {
@@ -63,6 +63,7 @@ void registerScreens(kit::ScreenRegistry& registry) {
     }
     return true;
   });
+  shop::registerShopScreens(registry);
   food::registerFoodScreens(registry);
 }
 
