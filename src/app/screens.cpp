@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "food/register.h"
+#include "merchant/register.h"
 #include "model/user.h"
 #include "shop/register.h"
 #include "ui/navigation_controller.h"
@@ -64,6 +65,7 @@ void registerScreens(kit::ScreenRegistry& registry) {
     return true;
   });
   shop::registerShopScreens(registry);
+  merchant::registerMerchantScreens(registry);
   food::registerFoodScreens(registry);
 }
 
