@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "catalogue/register.h"
 #include "food/register.h"
 #include "merchant/register.h"
 #include "model/user.h"
@@ -64,6 +65,7 @@ void registerScreens(kit::ScreenRegistry& registry) {
     }
     return true;
   });
+  catalogue::registerCatalogueScreens(registry);
   shop::registerShopScreens(registry);
   merchant::registerMerchantScreens(registry);
   food::registerFoodScreens(registry);
