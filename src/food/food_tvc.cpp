@@ -7,6 +7,8 @@
 #include "food/food_detail_tvc.h"
 #include "food/food_search_info_tvc.h"
 #include "kit/screens.h"
+#include "merchant/seller_table_view_cell.h"
+#include "ui/markup_label.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
 #include "model/store.h"
@@ -90,7 +92,10 @@ void FoodTVC::loadView() {
   navigationItem().setTitleView(segment_);
 
   ui::View& root = *view();
-  menuView_ = UIView_AutoSize::newUIViewWithBgColor(root, ui::Color::whiteColor());
+  menuView_ = ui::make<ui::DropDownMenu>(ui::Point{0, 0}, kMenuHeight);
+  root.addSubview(menuView_);
+  menuView_->setDataSource(ui::weakAs<ui::DropDownMenuDataSource>(this));
+  menuView_->setDelegate(ui::weakAs<ui::DropDownMenuDelegate>(this));
   menuView_->makeConstraints({menuView_->topAnchor() == root.topAnchor(), menuView_->leftAnchor() == root.leftAnchor(),
                               menuView_->rightAnchor() == root.rightAnchor(),
                               menuView_->heightAnchor() == kMenuHeight});
@@ -136,25 +141,31 @@ void FoodTVC::pushToSearchInfoVC() {
 void FoodTVC::segmentAction(ui::SegmentedControl* sender) {
   if (!sender || sender->selectedSegmentIndex() == typeIndex_) return;
   typeIndex_ = sender->selectedSegmentIndex();
-  if (menuView_) menuView_->setHidden(typeIndex_ == 1);
+  if (menuView_) {
+    menuView_->closeList();
+    menuView_->setHidden(typeIndex_ == 1);
+  }
   placeTable();
   beginHeaderRereshing();
 }
 
 // ---------------------------------------------------------------- the menu
 
-int FoodTVC::menuNumberOfRowsInColumn(int column) const { return int(classArr(column).size()); }
+int FoodTVC::numberOfColumnsInMenu(ui::DropDownMenu&) { return 4; }
 
-std::optional<std::string> FoodTVC::menuTitleForRowAtIndexPath(int column, int row) const {
-  const auto& entries = classArr(column);
-  if (row < 0 || size_t(row) >= entries.size()) return std::nullopt;
-  return entries[size_t(row)];
+int FoodTVC::menuNumberOfRowsInColumn(ui::DropDownMenu&, int column) { return int(classArr(column).size()); }
+
+std::string FoodTVC::menuTitleForRowAtIndexPath(ui::DropDownMenu&, ui::MenuIndexPath indexPath) {
+  const auto& entries = classArr(indexPath.column);
+  if (indexPath.row < 0 || size_t(indexPath.row) >= entries.size()) return "";
+  return entries[size_t(indexPath.row)];
 }
 
-void FoodTVC::menuDidSelectRowAtIndexPath(int column, int row) {
-  auto title = menuTitleForRowAtIndexPath(column, row);
+void FoodTVC::menuDidSelectRowAtIndexPath(ui::DropDownMenu& menu, ui::MenuIndexPath indexPath) {
+  const int column = indexPath.column, row = indexPath.row;
+  std::string title = menuTitleForRowAtIndexPath(menu, indexPath);
   base::logLine("column:" + std::to_string(column) + " row:" + std::to_string(row));
-  base::logLine(title.value_or(""));
+  base::logLine(title);
   auto oldCategory = scate_id_;
   auto oldSort = sort_;
   switch (column) {
@@ -165,7 +176,7 @@ void FoodTVC::menuDidSelectRowAtIndexPath(int column, int row) {
     case 1:
       if (row == 0) {
         scate_id_.reset();
-      } else if (title) {
+      } else {
         const model::Models<model::Scate> stored =
             lastScates_.empty() ? model::Store::shared().query<model::Scate>() : lastScates_;
         for (const auto& scate : stored) {
@@ -231,13 +242,24 @@ ui::TableViewCellPtr FoodTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
       return cell;
     }
   } else if (auto seller = tableArr().at<model::Seller>(index)) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kSellerCellIdentifier);
+    auto cell = std::dynamic_pointer_cast<merchant::SellerTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(kSellerCellIdentifier));
     if (!cell) {
-      cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kSellerCellIdentifier);
+      cell = ui::make<merchant::SellerTableViewCell>(ui::TableViewCellStyle::Default, kSellerCellIdentifier);
       cell->setBackgroundColor(ui::Color::whiteColor());
+      cell->mainView()->setBorderWidth(0);
+      cell->mainView()->setCornerRadius(0);
     }
-    cell->textLabel()->setText(seller->name);
-    cell->detailTextLabel()->setText(yuan(seller->newprice));
+    cell->nameLable()->setText(seller->name);
+    cell->priceOldLable()->setAttributedText(NSAttributedString_Custom::hengxianWithStr(yuan(seller->oldprice)));
+    cell->priceNewLable()->setText(yuan(seller->newprice));
+    cell->thumbView()->setImageWithURL(APIObject_Additions::shopImageurl(seller->bimgs_url), ui::Image::named("bj.png"));
+    ui::MarkupStyle thumb;
+    thumb.image = ui::Image::named("tel.png");
+    cell->telLable()->setStyleBook({{"thumb", thumb}});
+    bool hasMobile = seller->mobile && !seller->mobile->empty();
+    // The number comes from the server: escaped, it shows as it is and opens no tag.
+    cell->telLable()->setMarkupText("<thumb> </thumb> " + (hasMobile ? ui::escapeMarkup(*seller->mobile) : std::string("暂无")));
     return cell;
   }
   return kit::QURefreshPageCustomTVC::tableViewCellForRowAtIndexPath(tableView, indexPath);

@@ -7,6 +7,7 @@
 
 #include "kit/refresh_screens.h"
 #include "model/stored.h"
+#include "ui/drop_down_menu.h"
 #include "ui/segmented_control.h"
 
 namespace food {
@@ -17,7 +18,7 @@ namespace food {
 // "972" (" 团购 "; a tap opens merchant detail). A search button opens the shop-name search. Given a
 // search word before it is shown, it lists only the shops matching it, without segments, menu or
 // search button.
-class FoodTVC : public kit::QURefreshPageCustomTVC {
+class FoodTVC : public kit::QURefreshPageCustomTVC, public ui::DropDownMenuDataSource, public ui::DropDownMenuDelegate {
  public:
   FoodTVC();
 
@@ -41,10 +42,10 @@ class FoodTVC : public kit::QURefreshPageCustomTVC {
   void segmentAction(ui::SegmentedControl* sender);
 
   // The drop-down menu's data source and delegate.
-  int numberOfColumnsInMenu() const { return 4; }
-  int menuNumberOfRowsInColumn(int column) const;
-  std::optional<std::string> menuTitleForRowAtIndexPath(int column, int row) const;
-  void menuDidSelectRowAtIndexPath(int column, int row);
+  int numberOfColumnsInMenu(ui::DropDownMenu& menu) override;
+  int menuNumberOfRowsInColumn(ui::DropDownMenu& menu, int column) override;
+  std::string menuTitleForRowAtIndexPath(ui::DropDownMenu& menu, ui::MenuIndexPath indexPath) override;
+  void menuDidSelectRowAtIndexPath(ui::DropDownMenu& menu, ui::MenuIndexPath indexPath) override;
 
   int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
   double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
@@ -52,7 +53,7 @@ class FoodTVC : public kit::QURefreshPageCustomTVC {
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
   const std::shared_ptr<ui::SegmentedControl>& segment() const { return segment_; }
-  const std::shared_ptr<ui::View>& menuView() const { return menuView_; }
+  const std::shared_ptr<ui::DropDownMenu>& menuView() const { return menuView_; }
 
   static constexpr const char* kGroupBuyType = "972";
   static constexpr double kMenuHeight = 40;
@@ -70,7 +71,7 @@ class FoodTVC : public kit::QURefreshPageCustomTVC {
   std::optional<std::string> sort_;
   std::optional<std::string> isWillSearchFoodStr_;
   std::shared_ptr<ui::SegmentedControl> segment_;
-  std::shared_ptr<ui::View> menuView_;
+  std::shared_ptr<ui::DropDownMenu> menuView_;
 };
 
 }  // namespace food
