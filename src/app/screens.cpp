@@ -1,5 +1,8 @@
 #include "app/screens.h"
 
+#include "account/login_vc.h"
+#include "account/register.h"
+
 #include "model/user.h"
 #include "shop/register.h"
 #include "ui/navigation_controller.h"
@@ -29,7 +32,7 @@ const std::vector<TabRoot>& tabRoots() {
   return roots;
 }
 
-ui::ViewControllerPtr makeLoginVC() { return ui::make<LoginStandIn>(); }
+ui::ViewControllerPtr makeLoginVC() { return ui::make<account::LoginVC>(); }
 
 void registerScreens(kit::ScreenRegistry& registry) {
   registry.setSearch([] { return standIn<StandInScreen>("搜索"); });
@@ -53,16 +56,8 @@ void registerScreens(kit::ScreenRegistry& registry) {
   registry.setFoodMenu([](std::shared_ptr<model::Shop> shop) { return standIn<FoodMenuStandIn>(std::move(shop)); });
   registry.setOilMenu([] { return standIn<StandInScreen>("中国石油"); });
   registry.setOrderList([] { return standIn<StandInScreen>("我的订单"); });
-  registry.setLoginGate([](ui::ViewController& caller) {
-    if (model::User::currentUser()) return false;
-    if (ui::NavigationController* nav = caller.navigationController()) {
-      auto login = makeLoginVC();
-      login->setHidesBottomBarWhenPushed(true);
-      nav->pushViewController(std::move(login), true);
-    }
-    return true;
-  });
   shop::registerShopScreens(registry);
+  account::registerAccountScreens(registry);
 }
 
 }  // namespace app
