@@ -2,7 +2,7 @@
 
 #include "account/login_vc.h"
 #include "account/register.h"
-
+#include "fuelcard/register.h"
 #include "model/user.h"
 #include "shop/register.h"
 #include "ui/navigation_controller.h"
@@ -54,10 +54,10 @@ void registerScreens(kit::ScreenRegistry& registry) {
   registry.setFuwu([] { return standIn<StandInScreen>("预约服务"); });
   registry.setFoodList([] { return standIn<StandInScreen>("美食"); });
   registry.setFoodMenu([](std::shared_ptr<model::Shop> shop) { return standIn<FoodMenuStandIn>(std::move(shop)); });
-  registry.setOilMenu([] { return standIn<StandInScreen>("中国石油"); });
   registry.setOrderList([] { return standIn<StandInScreen>("我的订单"); });
   shop::registerShopScreens(registry);
   account::registerAccountScreens(registry);
+  fuelcard::registerFuelcardScreens(registry);
 }
 
 }  // namespace app
