@@ -1,5 +1,7 @@
 #include "app/screens.h"
 
+#include "catalogue/register.h"
+
 #include "model/user.h"
 #include "ui/navigation_controller.h"
 
@@ -61,6 +63,7 @@ void registerScreens(kit::ScreenRegistry& registry) {
     }
     return true;
   });
+  catalogue::registerCatalogueScreens(registry);
 }
 
 }  // namespace app
