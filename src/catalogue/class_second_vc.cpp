@@ -17,6 +17,8 @@ void ClassSecondVC::loadView() {
   kit::QUScrollVC::loadView();
   view()->setBackgroundColor(ui::Color::rgb(0.839f, 0.824f, 0.839f));
   UIViewController_SearchBarTitleView::addNavigationItemRightWithSearch(*this);
+  // A grid shorter than the screen can still be pulled down.
+  scrollView()->setAlwaysBounceVertical(true);
   scrollView()->setRefreshHeader(ui::RefreshHeader::withTarget(this, &ClassSecondVC::refresh));
 }
 
