@@ -1,6 +1,7 @@
 #include "catalogue/register.h"
 
 #include "catalogue/home_page_vc.h"
+#include "catalogue/sale_tvc.h"
 
 namespace catalogue {
 
@@ -11,5 +12,11 @@ void registerCatalogueScreens(kit::ScreenRegistry& registry) {
 ui::ViewControllerPtr makeHomePageVC() {
   return kit::QUTVC::initWithStyle<HomePageVC>(ui::TableViewStyle::Grouped);
 }
+
+}  // namespace catalogue
+
+namespace catalogue {
+
+ui::ViewControllerPtr makeSaleTVC() { return kit::QUTVC::initWithStyle<SaleTVC>(ui::TableViewStyle::Plain); }
 
 }  // namespace catalogue
