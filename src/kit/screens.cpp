@@ -77,6 +77,15 @@ ui::ViewControllerPtr ScreenRegistry::foodMenuWithShopId(const Text& shopId) con
   return foodMenu(std::move(shop));
 }
 
+ui::ViewControllerPtr ScreenRegistry::addressList() const {
+  return addressList_ ? addressList_() : standIn("收货地址");
+}
+
+ui::ViewControllerPtr ScreenRegistry::diningWay(model::Models<model::FoodGoods> foodArr, const Text& shopId,
+                                                const Text& shopName) const {
+  return diningWay_ ? diningWay_(std::move(foodArr), shopId, shopName) : standIn("用餐方式");
+}
+
 ui::ViewControllerPtr ScreenRegistry::oilMenu() const { return oilMenu_ ? oilMenu_() : standIn("中国石油"); }
 
 ui::ViewControllerPtr ScreenRegistry::orderList() const { return orderList_ ? orderList_() : standIn("我的订单"); }
