@@ -2,6 +2,8 @@
 
 #include "catalogue/class_goods_tvc.h"
 #include "catalogue/class_second_vc.h"
+#include "catalogue/home_page_vc.h"
+#include "catalogue/sale_tvc.h"
 #include "catalogue/scanner_view_controller.h"
 #include "catalogue/search_tvc.h"
 #include "catalogue/tutecan_tvc.h"
@@ -24,5 +26,15 @@ void registerCatalogueScreens(kit::ScreenRegistry& registry) {
   });
   registry.setTutecan([] { return ui::ViewControllerPtr(ui::make<TutecanTVC>()); });
 }
+
+ui::ViewControllerPtr makeHomePageVC() {
+  return kit::QUTVC::initWithStyle<HomePageVC>(ui::TableViewStyle::Grouped);
+}
+
+}  // namespace catalogue
+
+namespace catalogue {
+
+ui::ViewControllerPtr makeSaleTVC() { return kit::QUTVC::initWithStyle<SaleTVC>(ui::TableViewStyle::Plain); }
 
 }  // namespace catalogue
