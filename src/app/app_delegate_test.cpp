@@ -8,6 +8,8 @@
 
 #include "base/testing/temp_home.h"
 #include "kit/search_bar_title.h"
+#include "merchant/seller_detail_vc.h"
+#include "merchant/seller_tvc.h"
 #include "kit/theme.h"
 #include "model/store.h"
 #include "model/user.h"
@@ -161,7 +163,9 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
   EXPECT_FALSE(app.loginNavVC()->view()->window()) << "the login stack is built and never shown";
 
   const std::vector<std::string> titles = {"首页", "分类", "特惠", "附近", "我的"};
-  const std::vector<std::string> screenTitles = {"首页", "分类", "特惠", "附近", "个人中心"};
+  // The tab roots' own titles: the category, deals and nearby tabs set none.
+  const std::vector<std::optional<std::string>> screenTitles = {"首页", std::nullopt, std::nullopt, std::nullopt,
+                                                                "个人中心"};
   const auto& tabs = app.tabVC()->viewControllers();
   ASSERT_EQ(tabs.size(), titles.size());
   for (size_t i = 0; i < tabs.size(); ++i) {
@@ -284,24 +288,23 @@ TEST_F(AppDelegateTest, TheCartOfATabAsksForALoginThenOpensTheChosenCart) {
   EXPECT_EQ(cart->title(), "积分购物车");
 }
 
-TEST(AppScreens, StandInsTakeTheirCallersSetters) {
+TEST(AppScreens, FeatureScreensReplaceTheStandInsAndTakeTheirCallersSetters) {
   ui::testing::Driver driver;
   kit::ScreenRegistry registry;
   registerScreens(registry);
-  auto goods = std::make_shared<model::GoodsThumb>();
-  auto detail = std::dynamic_pointer_cast<GoodsDetailStandIn>(registry.goodsDetail(goods, "824"));
-  ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->baseItem, goods) << "shared, not copied";
-  EXPECT_EQ(detail->bespeakidType, "824");
-  auto seller = std::dynamic_pointer_cast<SellerDetailStandIn>(registry.sellerDetailWithId("12", "961"));
+  auto seller = std::dynamic_pointer_cast<merchant::SellerDetailVC>(registry.sellerDetailWithId("12", "961"));
   ASSERT_TRUE(seller);
-  EXPECT_EQ(seller->seller->iD, "12");
-  EXPECT_EQ(seller->bespeakid, "961");
-  EXPECT_EQ(registry.sellerList("960")->title(), "酒店");
-  auto menu = std::dynamic_pointer_cast<FoodMenuStandIn>(registry.foodMenuWithShopId("5"));
-  ASSERT_TRUE(menu);
-  EXPECT_EQ(menu->baseItem->shop_id, "5");
-  EXPECT_EQ(registry.cart("972")->title(), "确认订单");
+  EXPECT_EQ(seller->seller()->iD, "12");
+  EXPECT_EQ(seller->bespeakid(), "961");
+  auto sellers = std::dynamic_pointer_cast<merchant::SellerTVC>(registry.sellerList("960"));
+  ASSERT_TRUE(sellers);
+  EXPECT_EQ(sellers->bespeakidType(), "960");
+  auto goods = std::make_shared<model::GoodsThumb>();
+  for (const auto& screen : {registry.goodsDetail(goods, "824"), registry.foodList(), registry.foodMenuWithShopId("5"),
+                             registry.oilMenu()}) {
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->className().find("StandIn"), std::string::npos) << screen->className();
+  }
 }
 
 TEST(AppScreens, URLHosts) {
