@@ -13,7 +13,7 @@
 #include "kit/screens.h"
 #include "model/models.h"
 
-namespace catalogue::testing {
+namespace catalogue::tab_testing {
 
 // One screen a tap asked the registry for: which, the id of what it shows and the type it passes on.
 struct Opened {
@@ -61,4 +61,4 @@ inline nlohmann::json sellerJSON(const std::string& id, const std::string& name,
           {"bimgs_url", "s.png"}, {"imgs", id + ".png"}, {"bespeakid", bespeakid}};
 }
 
-}  // namespace catalogue::testing
+}  // namespace catalogue::tab_testing

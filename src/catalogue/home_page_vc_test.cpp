@@ -19,7 +19,7 @@ namespace {
 using base::http::Answer;
 using base::http::RecordingTransport;
 using nlohmann::json;
-using testing::Opened;
+using tab_testing::Opened;
 
 // The part of the home tab a request feeds: "carousel", "ads", or its type id.
 std::string partOf(const RecordingTransport::Recorded& r) {
@@ -31,7 +31,7 @@ std::string partOf(const RecordingTransport::Recorded& r) {
 
 class HomePageTest : public kit::testing::ScreenTest {
  protected:
-  void SetUp() override { opened = testing::noteOpenedScreens(kit::ScreenRegistry::shared()); }
+  void SetUp() override { opened = tab_testing::noteOpenedScreens(kit::ScreenRegistry::shared()); }
 
   std::shared_ptr<HomePageVC> open() {
     home = std::static_pointer_cast<HomePageVC>(makeHomePageVC());
@@ -64,7 +64,7 @@ class HomePageTest : public kit::testing::ScreenTest {
         std::string id = part + "-" + std::to_string(i);
         std::string name = part == "969" && i == 0 ? "保利影院" : part == "969" && i == 1 ? "越界影院" : "名" + id;
         if (part == "972" && i == 0) name = "保利影院";
-        list.push_back(goods ? testing::goodsJSON(id, name) : testing::sellerJSON(id, name));
+        list.push_back(goods ? tab_testing::goodsJSON(id, name) : tab_testing::sellerJSON(id, name));
       }
       return Answer::json({{"status", "y"}, {goods ? "products" : "shop", list}});
     });
