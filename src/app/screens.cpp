@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "account/login_vc.h"
+#include "account/my_tvc.h"
 #include "account/register.h"
 #include "catalogue/class_vc.h"
 #include "catalogue/near_tvc.h"
@@ -21,10 +22,6 @@ ui::ViewControllerPtr standIn(Args&&... args) {
   return ui::make<T>(std::forward<Args>(args)...);
 }
 
-std::function<ui::ViewControllerPtr()> tabRoot(const char* title) {
-  return [title] { return ui::make<TabRootStandIn>(title); };
-}
-
 }  // namespace
 
 const std::vector<TabRoot>& tabRoots() {
@@ -33,7 +30,8 @@ const std::vector<TabRoot>& tabRoots() {
       {"分类", "tab2.png", "tab2_select.png", [] { return ui::ViewControllerPtr(ui::make<catalogue::ClassVC>()); }},
       {"特惠", "tab3.png", "tab3_select.png", catalogue::makeSaleTVC},
       {"附近", "tab4.png", "tab4_select.png", [] { return ui::ViewControllerPtr(ui::make<catalogue::NearTVC>()); }},
-      {"我的", "tab5.png", "tab5_select.png", tabRoot("我的")},  // MyTVC, grouped table
+      {"我的", "tab5.png", "tab5_select.png",
+       [] { return kit::QUTVC::initWithStyle<account::MyTVC>(ui::TableViewStyle::Grouped); }},
   };
   return roots;
 }
