@@ -1,6 +1,7 @@
 #include "shop/register.h"
 
 #include "shop/goods_detail_vc.h"
+#include "shop/my_cart_tvc.h"
 
 namespace shop {
 
@@ -8,6 +9,11 @@ void registerShopScreens(kit::ScreenRegistry& registry) {
   registry.setGoodsDetail([](std::shared_ptr<model::GoodsThumb> item, const kit::Text& type) {
     auto screen = ui::make<GoodsDetailVC>();
     screen->setBaseItem(std::move(item));
+    screen->setBespeakidType(type);
+    return ui::ViewControllerPtr(screen);
+  });
+  registry.setCart([](const kit::Text& type) {
+    auto screen = ui::make<MyCartTVC>();
     screen->setBespeakidType(type);
     return ui::ViewControllerPtr(screen);
   });
