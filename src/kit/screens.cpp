@@ -90,6 +90,18 @@ ui::ViewControllerPtr ScreenRegistry::oilMenu() const { return oilMenu_ ? oilMen
 
 ui::ViewControllerPtr ScreenRegistry::orderList() const { return orderList_ ? orderList_() : standIn("我的订单"); }
 
+ui::ViewControllerPtr ScreenRegistry::classSecond(const Text& typeId, const Text& title) const {
+  if (classSecond_) return classSecond_(typeId, title);
+  return standIn(title.value_or(""));
+}
+
+ui::ViewControllerPtr ScreenRegistry::classGoods(const Text& typeId) const {
+  if (classGoods_) return classGoods_(typeId);
+  return standIn(AFDataDefine_Additions::strWithBespeakidType(typeId.value_or("")));
+}
+
+ui::ViewControllerPtr ScreenRegistry::tutecan() const { return tutecan_ ? tutecan_() : standIn("土特产"); }
+
 bool ScreenRegistry::needPushLoginVC(ui::ViewController& caller) const {
   if (loginGate_) return loginGate_(caller);
   if (model::User::currentUser()) return false;
