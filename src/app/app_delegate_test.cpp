@@ -16,6 +16,8 @@
 #include "services/alipay.h"
 #include "services/push.h"
 #include "services/wechat.h"
+#include "shop/goods_detail_vc.h"
+#include "shop/my_cart_tvc.h"
 #include "ui/progress_hud.h"
 #include "ui/testing/driver.h"
 
@@ -280,9 +282,9 @@ TEST_F(AppDelegateTest, TheCartOfATabAsksForALoginThenOpensTheChosenCart) {
   driver.settle();
   ASSERT_TRUE(driver.tapText("积分购物车"));
   driver.advance(1);
-  auto cart = std::dynamic_pointer_cast<CartStandIn>(ui::shared(driver.topViewController()));
+  auto cart = std::dynamic_pointer_cast<shop::MyCartTVC>(ui::shared(driver.topViewController()));
   ASSERT_TRUE(cart);
-  EXPECT_EQ(cart->bespeakidType, "669");
+  EXPECT_EQ(cart->bespeakidType(), "669");
   EXPECT_EQ(cart->title(), "积分购物车");
 }
 
@@ -291,10 +293,10 @@ TEST(AppScreens, StandInsTakeTheirCallersSetters) {
   kit::ScreenRegistry registry;
   registerScreens(registry);
   auto goods = std::make_shared<model::GoodsThumb>();
-  auto detail = std::dynamic_pointer_cast<GoodsDetailStandIn>(registry.goodsDetail(goods, "824"));
+  auto detail = std::dynamic_pointer_cast<shop::GoodsDetailVC>(registry.goodsDetail(goods, "824"));
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->baseItem, goods) << "shared, not copied";
-  EXPECT_EQ(detail->bespeakidType, "824");
+  EXPECT_EQ(detail->baseItem(), goods) << "shared, not copied";
+  EXPECT_EQ(detail->bespeakidType(), "824");
   auto seller = std::dynamic_pointer_cast<merchant::SellerDetailVC>(registry.sellerDetailWithId("12", "961"));
   ASSERT_TRUE(seller);
   EXPECT_EQ(seller->seller()->iD, "12");
