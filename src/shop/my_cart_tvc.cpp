@@ -76,9 +76,10 @@ std::shared_ptr<ui::View> MyCartTVC::newFooter(ui::View& root, ui::View* over, c
                              footer->bottomAnchor() == root.bottomAnchor(),
                              footer->heightAnchor() == footer->widthAnchor() * 0.12});
   }
+  // The tick box left of its title, both centred in the button.
   auto all = newUIButtonWithTarget(*footer, this, &MyCartTVC::cellSelectAllMethod, std::string("全选"),
-                                   ui::Color::whiteColor(), ui::Font::systemFont(17), ui::EdgeInsets{0, 0, 0, 15},
-                                   ui::Image::named("cellSelectNo.png"), ui::EdgeInsets{0, 0, 0, 40});
+                                   ui::Color::whiteColor(), ui::Font::systemFont(17));
+  all->setImage(ui::Image::named("cellSelectNo.png"), ui::ControlStateNormal);
   all->makeConstraints({all->leftAnchor() == footer->leftAnchor(), all->topAnchor() == footer->topAnchor(),
                         all->bottomAnchor() == footer->bottomAnchor(), all->widthAnchor() == 80});
   auto button = UIView_Custom::addBButonWithTitle(*footer, std::string(title), this, action);
