@@ -165,7 +165,9 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
   EXPECT_FALSE(app.loginNavVC()->view()->window()) << "the login stack is built and never shown";
 
   const std::vector<std::string> titles = {"首页", "分类", "特惠", "附近", "我的"};
-  const std::vector<std::string> screenTitles = {"首页", "分类", "特惠", "附近", "个人中心"};
+  // The category, deals and nearby roots show only the search title.
+  const std::vector<std::optional<std::string>> screenTitles = {"首页", std::nullopt, std::nullopt, std::nullopt,
+                                                                "个人中心"};
   const auto& tabs = app.tabVC()->viewControllers();
   ASSERT_EQ(tabs.size(), titles.size());
   for (size_t i = 0; i < tabs.size(); ++i) {
@@ -288,7 +290,7 @@ TEST_F(AppDelegateTest, TheCartOfATabAsksForALoginThenOpensTheChosenCart) {
   EXPECT_EQ(cart->title(), "积分购物车");
 }
 
-TEST(AppScreens, StandInsTakeTheirCallersSetters) {
+TEST(AppScreens, FeatureScreensReplaceTheStandInsAndTakeTheirCallersSetters) {
   ui::testing::Driver driver;
   kit::ScreenRegistry registry;
   registerScreens(registry);
@@ -304,10 +306,11 @@ TEST(AppScreens, StandInsTakeTheirCallersSetters) {
   auto sellers = std::dynamic_pointer_cast<merchant::SellerTVC>(registry.sellerList("960"));
   ASSERT_TRUE(sellers);
   EXPECT_EQ(sellers->bespeakidType(), "960");
-  auto menu = std::dynamic_pointer_cast<FoodMenuStandIn>(registry.foodMenuWithShopId("5"));
-  ASSERT_TRUE(menu);
-  EXPECT_EQ(menu->baseItem->shop_id, "5");
-  EXPECT_EQ(registry.cart("972")->title(), "确认订单");
+  for (const auto& screen : {registry.goodsDetail(goods, "824"), registry.foodList(), registry.foodMenuWithShopId("5"),
+                             registry.oilMenu()}) {
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->className().find("StandIn"), std::string::npos) << screen->className();
+  }
 }
 
 TEST(AppScreens, URLHosts) {
