@@ -1,65 +1,22 @@
 #include "account/login_vc.h"
 
-#include <gtest/gtest.h>
-
-#include "account/register.h"
-#include "api/api_client.h"
-#include "base/http/recording_transport.h"
-#include "base/testing/temp_home.h"
-#include "model/mapping.h"
-#include "model/store.h"
-#include "model/user.h"
-#include "ui/navigation_controller.h"
-#include "ui/testing/driver.h"
+#include "account/test_support.h"
 
 namespace account {
 namespace {
 
 using nlohmann::json;
 
-json memberReply() {
-  return {{"status", "y"},
-          {"info", "登录成功"},
-          {"member", {{"id", "7"}, {"name", "小林"}, {"mobile", "13700137000"}, {"integral", "120"}, {"ranks", "银卡"}}}};
-}
+json memberReply() { return {{"status", "y"}, {"info", "登录成功"}, {"member", testing::demoMember()}}; }
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public testing::AccountScreenTest {
  protected:
-  void SetUp() override {
-    home.setSetting("signingKey", "0123456789ABCDEF0123456789ABCDEF");
-    home.setSetting("apiBaseURL", "http://api.test/app/");
-    model::Store::resetShared();
-    api::APIClient::setTransportForTesting(transport);
-    kit::ScreenRegistry::shared().reset();
-    registerAccountScreens(kit::ScreenRegistry::shared());
-  }
-  void TearDown() override {
-    kit::ScreenRegistry::shared().reset();
-    api::APIClient::setTransportForTesting(nullptr);
-    model::Store::resetShared();
-  }
-
-  // A caller screen at the root of a stack, and the login screen the gate pushed over it.
+  // The login screen the gate pushed over the caller.
   std::shared_ptr<LoginVC> openLoginThroughGate() {
     EXPECT_TRUE(kit::ScreenRegistry::shared().needPushLoginVC(*caller));
     driver.advance(1);
-    auto login = std::dynamic_pointer_cast<LoginVC>(nav->viewControllers().back());
-    return login;
+    return std::dynamic_pointer_cast<LoginVC>(nav->viewControllers().back());
   }
-
-  void signIn() {
-    model::User::updateUserInfo(model::objectFromJSON<model::User>(memberReply()["member"]));
-  }
-
-  base::testing::TempHome home{"account-login"};
-  ui::testing::Driver driver;
-  std::shared_ptr<base::http::RecordingTransport> transport = std::make_shared<base::http::RecordingTransport>();
-  std::shared_ptr<ui::ViewController> caller = ui::make<ui::ViewController>();
-  std::shared_ptr<ui::NavigationController> nav = [this] {
-    auto n = ui::make<ui::NavigationController>(caller);
-    driver.show(n);
-    return n;
-  }();
 };
 
 TEST_F(LoginTest, GatePushesOneLoginScreenOnlyWhileNobodyIsSignedIn) {
