@@ -6,7 +6,7 @@
 #include "kit/theme.h"
 #include "kit/view_factories.h"
 #include "merchant/fuwu_detail_vc.h"
-#include "merchant/fuwu_tiles.h"
+#include "catalogue/goods_item_view.h"
 #include "merchant/fuwu_tvc.h"
 #include "merchant/fuwu_vc.h"
 #include "merchant/register.h"
@@ -204,7 +204,7 @@ TEST_F(MerchantRoadTest, EachReservationServiceAsksForAnAddressAndBooks) {
     settleRequests();
     ASSERT_FALSE(list->tableArr().empty()) << service.title;
     auto offer = list->tableArr().at<model::Seller>(0);
-    auto cell = std::dynamic_pointer_cast<FuwuItemsCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    auto cell = std::dynamic_pointer_cast<catalogue::GoodsTableViewCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(driver().tap(*cell->view1)) << driver().lastFailure();
     auto detail = top<FuwuDetailVC>();
