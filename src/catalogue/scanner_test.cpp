@@ -25,7 +25,7 @@ class ScannerTest : public kit::testing::ScreenTest {
   ScannerTest() { services::CameraFeed::setShared(camera); }
   ~ScannerTest() override { services::CameraFeed::setShared(nullptr); }
   std::shared_ptr<services::FakeCameraFeed> camera = std::make_shared<services::FakeCameraFeed>();
-  testing::OpenedScreens opened;
+  opened_testing::OpenedScreens opened;
 };
 
 TEST_F(ScannerTest, AScannedEan13OfTheSandboxOpensThatGoods) {
