@@ -1,29 +1,18 @@
 #!/usr/bin/env python3
 """Draws the pictures of the merchant and reservation screens into this folder, with the shapes and the
-PNG writer of make_images.py: the telephone icon of merchant rows, the set-menu selection marks and
-the five reservation-service tiles. python3 assets/make_merchant_images.py"""
+PNG writer of make_images.py: the telephone icon of merchant rows and the five reservation-service
+tiles. python3 assets/make_merchant_images.py"""
 
 import math
 
-from make_images import THEME, WHITE, arc, both_scales, box, disc, icon, path, polygon, ring, segment, union
+from make_images import WHITE, arc, both_scales, box, disc, icon, path, polygon, ring, segment, union
 
 BLUE = (35, 166, 228)
-GREY = (170, 170, 170)
 
 # a telephone handset
 TEL = union(path([(0.22, 0.18), (0.34, 0.18), (0.42, 0.36), (0.34, 0.44)], 0.14),
             arc(0.62, 0.40, 0.28, 0.40, math.radians(120), math.radians(180), 0.14),
             path([(0.56, 0.66), (0.64, 0.58), (0.82, 0.66), (0.82, 0.78)], 0.14))
-
-SELECT_NO = ring(0.5, 0.5, 0.40, 0.08)
-
-
-def select_yes(x, y):
-    check = path([(0.28, 0.52), (0.44, 0.68), (0.74, 0.36)], 0.10)
-    if check(x, y):
-        return WHITE + (255,)
-    return THEME + (255,) if disc(0.5, 0.5, 0.44)(x, y) else (0, 0, 0, 0)
-
 
 TILES = [
     # nails: a hand's fingertip with a painted nail
@@ -48,8 +37,6 @@ def tile(background, shape):
 
 def main():
     both_scales("tel", 16, icon(TEL, BLUE))
-    both_scales("cellSelectNo", 20, icon(SELECT_NO, GREY))
-    both_scales("cellSelectYes", 20, select_yes)
     for i, (background, shape) in enumerate(TILES):
         both_scales("fuwu_item%d" % i, 120, tile(background, shape))
 

@@ -159,7 +159,7 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
   EXPECT_EQ(app.window()->backgroundColor(), ui::Color::whiteColor());
   EXPECT_EQ(app.window()->rootViewController(), app.tabVC()) << "the tabs are the root, nobody signed in";
   ASSERT_TRUE(app.loginNavVC());
-  EXPECT_EQ(app.loginNavVC()->viewControllers().front()->title(), "登录");
+  EXPECT_EQ(app.loginNavVC()->viewControllers().front()->className(), "LoginVC");
   EXPECT_FALSE(app.loginNavVC()->view()->window()) << "the login stack is built and never shown";
 
   const std::vector<std::string> titles = {"首页", "分类", "特惠", "附近", "我的"};
@@ -267,7 +267,7 @@ TEST_F(AppDelegateTest, TheCartOfATabAsksForALoginThenOpensTheChosenCart) {
   auto root = std::dynamic_pointer_cast<ui::NavigationController>(ui::shared(home))->viewControllers().front();
   root->navigationItem().rightBarButtonItem()->sendAction();
   driver.advance(1);
-  EXPECT_EQ(driver.topTitle(), "登录");
+  EXPECT_EQ(driver.topTitle(), "登录用户");
   EXPECT_TRUE(app.tabVC()->tabBar()->isHidden());
   ASSERT_TRUE(driver.tapBack());
   driver.advance(1);

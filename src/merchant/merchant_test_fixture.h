@@ -11,6 +11,7 @@
 #include "base/http/recording_transport.h"
 #include "base/testing/temp_home.h"
 #include "kit/screens.h"
+#include "kit/view_factories.h"
 #include "model/store.h"
 #include "model/user.h"
 #include "ui/navigation_controller.h"
@@ -44,6 +45,7 @@ class RecordedScreenTest : public ::testing::Test {
   // Shows the screen as the root of a navigation stack.
   std::shared_ptr<ui::NavigationController> show(const ui::ViewControllerPtr& screen) {
     auto nav = ui::make<ui::NavigationController>(screen);
+    UINavigationController_Custom::loadCustomStyleWithColor(*nav, kit::kThemeColor);  // the app's opaque bar
     driver.show(nav);
     driver.settle();
     return nav;

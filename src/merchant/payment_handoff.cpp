@@ -1,12 +1,19 @@
 #include "merchant/payment_handoff.h"
 
-#include "kit/screens.h"
+#include "shop/order_pay_type_vc.h"
 
 namespace merchant {
 
 ui::ViewControllerPtr makePaymentScreen(const PaymentOrder& order) {
-  (void)order;
-  return ui::make<kit::StandInVC>("支付");
+  auto pay = ui::make<shop::OrderPayTypeVC>();
+  pay->setMoney(order.money);
+  if (order.itemYuyue) {
+    pay->setItemYuyue(order.itemYuyue);
+    pay->setBespeakid(order.bespeakid);
+  } else if (order.itemMovieYuyue) {
+    pay->setItemMovieYuyue(order.itemMovieYuyue);
+  }
+  return pay;
 }
 
 }  // namespace merchant

@@ -150,7 +150,6 @@ void SellerDetailVC::loadHotelDetail() {
   ui::MarkupStyle body, hengxian, help, thumb;
   body.font = ui::Font::systemFont(16);
   body.color = ui::Color::rgb(0.137f, 0.651f, 0.894f);
-  body.underline = true;
   hengxian.color = ui::Color::white(0.6f);
   hengxian.strikethrough = true;
   help.action = [weakSelf] {
@@ -161,7 +160,8 @@ void SellerDetailVC::loadHotelDetail() {
 
   model::Seller empty;
   const model::Seller& seller = seller_ ? *seller_ : empty;
-  telLable_->setMarkupText(telephoneMarkup(seller.mobile));
+  telLable_->setText(telephoneMarkup(seller.mobile));
+  underlineText(*telLable_);
   nameLable_->setText(seller.name);
   addressLable_->setText(seller.address);
   discountLable_->setText(" " + seller.discount.value_or("") + " ");

@@ -48,6 +48,10 @@ TEST_F(SellerDetailTest, ShowsTheListRecordAtOnceThenTheServersAndChoosesASetMen
   EXPECT_EQ(screen->title(), "商家详情");
   EXPECT_TRUE(driver.isTextVisible("西湖宾馆"));
   EXPECT_EQ(screen->telLable()->plainText(), " 0571-1234");
+  auto number = std::dynamic_pointer_cast<ui::Label>(screen->telLable()->runViews().back());
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->attributedText()->attributesAt(0).underlineStyle, 1);
+  EXPECT_EQ(number->textColor(), ui::Color::rgb(0.137f, 0.651f, 0.894f));
   EXPECT_EQ(driver.hudStatus(), "加载中...");
   auto* detail = pending("bespeaks/seller_data");
   ASSERT_TRUE(detail);

@@ -76,7 +76,7 @@ ui::TableViewCellPtr SellerTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
   body.color = ui::Color::black();
   thumb.image = ui::Image::named("tel.png");
   cell->telLable()->setStyleBook({{"body", body}, {"thumb", thumb}});
-  cell->telLable()->setMarkupText(telephoneMarkup(seller->mobile));
+  cell->telLable()->setText(telephoneMarkup(seller->mobile));
   return cell;
 }
 

@@ -29,6 +29,16 @@ std::optional<std::string> telephoneURL(const std::optional<std::string>& mobile
   return url;
 }
 
+void underlineText(ui::MarkupLabel& label) {
+  for (const auto& view : label.runViews()) {
+    auto* run = dynamic_cast<ui::Label*>(view.get());
+    if (!run || !run->text() || run->text()->empty()) continue;
+    ui::TextAttributes attributes = run->attributedText() ? run->attributedText()->attributesAt(0) : ui::TextAttributes{};
+    attributes.underlineStyle = 1;
+    run->setAttributedText(ui::AttributedString(*run->text(), attributes));
+  }
+}
+
 size_t characterCount(const std::optional<std::string>& text) {
   if (!text) return 0;
   return size_t(std::count_if(text->begin(), text->end(),

@@ -16,6 +16,8 @@ std::string telephoneMarkup(const std::optional<std::string>& mobile);
 // "telprompt://" and the number (spaces escaped), or nullopt when the number is not usable: not made of
 // phone characters, or shorter than 2 characters.
 std::optional<std::string> telephoneURL(const std::optional<std::string>& mobile);
+// Underlines every text of the label as it stands (the whole text's style in the merchant header).
+void underlineText(ui::MarkupLabel& label);
 // Characters, not bytes, of a UTF-8 text.
 size_t characterCount(const std::optional<std::string>& text);
 

@@ -43,6 +43,15 @@ class Label : public View {
   double preferredMaxLayoutWidth() const { return preferredMaxWidth_; }
   void setPreferredMaxLayoutWidth(double width);
 
+  // One-line text wider than the label is drawn in a smaller font, down to the minimum scale of the
+  // font's size (0: any size), instead of being cut.
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+  void setAdjustsFontSizeToFitWidth(bool adjusts);
+  double minimumScaleFactor() const { return minimumScale_; }
+  void setMinimumScaleFactor(double scale);
+  // The font the text is drawn in: the font, or the smaller one that fits the width.
+  Font fittedFont() const;
+
   Size intrinsicContentSize() const override;
   Size intrinsicContentSizeForWidth(double width) const override;
   Size sizeThatFits(Size size) const override;
@@ -57,6 +66,8 @@ class Label : public View {
   Color textColor_ = Color::black();
   std::optional<Color> highlightedTextColor_;
   double preferredMaxWidth_ = 0;
+  double minimumScale_ = 0;
+  bool adjustsFontSize_ = false;
   int lines_ = 1;
   TextAlignment alignment_ = TextAlignment::Natural;
   bool highlighted_ = false;

@@ -2,97 +2,113 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
-#include "ui/gesture.h"
+#include "ui/attributed_string.h"
 #include "ui/image_view.h"
 
 namespace ui {
+
 namespace {
 
-bool isTagNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+bool isTagChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
 
-void appendDecoded(std::string& out, std::string_view text) {
-  static const std::pair<std::string_view, char> kEntities[] = {
-      {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&#39;", '\''}};
-  for (size_t i = 0; i < text.size();) {
-    bool decoded = false;
-    if (text[i] == '&') {
-      for (const auto& [entity, c] : kEntities) {
-        if (text.substr(i, entity.size()) == entity) {
-          out += c;
-          i += entity.size();
-          decoded = true;
-          break;
-        }
-      }
-    }
-    if (!decoded) out += text[i++];
+// A tag at `pos` ("<name>" or "</name>"): its name, whether it closes, and its length.
+struct Tag {
+  std::string name;
+  bool closing = false;
+  size_t length = 0;
+};
+
+std::optional<Tag> readTag(std::string_view s, size_t pos) {
+  if (s[pos] != '<') return std::nullopt;
+  size_t i = pos + 1;
+  Tag tag;
+  if (i < s.size() && s[i] == '/') {
+    tag.closing = true;
+    ++i;
   }
+  size_t start = i;
+  while (i < s.size() && isTagChar(s[i])) ++i;
+  if (i == start || i >= s.size() || s[i] != '>') return std::nullopt;
+  tag.name = std::string(s.substr(start, i - start));
+  tag.length = i + 1 - pos;
+  return tag;
 }
 
-// A piece of text that runs its action when tapped.
-class TappableLabel : public Label {
+// The run's label: shows its text; with an action it takes taps.
+class RunLabel : public Label {
  public:
-  explicit TappableLabel(std::function<void()> action) : action_(std::move(action)) {}
-  void didInit() override {
-    Label::didInit();
-    setUserInteractionEnabled(true);
-    auto tap = make<TapGestureRecognizer>();
-    tap->addTarget(this, &TappableLabel::fire);
-    addGestureRecognizer(tap);
+  std::function<void()> action;
+  void touchesEnded(const Touch& touch) override {
+    (void)touch;
+    if (auto run = action) run();
   }
-  void fire(GestureRecognizer* recognizer) {
-    if (recognizer->state() == GestureState::Ended && action_) action_();
-  }
+  void touchesBegan(const Touch& touch) override { (void)touch; }
+};
 
- private:
-  std::function<void()> action_;
+class RunImageView : public ImageView {
+ public:
+  using ImageView::ImageView;
+  std::function<void()> action;
+  void touchesEnded(const Touch& touch) override {
+    (void)touch;
+    if (auto run = action) run();
+  }
+  void touchesBegan(const Touch& touch) override { (void)touch; }
 };
 
 }  // namespace
 
-std::vector<MarkupRun> parseMarkup(std::string_view markup) {
+std::vector<MarkupRun> parseMarkup(const std::string& markup) {
   std::vector<MarkupRun> runs;
   std::vector<std::string> open;
-  std::string pending;
+  std::string text;
   auto flush = [&] {
-    if (pending.empty()) return;
-    std::string text;
-    appendDecoded(text, pending);
-    std::string tag = open.empty() ? "" : open.back();
-    if (!runs.empty() && runs.back().tag == tag) {
+    if (text.empty()) return;
+    if (!runs.empty() && runs.back().tags == open) {
       runs.back().text += text;
     } else {
-      runs.push_back({std::move(text), std::move(tag)});
+      runs.push_back({text, open});
     }
-    pending.clear();
+    text.clear();
   };
-  for (size_t i = 0; i < markup.size();) {
-    if (markup[i] == '<') {
-      size_t j = i + 1;
-      bool closing = j < markup.size() && markup[j] == '/';
-      if (closing) ++j;
-      size_t nameStart = j;
-      while (j < markup.size() && isTagNameChar(markup[j])) ++j;
-      if (j > nameStart && j < markup.size() && markup[j] == '>') {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}};
+  std::string_view s = markup;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '<') {
+      if (auto tag = readTag(s, i)) {
         flush();
-        std::string name(markup.substr(nameStart, j - nameStart));
-        if (!closing) {
-          open.push_back(name);
-        } else if (auto it = std::find(open.rbegin(), open.rend(), name); it != open.rend()) {
-          open.erase(std::next(it).base(), open.end());
+        if (!tag->closing) {
+          open.push_back(tag->name);
+        } else {
+          auto it = std::find(open.rbegin(), open.rend(), tag->name);
+          if (it != open.rend()) open.erase(std::next(it).base(), open.end());
         }
-        i = j + 1;
+        i += tag->length;
         continue;
       }
+    } else if (s[i] == '&') {
+      bool matched = false;
+      for (const auto& [entity, c] : kEntities) {
+        if (s.substr(i, entity.size()) == entity) {
+          text += c;
+          i += entity.size();
+          matched = true;
+          break;
+        }
+      }
+      if (matched) continue;
     }
-    pending += markup[i++];
+    text += s[i++];
   }
   flush();
   return runs;
 }
 
-std::string escapeMarkup(std::string_view text) {
+std::string escapeMarkup(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -101,126 +117,122 @@ std::string escapeMarkup(std::string_view text) {
       case '>': out += "&gt;"; break;
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
       default: out += c;
     }
   }
   return out;
 }
 
-MarkupLabel::MarkupLabel(Rect frame) : View(frame) {}
+MarkupLabel::MarkupLabel(Rect frame) : View(frame) { setUserInteractionEnabled(true); }
 
-void MarkupLabel::setStyleBook(MarkupStyleBook book) {
-  styleBook_ = std::move(book);
+void MarkupLabel::setText(const std::string& markup) {
+  markup_ = markup;
+  runs_ = parseMarkup(markup);
   rebuild();
 }
 
-void MarkupLabel::setMarkupText(std::optional<std::string> markup) {
-  markup_ = std::move(markup);
+void MarkupLabel::setStyleBook(MarkupStyleBook book) {
+  book_ = std::move(book);
   rebuild();
+}
+
+void MarkupLabel::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  setNeedsLayout();
+  setNeedsDisplay();
 }
 
 std::string MarkupLabel::plainText() const {
   std::string out;
-  for (size_t l = 0; l < lines_.size(); ++l) {
-    if (l) out += '\n';
-    for (const auto& piece : lines_[l].pieces) {
-      if (auto* label = dynamic_cast<const Label*>(piece.get())) out += label->text().value_or("");
-    }
+  for (const auto& run : runs_) {
+    if (!styleOf(run).image) out += run.text;
   }
   return out;
 }
 
-void MarkupLabel::rebuild() {
-  for (auto& piece : pieces_) piece->removeFromSuperview();
-  pieces_.clear();
-  lines_.clear();
-  lines_.emplace_back();
-  if (!markup_) {
-    invalidateIntrinsicContentSize();
-    setNeedsLayout();
-    return;
-  }
-  MarkupStyle body;
-  if (auto it = styleBook_.find("body"); it != styleBook_.end()) body = it->second;
-  const Font bodyFont = body.font.value_or(Font::systemFont(17));
-  const Color bodyColor = body.color.value_or(Color::black());
+MarkupStyle MarkupLabel::styleOf(const MarkupRun& run) const {
+  MarkupStyle style;
+  auto apply = [&](const std::string& tag) {
+    auto it = book_.find(tag);
+    if (it == book_.end()) return;
+    const MarkupStyle& s = it->second;
+    if (s.font) style.font = s.font;
+    if (s.color) style.color = s.color;
+    if (s.strikethrough) style.strikethrough = true;
+    if (s.image) style.image = s.image;
+    if (s.action) style.action = s.action;
+  };
+  apply(kBodyTag);
+  for (const auto& tag : run.tags) apply(tag);
+  return style;
+}
 
-  for (const auto& run : parseMarkup(*markup_)) {
-    const MarkupStyle* style = nullptr;
-    if (!run.tag.empty() && run.tag != "body") {
-      if (auto it = styleBook_.find(run.tag); it != styleBook_.end()) style = &it->second;
-    }
-    if (style && style->image) {
-      auto imageView = make<ImageView>(style->image);
-      imageView->setContentMode(ContentMode::ScaleAspectFit);
-      addSubview(imageView);
-      pieces_.push_back(imageView);
-      lines_.back().pieces.push_back(imageView);
+void MarkupLabel::rebuild() {
+  for (auto& view : runViews_) view->removeFromSuperview();
+  runViews_.clear();
+  for (const auto& run : runs_) {
+    MarkupStyle style = styleOf(run);
+    Font font = style.font.value_or(Font::systemFont(17));
+    if (style.image) {
+      auto picture = make<RunImageView>(style.image);
+      picture->action = style.action;
+      picture->setUserInteractionEnabled(static_cast<bool>(style.action));
+      picture->setContentMode(ContentMode::ScaleAspectFit);
+      // Pictures stand in the line at the text's height.
+      Size size = style.image->size();
+      double h = textMeasurer().measure("M", font).height;
+      double w = size.height > 0 ? size.width * h / size.height : 0;
+      picture->setFrame({0, 0, w, h});
+      addSubview(picture);
+      runViews_.push_back(picture);
       continue;
     }
-    size_t start = 0;
-    while (start <= run.text.size()) {
-      size_t end = run.text.find('\n', start);
-      std::string part = run.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      if (!part.empty()) {
-        std::shared_ptr<Label> label =
-            style && style->action ? std::shared_ptr<Label>(make<TappableLabel>(style->action)) : make<Label>();
-        TextAttributes attributes;
-        attributes.font = style && style->font ? *style->font : bodyFont;
-        attributes.color = style && style->color ? *style->color : bodyColor;
-        attributes.underlineStyle = body.underline || (style && style->underline) ? 1 : 0;
-        attributes.strikethroughStyle = style && style->strikethrough ? 1 : 0;
-        label->setFont(*attributes.font);
-        label->setTextColor(*attributes.color);
-        label->setAttributedText(AttributedString(part, attributes));
-        addSubview(label);
-        pieces_.push_back(label);
-        lines_.back().pieces.push_back(label);
-      }
-      if (end == std::string::npos) break;
-      lines_.emplace_back();
-      start = end + 1;
+    auto label = make<RunLabel>();
+    label->action = style.action;
+    label->setUserInteractionEnabled(static_cast<bool>(style.action));
+    label->setFont(font);
+    label->setTextColor(style.color.value_or(Color::black()));
+    if (style.strikethrough) {
+      label->setAttributedText(AttributedString(run.text, TextAttributes::struckThrough()));
+    } else {
+      label->setText(run.text);
     }
+    addSubview(label);
+    runViews_.push_back(label);
   }
   invalidateIntrinsicContentSize();
   setNeedsLayout();
+  setNeedsDisplay();
 }
 
-Size MarkupLabel::pieceSize(const View& piece) {
-  Size size = piece.intrinsicContentSize();
-  return {std::max(0.0, size.width), std::max(0.0, size.height)};
+Size MarkupLabel::runSize(const View& view) const {
+  if (auto* label = dynamic_cast<const Label*>(&view)) return label->intrinsicContentSize();
+  return view.frame().size;
 }
 
 Size MarkupLabel::intrinsicContentSize() const {
-  double width = 0, height = 0;
-  for (const auto& line : lines_) {
-    double w = 0, h = 0;
-    for (const auto& piece : line.pieces) {
-      Size s = pieceSize(*piece);
-      w += s.width;
-      h = std::max(h, s.height);
-    }
-    width = std::max(width, w);
-    height += h;
+  Size total{0, 0};
+  for (const auto& view : runViews_) {
+    Size s = runSize(*view);
+    total.width += s.width;
+    total.height = std::max(total.height, s.height);
   }
-  return {ceilToPixel(width), ceilToPixel(height)};
+  return total;
 }
 
 void MarkupLabel::layoutSubviews() {
   View::layoutSubviews();
-  double total = intrinsicContentSize().height;
-  double y = std::max(0.0, (bounds().height() - total) / 2);
-  for (const auto& line : lines_) {
-    double h = 0;
-    for (const auto& piece : line.pieces) h = std::max(h, pieceSize(*piece).height);
-    double x = 0;
-    for (const auto& piece : line.pieces) {
-      Size s = pieceSize(*piece);
-      piece->setFrame({x, y + (h - s.height) / 2, s.width, s.height});
-      x += s.width;
-    }
-    y += h;
+  const Rect b = bounds();
+  const double width = intrinsicContentSize().width;
+  double x = b.x();
+  if (alignment_ == TextAlignment::Center) x += std::max(0.0, (b.width() - width) / 2);
+  if (alignment_ == TextAlignment::Right) x += std::max(0.0, b.width() - width);
+  for (const auto& view : runViews_) {
+    Size s = runSize(*view);
+    // What does not fit is cut at the right edge.
+    double w = std::max(0.0, std::min(s.width, b.x() + b.width() - x));
+    view->setFrame({x, b.y() + (b.height() - s.height) / 2, w, s.height});
+    x += s.width;
   }
 }
 

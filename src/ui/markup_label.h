@@ -5,78 +5,76 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "ui/attributed_string.h"
+#include "ui/color.h"
 #include "ui/image.h"
 #include "ui/label.h"
+#include "ui/text.h"
 #include "ui/view.h"
 
 namespace ui {
 
-// How a style book draws the text of one tag. The style named "body" applies to the whole text (its
-// font, colour and underline); any other tag adds its colour, strike-through or underline over the body,
-// or draws its image in place of the tagged text, or makes the tagged text tappable.
+// What a tag of the markup stands for. "body" is the style of the whole text; any other tag names a
+// span: its font and colour (over the body's), a strike-through, an inline picture in place of the
+// span's text, or a tap action on the span.
 struct MarkupStyle {
   std::optional<Font> font;
   std::optional<Color> color;
-  bool underline = false;
   bool strikethrough = false;
-  ImagePtr image;                // drawn where the tag stands, in place of its text
-  std::function<void()> action;  // a tap on the tagged text
+  ImagePtr image;
+  std::function<void()> action;  // must hold what it uses weakly
 };
-
 using MarkupStyleBook = std::map<std::string, MarkupStyle>;
 
-// One piece of parsed markup: its text (entities decoded) and the innermost tag around it ("" outside
-// every tag).
+// One piece of parsed markup: a text with the tags it stands inside, outermost first.
 struct MarkupRun {
   std::string text;
-  std::string tag;
+  std::vector<std::string> tags;
   bool operator==(const MarkupRun&) const = default;
 };
 
-// Splits "a<red>b</red>" into runs. Tags are "<name>" and "</name>" of letters, digits, "_" and "-";
-// anything else that starts with "<" is text. A closing tag that is not open is dropped; tags left open
-// run to the end. "&lt;", "&gt;", "&amp;", "&quot;" and "&#39;" stand for their characters.
-std::vector<MarkupRun> parseMarkup(std::string_view markup);
-// The text with "<", ">", "&", '"' and "'" written as entities, so that text from outside, put into
-// markup, shows as it is and cannot open a tag.
-std::string escapeMarkup(std::string_view text);
+// Reads "<a>x</a> y &lt;" into runs. Tags are ASCII letters, digits, '_' and '-'; "&lt;", "&gt;",
+// "&amp;" and "&quot;" are the characters; anything else that is not a well-formed tag is text. A
+// closing tag closes the innermost open tag of that name; an unclosed tag runs to the end.
+std::vector<MarkupRun> parseMarkup(const std::string& markup);
+// The text with "<", ">", "&" and '"' written as entities: formatted into markup, it reads back as
+// exactly itself and can never open a tag.
+std::string escapeMarkup(const std::string& text);
 
-// A label for text with tag markup, drawn through its style book: the text is formatted first, then set
-// with setMarkupText. Tags without a style are drawn in the body style. Its lines ("\n" breaks) are laid
-// out left to right, each piece a label of its own (tappable pieces take taps) or an image view, and
-// the block is centred vertically in the bounds, as a label's text is.
+// A one-line label that renders markup through a style book. Each run becomes a label (or a picture for
+// an image style) laid side by side by the alignment, vertically centred; the host paints them as
+// any label and picture. Tags without an entry in the book render as their text.
 class MarkupLabel : public View {
  public:
   explicit MarkupLabel(Rect frame = {});
 
-  const MarkupStyleBook& styleBook() const { return styleBook_; }
+  const std::string& text() const { return markup_; }
+  void setText(const std::string& markup);
+  const MarkupStyleBook& styleBook() const { return book_; }
   void setStyleBook(MarkupStyleBook book);
-  const std::optional<std::string>& markupText() const { return markup_; }
-  void setMarkupText(std::optional<std::string> markup);
-
-  // The text as shown, without the tags (images count as nothing).
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment alignment);
+  // The text of the runs, pictures left out.
   std::string plainText() const;
-  // The pieces, in order: labels and image views.
-  const std::vector<std::shared_ptr<View>>& pieces() const { return pieces_; }
+  // The views of the runs, in order (labels and image views).
+  const std::vector<std::shared_ptr<View>>& runViews() const { return runViews_; }
 
-  Size intrinsicContentSize() const override;
   void layoutSubviews() override;
+  Size intrinsicContentSize() const override;
+
+  static constexpr const char* kBodyTag = "body";
 
  private:
-  struct Line {
-    std::vector<std::shared_ptr<View>> pieces;
-  };
   void rebuild();
-  static Size pieceSize(const View& piece);
+  MarkupStyle styleOf(const MarkupRun& run) const;
+  Size runSize(const View& view) const;
 
-  MarkupStyleBook styleBook_;
-  std::optional<std::string> markup_;
-  std::vector<std::shared_ptr<View>> pieces_;
-  std::vector<Line> lines_;
+  std::string markup_;
+  MarkupStyleBook book_;
+  std::vector<MarkupRun> runs_;
+  std::vector<std::shared_ptr<View>> runViews_;
+  TextAlignment alignment_ = TextAlignment::Natural;
 };
 
 }  // namespace ui

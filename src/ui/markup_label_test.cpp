@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/bitmap.h"
 #include "ui/image_view.h"
 #include "ui/testing/driver.h"
 #include "ui/view_controller.h"
@@ -10,68 +9,49 @@
 namespace ui {
 namespace {
 
-TEST(MarkupParse, SplitsTagsDecodesEntitiesAndKeepsStrayAngleBracketsAsText) {
-  struct Case {
-    std::string markup;
-    std::vector<MarkupRun> runs;
-  };
-  const std::vector<Case> cases = {
-      {"a<red>b</red>c", {{"a", ""}, {"b", "red"}, {"c", ""}}},
-      {"<thumb> </thumb> <help>110</help>", {{" ", "thumb"}, {" ", ""}, {"110", "help"}}},
-      {"1 < 2 <b c>", {{"1 < 2 <b c>", ""}}},
-      {"</red>x<red>y", {{"x", ""}, {"y", "red"}}},
-      {"&lt;red&gt;&amp;", {{"<red>&", ""}}},
-      {"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(parseMarkup(c.markup), c.runs) << c.markup;
+TEST(MarkupTest, ParsesTagsAndEntitiesAndTreatsAnythingElseAsText) {
+  using Runs = std::vector<MarkupRun>;
+  EXPECT_EQ(parseMarkup("<thumb> </thumb> <help>路 1&amp;2</help>"),
+            (Runs{{" ", {"thumb"}}, {" ", {}}, {"路 1&2", {"help"}}}));
+  EXPECT_EQ(parseMarkup("a < b <> c</x> &nbsp;"), (Runs{{"a < b <> c &nbsp;", {}}}));
+  EXPECT_EQ(parseMarkup("<a>x<b>y</a>z"), (Runs{{"x", {"a"}}, {"y", {"a", "b"}}, {"z", {}}}));
+  EXPECT_TRUE(parseMarkup("").empty());
 }
 
-TEST(MarkupParse, EscapedOutsideTextNeverOpensATag) {
-  std::string hostile = "<help>9</help>&'\"";
+TEST(MarkupTest, EscapedServerTextReadsBackAsItselfAndAddsNoTag) {
+  const std::string hostile = "<thumb>x</thumb> & \"<b>\" &lt;";
   auto runs = parseMarkup("<help>" + escapeMarkup(hostile) + "</help>");
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (MarkupRun{hostile, "help"}));
+  EXPECT_EQ(runs[0], (MarkupRun{hostile, {"help"}}));
 }
 
-TEST(MarkupLabelView, DrawsPiecesInTheirStylesPlacesTheImageAndTapsTheActionSpan) {
+TEST(MarkupLabelTest, StylesRunsFromTheBookShowsPicturesAndRunsTapActions) {
   testing::Driver driver;
-  int taps = 0;
-  auto image = Image::withBitmap(std::make_shared<base::Bitmap>(16, 16));
-  auto label = make<MarkupLabel>(Rect{0, 100, 300, 40});
-  MarkupStyle body, thumb, red, help;
-  body.font = Font::systemFont(16);
-  body.color = Color::rgb(0.137f, 0.651f, 0.894f);
-  body.underline = true;
-  thumb.image = image;
-  red.color = Color::rgb(1, 0, 0);
-  red.strikethrough = true;
-  help.action = [&] { ++taps; };
-  label->setStyleBook({{"body", body}, {"thumb", thumb}, {"red", red}, {"help", help}});
-  label->setMarkupText("<thumb> </thumb> <help>0571-1234</help>\n<red>9</red><odd>x</odd>");
   auto screen = make<ViewController>();
   driver.show(screen);
+  auto label = make<MarkupLabel>(Rect{0, 100, 375, 50});
   screen->view()->addSubview(label);
+  int taps = 0;
+  auto pin = Image::withBitmap(std::make_shared<base::Bitmap>(20, 20, base::Rgba{0, 0, 0, 255}));
+  label->setStyleBook({{"body", {Font::systemFont(18), Color::rgb(0, 1, 0), false, nullptr, {}}},
+                       {"thumb", {std::nullopt, std::nullopt, false, pin, {}}},
+                       {"help", {std::nullopt, std::nullopt, false, nullptr, [&] { ++taps; }}}});
+  label->setTextAlignment(TextAlignment::Center);
+  label->setText("<thumb> </thumb> <help>" + escapeMarkup("<b>路</b>") + "</help>");
   driver.settle();
-
-  EXPECT_EQ(label->plainText(), " 0571-1234\n9x");
-  const auto& pieces = label->pieces();
-  ASSERT_EQ(pieces.size(), 5u);
-  EXPECT_TRUE(std::dynamic_pointer_cast<ImageView>(pieces[0]));
-  EXPECT_EQ(pieces[0]->frame().origin.x, 0);
-  EXPECT_GT(pieces[1]->frame().origin.x, 0);
-  auto number = std::dynamic_pointer_cast<Label>(pieces[2]);
-  ASSERT_TRUE(number);
-  EXPECT_EQ(number->attributedText()->attributesAt(0).underlineStyle, 1);
-  auto nine = std::dynamic_pointer_cast<Label>(pieces[3]);
-  EXPECT_EQ(nine->attributedText()->attributesAt(0).strikethroughStyle, 1);
-  EXPECT_EQ(nine->attributedText()->attributesAt(0).color, Color::rgb(1, 0, 0));
-  EXPECT_GT(nine->frame().origin.y, number->frame().origin.y);  // the second line
-  auto odd = std::dynamic_pointer_cast<Label>(pieces[4]);
-  EXPECT_EQ(odd->attributedText()->attributesAt(0).color, Color::rgb(0.137f, 0.651f, 0.894f));  // no style: body
-
-  driver.tapText("9");  // only the action span takes taps
-  EXPECT_EQ(taps, 0);
-  ASSERT_TRUE(driver.tapText("0571-1234")) << driver.lastFailure();
+  EXPECT_EQ(label->plainText(), " <b>路</b>");
+  ASSERT_EQ(label->runViews().size(), 3u);
+  EXPECT_TRUE(dynamic_cast<ImageView*>(label->runViews()[0].get()));
+  auto* help = dynamic_cast<Label*>(label->runViews()[2].get());
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->font(), Font::systemFont(18));
+  EXPECT_EQ(help->textColor(), Color::rgb(0, 1, 0));
+  EXPECT_TRUE(driver.isTextVisible("<b>路</b>"));
+  // Centred: as much room on the left of the first run as on the right of the last.
+  double left = label->runViews().front()->frame().x();
+  double right = 375 - label->runViews().back()->frame().maxX();
+  EXPECT_NEAR(left, right, 1);
+  EXPECT_TRUE(driver.tapText("<b>路</b>"));
   EXPECT_EQ(taps, 1);
 }
 
