@@ -27,7 +27,7 @@ std::function<ui::ViewControllerPtr()> tabRoot(const char* title) {
 
 const std::vector<TabRoot>& tabRoots() {
   static const std::vector<TabRoot> roots = {
-      {"首页", "tab1.png", "tab1_select.png", tabRoot("首页")},  // HomePageVC, grouped table
+      {"首页", "tab1.png", "tab1_select.png", catalogue::makeHomePageVC},
       {"分类", "tab2.png", "tab2_select.png", tabRoot("分类")},  // ClassVC
       {"特惠", "tab3.png", "tab3_select.png", tabRoot("特惠")},  // SaleTVC, plain table
       {"附近", "tab4.png", "tab4_select.png", tabRoot("附近")},  // NearTVC
