@@ -41,10 +41,20 @@ class FuelcardScreenTest : public shop::testing::ShopScreenTest {
         .json["data"]["list"];
   }
 
+  // The fields of the last request to the path the sandbox received (null when none).
+  nlohmann::json lastFieldsSentTo(const std::string& path) {
+    nlohmann::json last;
+    for (const auto& entry : sb().requestLog())
+      if (entry.value("path", "").find(path) != std::string::npos) last = entry["fields"];
+    return last;
+  }
+
   // The next requests to the path get the fault ("http500", "status_n" with the info, ...).
-  void fault(const std::string& path, const std::string& kind, const std::string& info = "", int count = 1) {
+  void fault(const std::string& path, const std::string& kind, const std::string& info = "", int count = 1,
+             int delayMs = 0) {
     nlohmann::json f = {{"path", path}, {"kind", kind}, {"count", count}};
     if (!info.empty()) f["info"] = info;
+    if (delayMs > 0) f["delayMs"] = delayMs;
     sb().setFault(f);
   }
 
