@@ -8,6 +8,8 @@
 
 #include "base/testing/temp_home.h"
 #include "kit/search_bar_title.h"
+#include "merchant/seller_detail_vc.h"
+#include "merchant/seller_tvc.h"
 #include "kit/theme.h"
 #include "model/store.h"
 #include "model/user.h"
@@ -292,11 +294,13 @@ TEST(AppScreens, StandInsTakeTheirCallersSetters) {
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->baseItem, goods) << "shared, not copied";
   EXPECT_EQ(detail->bespeakidType, "824");
-  auto seller = std::dynamic_pointer_cast<SellerDetailStandIn>(registry.sellerDetailWithId("12", "961"));
+  auto seller = std::dynamic_pointer_cast<merchant::SellerDetailVC>(registry.sellerDetailWithId("12", "961"));
   ASSERT_TRUE(seller);
-  EXPECT_EQ(seller->seller->iD, "12");
-  EXPECT_EQ(seller->bespeakid, "961");
-  EXPECT_EQ(registry.sellerList("960")->title(), "酒店");
+  EXPECT_EQ(seller->seller()->iD, "12");
+  EXPECT_EQ(seller->bespeakid(), "961");
+  auto sellers = std::dynamic_pointer_cast<merchant::SellerTVC>(registry.sellerList("960"));
+  ASSERT_TRUE(sellers);
+  EXPECT_EQ(sellers->bespeakidType(), "960");
   auto menu = std::dynamic_pointer_cast<FoodMenuStandIn>(registry.foodMenuWithShopId("5"));
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->baseItem->shop_id, "5");

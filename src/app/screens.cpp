@@ -2,9 +2,13 @@
 
 #include "account/login_vc.h"
 #include "account/register.h"
+#include "catalogue/register.h"
+#include "food/register.h"
 #include "fuelcard/register.h"
-#include "model/user.h"
+#include "merchant/register.h"
 #include "shop/register.h"
+
+#include "model/user.h"
 #include "ui/navigation_controller.h"
 
 namespace app {
@@ -54,9 +58,15 @@ void registerScreens(kit::ScreenRegistry& registry) {
   registry.setFuwu([] { return standIn<StandInScreen>("预约服务"); });
   registry.setFoodList([] { return standIn<StandInScreen>("美食"); });
   registry.setFoodMenu([](std::shared_ptr<model::Shop> shop) { return standIn<FoodMenuStandIn>(std::move(shop)); });
+  registry.setOilMenu([] { return standIn<StandInScreen>("中国石油"); });
   registry.setOrderList([] { return standIn<StandInScreen>("我的订单"); });
-  shop::registerShopScreens(registry);
+
+  // Each feature folder replaces the stand-ins of the screens it builds.
   account::registerAccountScreens(registry);
+  catalogue::registerCatalogueScreens(registry);
+  shop::registerShopScreens(registry);
+  merchant::registerMerchantScreens(registry);
+  food::registerFoodScreens(registry);
   fuelcard::registerFuelcardScreens(registry);
 }
 

@@ -190,7 +190,7 @@ class TreePainter {
     int lines = label.numberOfLines() == 0 ? fit : std::min(label.numberOfLines(), fit);
     TextBlock block(qtString(*value), format, b.width(), label.numberOfLines() != 1, lines, true);
     double y = b.y() + (b.height() - block.size().height()) / 2;
-    block.draw(p_, {b.x(), y}, qtColor(label.textColor()));
+    block.draw(p_, {b.x(), y}, qtColor(label.shownTextColor()));
   }
 
   QPainter& p_;

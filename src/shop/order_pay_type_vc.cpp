@@ -94,6 +94,7 @@ void OrderPayTypeVC::startLoadPay() {
       ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
       self->payWeixinResp_ = std::move(weixin);
       self->payAlipayResp_ = std::move(alipay);
+      if (self->orderCreated_) self->orderCreated_();
       base::RunLoop::main().after(0.3, [self] { self->startPay(); });
     } else {
       ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);

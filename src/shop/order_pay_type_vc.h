@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // A takeaway: its delivery address id and its note.
   void setAddressId(std::optional<std::string> addressId) { addressId_ = std::move(addressId); }
   void setNoteStr(std::optional<std::string> noteStr) { noteStr_ = std::move(noteStr); }
+  // Runs once the server has created the order (status "y"); the takeaway then empties its cart rows.
+  void setOrderCreated(std::function<void()> orderCreated) { orderCreated_ = std::move(orderCreated); }
   // An existing unpaid order.
   void setOrder_id(std::optional<std::string> orderId) { order_id_ = std::move(orderId); }
   // The booking's category type id; kept for the reservation callers.
@@ -91,6 +94,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::optional<std::string> addressId_, noteStr_, order_id_, bespeakid_;
   std::shared_ptr<model::OrderWeixinPayResp> payWeixinResp_;
   std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
+  std::function<void()> orderCreated_;
   bool loading_ = false;
 
   std::shared_ptr<ui::Label> moneyLable_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "base/http/curl_transport.h"
 #include "base/testing/temp_home.h"
 #include "kit/screens.h"
+#include "model/mapping.h"
 #include "model/store.h"
 #include "model/user.h"
 #include "sandbox/test_support.h"
@@ -39,6 +41,9 @@ class ShopScreenTest : public ::testing::Test {
     model::Store::resetShared();
     kit::ScreenRegistry::shared().reset();
     driver = std::make_unique<ui::testing::Driver>();
+    // The sandbox dates flash sales from the real present.
+    driver->clock().set(double(std::time(nullptr)));
+    driver->clock().setDeviceZone(base::RealClock().deviceZone());
     api::APIClient::setTransportForTesting(nullptr);
     auto transport = std::make_shared<base::http::CurlTransport>();
     provider = std::make_shared<services::PaymentProvider>(transport, services::PaymentProvider::baseURLFromSettings());
@@ -58,6 +63,11 @@ class ShopScreenTest : public ::testing::Test {
   }
 
   static sandbox::testing::SandboxProcess& sb() { return sandbox::testing::sharedSandbox(); }
+
+  // The goods of a list type as models.
+  model::Models<model::GoodsThumb> goodsModelsOfType(const std::string& type) {
+    return model::listFromJSON<model::GoodsThumb>(goodsOfType(type)).value_or(model::Models<model::GoodsThumb>{});
+  }
 
   // Signs the demo member in through the client.
   void logIn() {

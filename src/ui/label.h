@@ -27,6 +27,13 @@ class Label : public View {
   void setFont(const Font& font);
   Color textColor() const { return textColor_; }
   void setTextColor(Color color) { changeShown(textColor_, color); }
+  // The colour while highlighted (a tile under a finger); none: the text colour stays.
+  const std::optional<Color>& highlightedTextColor() const { return highlightedTextColor_; }
+  void setHighlightedTextColor(std::optional<Color> color) { changeShown(highlightedTextColor_, color); }
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool highlighted) { changeShown(highlighted_, highlighted); }
+  // The colour the text is drawn in now.
+  Color shownTextColor() const { return highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_; }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment) { changeShown(alignment_, alignment); }
   // 1 by default; 0 means as many lines as the text needs.
@@ -57,11 +64,13 @@ class Label : public View {
   std::optional<AttributedString> attributed_;
   Font font_ = Font::systemFont(17);
   Color textColor_ = Color::black();
+  std::optional<Color> highlightedTextColor_;
   double preferredMaxWidth_ = 0;
   double minimumScale_ = 0;
   bool adjustsFontSize_ = false;
   int lines_ = 1;
   TextAlignment alignment_ = TextAlignment::Natural;
+  bool highlighted_ = false;
 };
 
 }  // namespace ui
