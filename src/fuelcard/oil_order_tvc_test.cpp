@@ -12,20 +12,20 @@ using nlohmann::json;
 using testing::FuelcardScreenTest;
 
 TEST_F(FuelcardScreenTest, TheRecordsOfTheDemoCardShowTimeMethodAndAmountAndLeadToItsTopUp) {
-  logIn();
+  signInDemo();
   auto card = demoCard();
   auto records = ui::make<OilOrderTVC>();
   records->setItem(card);
-  showAndLoad(records);
-  EXPECT_EQ(driver->topTitle(), "充值记录");
-  EXPECT_TRUE(driver->isTextVisible("卡号：8860000012345678"));
+  auto nav = showAndLoad(records);
+  EXPECT_EQ(driver().topTitle(), "充值记录");
+  EXPECT_TRUE(driver().isTextVisible("卡号：8860000012345678"));
   ASSERT_EQ(records->tableArr().size(), 2u);
-  for (const char* text : {"微信充值", "500.00", "支付宝充值", "200.00"}) EXPECT_TRUE(driver->isTextVisible(text)) << text;
+  for (const char* text : {"微信充值", "500.00", "支付宝充值", "200.00"}) EXPECT_TRUE(driver().isTextVisible(text)) << text;
   EXPECT_EQ(records->tableView()->rectForRowAtIndexPath({0, 0}).height(), 60);
   EXPECT_EQ(records->refreshFooter()->state(), ui::RefreshState::NoMoreData);
 
-  ASSERT_TRUE(driver->tapText("充值")) << driver->lastFailure();
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapText("充值")) << driver().lastFailure();
+  driver().advance(1);
   auto topUp = std::dynamic_pointer_cast<OilCardCongziVC>(nav->viewControllers().back());
   ASSERT_TRUE(topUp);
   EXPECT_EQ(topUp->item(), card);
@@ -59,36 +59,36 @@ void expectRowsShowTheirRecords(OilOrderTVC& screen) {
 }
 
 TEST_F(FuelcardScreenTest, RecordsComePageByPageUntilAShortPage) {
-  logIn();
-  auto transport = recordRequests();
+  auto* transport = &recording();
+  signInLocally();
   auto card = std::make_shared<model::OilCard>();
   card->jyk_id = "7";  // a card without a number
   auto records = ui::make<OilOrderTVC>();
   records->setItem(card);
-  nav = showStyled({}, records);
-  driver->advance(0.1);
+  showStack({records});
+  driver().advance(0.1);
   ASSERT_EQ(transport->count(), 1u);
   EXPECT_EQ(transport->last().field("jyk_id"), "7");
   EXPECT_EQ(transport->last().field("offset"), "0");
   EXPECT_EQ(transport->last().field("limit"), "20");
   EXPECT_EQ(transport->last().field("member_id"), memberId());
   ASSERT_TRUE(transport->answerJSON(transport->pending().back(), recordsPage(0, 20)));
-  driver->settle();
-  EXPECT_TRUE(driver->isTextVisible("卡号：暂无"));
+  driver().settle();
+  EXPECT_TRUE(driver().isTextVisible("卡号：暂无"));
   EXPECT_EQ(records->tableArr().size(), 20u);
   EXPECT_EQ(records->refreshFooter()->state(), ui::RefreshState::Idle);
   expectRowsShowTheirRecords(*records);
 
-  driver->pullUpToLoadMore(*records->tableView());
+  driver().pullUpToLoadMore(*records->tableView());
   ASSERT_EQ(transport->count(), 2u);
   EXPECT_EQ(transport->last().field("offset"), "20");
   ASSERT_TRUE(transport->answerJSON(transport->pending().back(), recordsPage(20, 3)));
-  driver->settle();
+  driver().settle();
   EXPECT_EQ(records->tableArr().size(), 23u);
   EXPECT_EQ(records->refreshFooter()->state(), ui::RefreshState::NoMoreData);
-  driver->scroll(*records->tableView(), 2000);
+  driver().scroll(*records->tableView(), 2000);
   expectRowsShowTheirRecords(*records);
-  EXPECT_TRUE(driver->isTextVisible("122.00"));
+  EXPECT_TRUE(driver().isTextVisible("122.00"));
 }
 
 }  // namespace

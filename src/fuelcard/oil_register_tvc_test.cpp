@@ -52,15 +52,11 @@ class ApplicationTest : public testing::FuelcardScreenTest {
     pictures->availableSources = {services::ImagePickerSourceType::PhotoLibrary};
     services::ImageSource::setShared(pictures);
   }
-  void TearDown() override {
-    services::ImageSource::setShared(nullptr);
-    FuelcardScreenTest::TearDown();
-  }
 
   // The form over the card list, as the card list opens it.
   std::shared_ptr<OilRegisterTVC> showForm() {
     auto form = ui::make<OilRegisterTVC>();
-    nav = showStyled({ui::make<kit::QUVC>(), ui::make<OilCardTVC>()}, form);
+    nav = showStack({ui::make<kit::QUVC>(), ui::make<OilCardTVC>(), form});
     return form;
   }
   ui::TextField& fieldOfRow(OilRegisterTVC& form, int row) {
@@ -70,14 +66,14 @@ class ApplicationTest : public testing::FuelcardScreenTest {
     return *cell->textField;
   }
   void type(OilRegisterTVC& form, int row, const std::string& text) {
-    ASSERT_TRUE(driver->typeText(fieldOfRow(form, row), text)) << driver->lastFailure();
+    ASSERT_TRUE(driver().typeText(fieldOfRow(form, row), text)) << driver().lastFailure();
   }
   // Picks a photo from the album for the photo row (4, 5 or 6).
   void pick(OilRegisterTVC& form, int row, ui::ImagePtr image) {
-    ASSERT_TRUE(driver->tapRow(*form.tableView(), {0, row})) << driver->lastFailure();
-    ASSERT_TRUE(driver->tapPopupButton("从相册中选取")) << driver->lastFailure();
+    ASSERT_TRUE(driver().tapRow(*form.tableView(), {0, row})) << driver().lastFailure();
+    ASSERT_TRUE(driver().tapPopupButton("从相册中选取")) << driver().lastFailure();
     ASSERT_TRUE(pictures->finishPick(std::move(image)));
-    driver->settle();
+    driver().settle();
   }
   // Every text and photo; the driving-licence number is still being edited at the end.
   void fillIn(OilRegisterTVC& form) {
@@ -89,32 +85,33 @@ class ApplicationTest : public testing::FuelcardScreenTest {
     pick(form, 6, photo(400, 300));
     type(form, 3, "330100123456");
   }
-  bool submit() { return driver->tapText("提交"); }
+  bool submit() { return driver().tapText("提交"); }
 
+  std::shared_ptr<ui::NavigationController> nav;
   std::shared_ptr<services::FakeImageSource> pictures = std::make_shared<services::FakeImageSource>();
 };
 
 TEST_F(ApplicationTest, AnApplicationUploadsTheThreePhotosOneAtATimeAndTheSuccessPageReturnsToTheCards) {
-  logIn();
+  signInDemo();
   auto form = showForm();
-  EXPECT_EQ(driver->topTitle(), "加油卡申请");
+  EXPECT_EQ(driver().topTitle(), "加油卡申请");
   for (const char* text : {"本人姓名:", "证件号码:", "手机号码:", "行驶证号:", "身份证正面:", "身份证反面:", "行驶证正面:"})
-    EXPECT_TRUE(driver->isTextVisible(text)) << text;
+    EXPECT_TRUE(driver().isTextVisible(text)) << text;
   fillIn(*form);
   ASSERT_TRUE(form->image1());
   EXPECT_EQ(form->image1()->bitmap().width(), 375);
   EXPECT_EQ(form->image1()->bitmap().height(), 500);
 
-  ASSERT_TRUE(submit()) << driver->lastFailure();
+  ASSERT_TRUE(submit()) << driver().lastFailure();
   EXPECT_EQ(form->carStr(), "330100123456");  // the field being edited counts
-  EXPECT_EQ(ui::ProgressHUD::status(), "正在上传身份证正面照");
-  ASSERT_TRUE(waitFor([&] { return driver->topClassName() == "OilCardRegisterSuccessVC"; }))
-      << ui::ProgressHUD::status().value_or("");
-  EXPECT_EQ(requestsTo("/app/imgupload"), 3u);
+  EXPECT_EQ(hud(), "正在上传身份证正面照");
+  ASSERT_TRUE(waitFor([&] { return driver().topClassName() == "OilCardRegisterSuccessVC"; }))
+      << hud().value_or("");
+  EXPECT_EQ(sent("imgupload").size(), 3u);
   size_t stored = 0;
-  for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator(sb().dataDir() / "uploads")) ++stored;
+  for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator(sandbox().dataDir() / "uploads")) ++stored;
   EXPECT_EQ(stored, 3u);
-  auto sent = lastFieldsSentTo("jyk/add_jyk");
+  auto sent = lastSent("jyk/add_jyk");
   EXPECT_EQ(sent.value("name", ""), "青禾居民");
   EXPECT_EQ(sent.value("cardno", ""), "330106199001011234");
   EXPECT_EQ(sent.value("mobile", ""), "13700137000");
@@ -123,13 +120,13 @@ TEST_F(ApplicationTest, AnApplicationUploadsTheThreePhotosOneAtATimeAndTheSucces
     EXPECT_EQ(sent.value(path, "").rfind("uploads/", 0), 0u) << path;
   EXPECT_EQ(cardsOnServer().size(), 2u);
 
-  driver->advance(1);
+  driver().advance(1);
   EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Success);
-  EXPECT_EQ(ui::ProgressHUD::status(), OilCardRegisterSuccessVC::kMessage);
-  ASSERT_TRUE(driver->tapBack());
-  driver->advance(1);
+  EXPECT_EQ(hud(), OilCardRegisterSuccessVC::kMessage);
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
   ASSERT_EQ(nav->viewControllers().size(), 2u);
-  EXPECT_EQ(driver->topClassName(), "OilCardTVC");
+  EXPECT_EQ(driver().topClassName(), "OilCardTVC");
 }
 
 // The checks run in this order (the mobile number before the identity card), each stopping the
@@ -149,13 +146,13 @@ TEST_F(ApplicationTest, EachMissingEntryStopsTheSubmitWithItsMessage) {
                                   "请选择身份证正面照", "请选择身份证反面照", "请选择行驶证正面照"};
   for (size_t i = 0; i < std::size(messages); ++i) {
     ASSERT_TRUE(submit());
-    EXPECT_EQ(ui::ProgressHUD::status(), messages[i]);
+    EXPECT_EQ(hud(), messages[i]);
     fill[i]();
   }
   ASSERT_TRUE(submit());
-  EXPECT_EQ(ui::ProgressHUD::status(), "请先登录");
-  EXPECT_EQ(requestsTo("imgupload"), 0u);
-  EXPECT_EQ(requestsTo("jyk/add_jyk"), 0u);
+  EXPECT_EQ(hud(), "请先登录");
+  EXPECT_EQ(sent("imgupload").size(), 0u);
+  EXPECT_EQ(sent("jyk/add_jyk").size(), 0u);
 }
 
 json uploaded(const std::string& path) { return {{"status", "y"}, {"info", "上传成功"}, {"data", {{"file_url", path}}}}; }
@@ -164,14 +161,14 @@ json refused(const std::string& info) { return {{"status", "n"}, {"info", info}}
 // Kept paths let a later submit resume; a photo picked again is uploaded again; a second tap while a
 // step runs starts nothing; a refused application is sent again at once with the same paths.
 TEST_F(ApplicationTest, ASubmitResumesAtTheFirstPhotoWithoutAPath) {
-  logIn();
+  auto* transport = &recording();
+  signInLocally();
   auto form = showForm();
   fillIn(*form);
-  auto transport = recordRequests();
   auto answer = [&](const json& reply) {
     ASSERT_FALSE(transport->pending().empty());
     ASSERT_TRUE(transport->answerJSON(transport->pending().back(), reply));
-    driver->settle();
+    driver().settle();
   };
   auto lastPath = [&] { return transport->last().url().substr(transport->last().url().rfind("/app/") + 5); };
 
@@ -196,24 +193,24 @@ TEST_F(ApplicationTest, ASubmitResumesAtTheFirstPhotoWithoutAPath) {
   EXPECT_EQ(ui::HeaderImageDecoder::pictureSize(transport->last().files()[0].data), std::make_pair(360, 480));
   answer(uploaded("uploads/one.jpg"));
   ASSERT_EQ(transport->count(), 3u);
-  EXPECT_EQ(ui::ProgressHUD::status(), "正在上传身份证反面照");
+  EXPECT_EQ(hud(), "正在上传身份证反面照");
   answer(refused("图片太大"));
-  EXPECT_EQ(ui::ProgressHUD::status(), "图片太大");
+  EXPECT_EQ(hud(), "图片太大");
   EXPECT_EQ(form->card_img_1(), "uploads/one.jpg");
 
   pick(*form, 4, photo(200, 100));
   EXPECT_FALSE(form->card_img_1());
   ASSERT_TRUE(submit());
-  EXPECT_EQ(ui::ProgressHUD::status(), "正在上传身份证正面照");
+  EXPECT_EQ(hud(), "正在上传身份证正面照");
   answer(uploaded("uploads/again.jpg"));
   answer(uploaded("uploads/two.jpg"));
-  EXPECT_EQ(ui::ProgressHUD::status(), "正在上传行驶证正面照");
+  EXPECT_EQ(hud(), "正在上传行驶证正面照");
   answer(uploaded("uploads/three.jpg"));
   ASSERT_EQ(transport->count(), 7u);
   EXPECT_EQ(lastPath(), "jyk/add_jyk");
-  EXPECT_EQ(ui::ProgressHUD::status(), "正在申请加油卡");
+  EXPECT_EQ(hud(), "正在申请加油卡");
   answer(refused("该证件已申请过加油卡"));
-  EXPECT_EQ(ui::ProgressHUD::status(), "该证件已申请过加油卡");
+  EXPECT_EQ(hud(), "该证件已申请过加油卡");
 
   ASSERT_TRUE(submit());
   ASSERT_EQ(transport->count(), 8u);
@@ -223,27 +220,27 @@ TEST_F(ApplicationTest, ASubmitResumesAtTheFirstPhotoWithoutAPath) {
   EXPECT_EQ(transport->last().field("car_card_img"), "uploads/three.jpg");
   EXPECT_EQ(transport->last().field("member_id"), memberId());
   answer(json{{"status", "y"}, {"info", "申请成功"}});
-  driver->advance(1);
-  EXPECT_EQ(driver->topClassName(), "OilCardRegisterSuccessVC");
+  driver().advance(1);
+  EXPECT_EQ(driver().topClassName(), "OilCardRegisterSuccessVC");
 }
 
 TEST_F(ApplicationTest, APhotoSourceThatIsMissingOffersNothingAndACancelledPickKeepsThePlaceholder) {
   pictures->availableSources = {};
   auto form = showForm();
-  ASSERT_TRUE(driver->tapRow(*form->tableView(), {0, 4}));
-  ASSERT_TRUE(driver->tapPopupButton("拍照"));
-  ASSERT_TRUE(driver->tapRow(*form->tableView(), {0, 5}));
-  ASSERT_TRUE(driver->tapPopupButton("从相册中选取"));
+  ASSERT_TRUE(driver().tapRow(*form->tableView(), {0, 4}));
+  ASSERT_TRUE(driver().tapPopupButton("拍照"));
+  ASSERT_TRUE(driver().tapRow(*form->tableView(), {0, 5}));
+  ASSERT_TRUE(driver().tapPopupButton("从相册中选取"));
   EXPECT_TRUE(pictures->requests().empty());
 
   pictures->availableSources = {services::ImagePickerSourceType::Camera};
   pictures->availableDevices = {services::ImagePickerCameraDevice::Rear};
-  ASSERT_TRUE(driver->tapRow(*form->tableView(), {0, 6}));
-  ASSERT_TRUE(driver->tapPopupButton("拍照"));
+  ASSERT_TRUE(driver().tapRow(*form->tableView(), {0, 6}));
+  ASSERT_TRUE(driver().tapPopupButton("拍照"));
   ASSERT_EQ(pictures->requests().size(), 1u);
   EXPECT_EQ(pictures->requests()[0].sourceType, services::ImagePickerSourceType::Camera);
   ASSERT_TRUE(pictures->finishPick(nullptr));
-  driver->settle();
+  driver().settle();
   EXPECT_FALSE(form->image3());
   EXPECT_EQ(form->isLoadImageStatus(), 3);
 }
