@@ -163,6 +163,7 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
   EXPECT_FALSE(app.loginNavVC()->view()->window()) << "the login stack is built and never shown";
 
   const std::vector<std::string> titles = {"首页", "分类", "特惠", "附近", "我的"};
+  const std::vector<std::string> screenTitles = {"首页", "分类", "特惠", "附近", "个人中心"};
   const auto& tabs = app.tabVC()->viewControllers();
   ASSERT_EQ(tabs.size(), titles.size());
   for (size_t i = 0; i < tabs.size(); ++i) {
@@ -175,7 +176,7 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
     EXPECT_EQ(bar.barStyle(), ui::BarStyle::Black);
     EXPECT_FALSE(bar.isTranslucent());
     ASSERT_TRUE(driver.selectTab(titles[i]));
-    EXPECT_EQ(driver.topTitle(), titles[i]);
+    EXPECT_EQ(driver.topTitle(), screenTitles[i]);
     EXPECT_TRUE(driver.isTextVisible(titles[i])) << "the tab bar names it";
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::SearchBar>(driver.topViewController()->navigationItem().titleView()))
         << "every tab root has the search title";

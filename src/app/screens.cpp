@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "account/login_vc.h"
+#include "account/my_tvc.h"
 #include "account/register.h"
 #include "catalogue/register.h"
 #include "food/register.h"
@@ -31,7 +32,8 @@ const std::vector<TabRoot>& tabRoots() {
       {"分类", "tab2.png", "tab2_select.png", tabRoot("分类")},  // ClassVC
       {"特惠", "tab3.png", "tab3_select.png", tabRoot("特惠")},  // SaleTVC, plain table
       {"附近", "tab4.png", "tab4_select.png", tabRoot("附近")},  // NearTVC
-      {"我的", "tab5.png", "tab5_select.png", tabRoot("我的")},  // MyTVC, grouped table
+      {"我的", "tab5.png", "tab5_select.png",
+       [] { return kit::QUTVC::initWithStyle<account::MyTVC>(ui::TableViewStyle::Grouped); }},
   };
   return roots;
 }

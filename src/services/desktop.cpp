@@ -2,6 +2,7 @@
 
 #include "services/alipay.h"
 #include "services/camera.h"
+#include "services/desktop_image_source.h"
 #include "services/push.h"
 #include "services/telephone.h"
 #include "services/wechat.h"
@@ -16,6 +17,7 @@ void installDesktopServices(std::shared_ptr<base::http::Transport> transport) {
   PushSDK::setShared(std::make_shared<DesktopPushSDK>());
   CameraAuthorization::setShared(std::make_shared<DesktopCameraAuthorization>());
   ui::Application::shared().setURLOpener(std::make_shared<DesktopURLOpener>());
+  ImageSource::setShared(DesktopImageSource::fromSettings());
 }
 
 }  // namespace services
