@@ -101,6 +101,7 @@ TEST_F(FuelcardScreenTest, WithoutAMemberTheCardListAsksForALoginAndSendsNothing
 
 TEST_F(FuelcardScreenTest, APoppedCardListGoesOnceItsLoadHasEnded) {
   signInDemo();
+  fault("/app/jyk/get_jyk", "delay", "", 1000);
   std::weak_ptr<OilCardTVC> gone;
   {
     auto cards = ui::make<OilCardTVC>();
@@ -111,6 +112,7 @@ TEST_F(FuelcardScreenTest, APoppedCardListGoesOnceItsLoadHasEnded) {
   }
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
+  EXPECT_FALSE(gone.expired());
   ASSERT_TRUE(waitFor([&] { return gone.expired(); }));
 }
 
