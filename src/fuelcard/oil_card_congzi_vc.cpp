@@ -1,5 +1,7 @@
 #include "fuelcard/oil_card_congzi_vc.h"
 
+#include <cstdlib>
+
 #include "api/api_client.h"
 #include "base/log.h"
 #include "fuelcard/oil_card_congzi_success_vc.h"
