@@ -2,10 +2,10 @@
 
 #include "services/alipay.h"
 #include "services/camera.h"
-#include "services/desktop_image_source.h"
 #include "services/capture.h"
 #include "services/location_provider.h"
 #include "services/photo_album.h"
+#include "services/desktop_image_source.h"
 #include "services/push.h"
 #include "services/telephone.h"
 #include "services/wechat.h"
