@@ -117,12 +117,20 @@ TEST_F(Members, ChangesThePasswordWithACode) {
 }
 
 TEST(MemberCodes, ExpireAfterTheirTimeToLive) {
-  SandboxProcess sb({"--sms-ttl", "1"});
-  auto sms = sb.post("/app/sms_app/sms_code", {{"mobile", "13900000031"}});
-  std::string code = sms.json["code"]["code"];
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-  auto r = sb.post("/app/register/reg",
-                   {{"mobile", "13900000031"}, {"password", "abc123"}, {"code", code}, {"staff_code", ""}});
+  Options options;
+  options.smsTtlSeconds = 60;
+  InProcessSandbox sb(1.7e9, options);
+  auto code = [&](const char* mobile) {
+    return sb.post("/app/sms_app/sms_code", {{"mobile", mobile}}).json["code"]["code"].get<std::string>();
+  };
+  auto reg = [&](const char* mobile, const std::string& c) {
+    return sb.post("/app/register/reg", {{"mobile", mobile}, {"password", "abc123"}, {"code", c}, {"staff_code", ""}});
+  };
+  std::string late = code("13900000031"), inTime = code("13900000032");
+  sb.clock().set(1.7e9 + 60);
+  EXPECT_EQ(reg("13900000032", inTime).statusText(), "y") << "still valid at its last second";
+  sb.clock().set(1.7e9 + 61);
+  auto r = reg("13900000031", late);
   EXPECT_EQ(r.statusText(), "n");
   EXPECT_EQ(r.info(), "验证码已过期，请重新获取");
 }

@@ -203,11 +203,19 @@ std::string randomDigits(size_t n) {
   return out;
 }
 
-std::string newTradeCode(const Context& ctx, const char* prefix) {
-  std::string code = prefix;
+std::string newTradeCode(Context& ctx, const char* prefix) {
+  std::string stem = prefix;
   for (char c : wallClockText(ctx.clock.now()))
-    if (c >= '0' && c <= '9') code += c;
-  return code + randomDigits(6);
+    if (c >= '0' && c <= '9') stem += c;
+  // Six random digits collide within a busy second; the caller's transaction keeps the check and the
+  // insert together, so a number found free here is still free when it is stored.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string code = stem + randomDigits(6);
+    if (!ctx.db.row("SELECT 1 FROM orders WHERE code = ? UNION ALL SELECT 1 FROM recharges WHERE code = ?",
+                    {code, code}))
+      return code;
+  }
+  throw std::runtime_error("no free trade number left in this second");
 }
 
 bool settleTrade(Context& ctx, const std::string& code, const std::string& by) {

@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include "base/crypto/crypto.h"
+#include "connections.h"
 #include "context.h"
 #include "control.h"
 #include "form.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr size_t kControlBodyLimit = 64 * 1024;
 constexpr size_t kPayloadLimit = 32 * 1024 * 1024;
-constexpr size_t kWorkers = 32;
 
 bool isUpperHex32(const std::string& s) {
   if (s.size() != 32) return false;
@@ -133,11 +133,12 @@ struct App::Impl {
   std::unique_ptr<Context> ctx;
   std::unique_ptr<Router> router;
   std::unique_ptr<ControlRoutes> control;
-  httplib::Server server;
+  GuardedServer server;
   int port = 0;
   std::mutex resetMutex;
 
-  Impl(Options o, std::shared_ptr<const base::Clock> c) : options(std::move(o)), clock(std::move(c)) {
+  Impl(Options o, std::shared_ptr<const base::Clock> c)
+      : options(std::move(o)), clock(std::move(c)), server(ConnectionLimits{.headSeconds = options.headSeconds}) {
     namespace fs = std::filesystem;
     fs::create_directories(options.dataDir);
     fs::permissions(options.dataDir, fs::perms::owner_all, fs::perm_options::replace);
@@ -213,9 +214,6 @@ struct App::Impl {
 
   void wireServer() {
     server.set_payload_max_length(kPayloadLimit);
-    // A worker serves one connection for as long as it is kept alive, so there are enough workers for
-    // a client's parallel connections, and a connection is closed after a while so none waits long.
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server.set_keep_alive_max_count(100);
     // Replies are written in pieces (headers, then body); without this, Nagle's algorithm holds the
     // body back until the client's delayed acknowledgement, some 40 ms a request.
@@ -350,6 +348,7 @@ int App::bind() {
   }
   if (i.port <= 0)
     throw std::runtime_error("cannot listen on " + i.options.host + ":" + std::to_string(i.options.port));
+  i.server.widenBacklog();
   i.ctx->baseUrl = i.baseUrl();
   i.writeClientSettings();
   return i.port;
