@@ -30,12 +30,54 @@ Reply plain(int status, const std::string& contentType, std::string body) {
 
 }  // namespace
 
+namespace {
+
+// The prefix of a text, cut at a character boundary, with the length of the whole.
+std::string textPrefix(const std::string& text) {
+  if (text.size() <= RequestLog::kTextKept) return text;
+  size_t cut = RequestLog::kTextKept;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "…<" + std::to_string(text.size()) + " bytes>";
+}
+
+nlohmann::json bounded(const nlohmann::json& value) {
+  if (value.is_string()) return textPrefix(value.get_ref<const std::string&>());
+  if (value.is_object()) {
+    nlohmann::json out = nlohmann::json::object();
+    size_t n = 0;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (n++ == RequestLog::kMembersKept) {
+        out["…"] = std::to_string(value.size() - RequestLog::kMembersKept) + " more";
+        break;
+      }
+      out[textPrefix(it.key())] = bounded(it.value());
+    }
+    return out;
+  }
+  if (value.is_array()) {
+    nlohmann::json out = nlohmann::json::array();
+    for (size_t i = 0; i < value.size() && i < RequestLog::kMembersKept; ++i) out.push_back(bounded(value[i]));
+    if (value.size() > RequestLog::kMembersKept)
+      out.push_back(std::to_string(value.size() - RequestLog::kMembersKept) + " more");
+    return out;
+  }
+  return value;
+}
+
+}  // namespace
+
 int64_t RequestLog::add(nlohmann::json entry) {
+  nlohmann::json kept = bounded(entry);
+  size_t bytes = kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
   std::lock_guard lock(mutex_);
   int64_t seq = next_++;
-  entry["seq"] = seq;
-  entries_.push_back(std::move(entry));
-  while (entries_.size() > capacity_) entries_.pop_front();
+  kept["seq"] = seq;
+  entries_.push_back({std::move(kept), bytes});
+  bytes_ += bytes;
+  while (entries_.size() > capacity_ || (bytes_ > maxBytes_ && entries_.size() > 1)) {
+    bytes_ -= entries_.front().bytes;
+    entries_.pop_front();
+  }
   return seq;
 }
 
@@ -43,13 +85,14 @@ nlohmann::json RequestLog::since(int64_t after) const {
   std::lock_guard lock(mutex_);
   auto out = nlohmann::json::array();
   for (const auto& e : entries_)
-    if (e["seq"].get<int64_t>() > after) out.push_back(e);
+    if (e.entry["seq"].get<int64_t>() > after) out.push_back(e.entry);
   return out;
 }
 
 void RequestLog::clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  bytes_ = 0;
 }
 
 nlohmann::json RequestLog::redact(const std::string& path, const nlohmann::json& fields) {

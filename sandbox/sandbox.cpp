@@ -218,6 +218,26 @@ struct App::Impl {
     // Replies are written in pieces (headers, then body); without this, Nagle's algorithm holds the
     // body back until the client's delayed acknowledgement, some 40 ms a request.
     server.set_tcp_nodelay(true);
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+      if (req.method != "GET" && req.method != "HEAD" && req.method != "POST" && req.method != "DELETE") {
+        send(res, Reply::refusal("不支持的请求方法：" + req.method, 405));
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      // The library cuts the reply into every range asked for, each a copy: a few hundred ranges of a
+      // picture made a reply hundreds of times its size. A picture is served whole or with one range;
+      // nothing else is served in ranges. The request is the server's own object, held non-const.
+      if (req.ranges.size() > 1 || (!req.ranges.empty() && req.method != "GET"))
+        const_cast<httplib::Request&>(req).ranges.clear();
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // Replies the library makes itself (a request line it cannot read, a header too long) come with
+    // the same JSON body as every other refusal.
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+      int status = res.status;
+      send(res, Reply::refusal(status == 413 ? "请求内容过大" : status == 416 ? "请求的范围无效" : "请求格式错误", status));
+      return httplib::Server::HandlerResponse::Handled;
+    }));
     server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
                              const httplib::ContentReader& reader) { handlePost(req, res, reader); });
     server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handleGet(req, res); });
@@ -266,10 +286,15 @@ struct App::Impl {
       });
     }
 
+    // Past the listener's own bound the body is skipped unread and the reader fails.
+    bool beyondPayloadLimit = total >= kPayloadLimit ||
+                              std::strtoull(hreq.get_header_value("Content-Length").c_str(), nullptr, 10) > kPayloadLimit;
     if (isControl(req.path)) {
       if (!readOk || total > limit) return send(res, Reply::refusal("请求内容过大", 413));
       return handleControl(hreq, res, body);
     }
+    if (!readOk && beyondPayloadLimit)
+      return send(res, router->reject(req, route ? route->tooLargeInfo : "请求内容过大", 413));
     if (!readOk) return send(res, router->reject(req, "请求格式错误：正文无法解析", 400));
     if (total > limit) return send(res, router->reject(req, route ? route->tooLargeInfo : "请求内容过大", 200));
 
