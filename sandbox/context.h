@@ -110,6 +110,9 @@ std::optional<int64_t> parseCents(std::string_view text);
 std::string centsText(int64_t cents);
 // A field that must be a whole number within [lo, hi]; refuses with `message` otherwise.
 int64_t wholeField(const Request& req, const std::string& key, int64_t lo, int64_t hi, const std::string& message);
+// A search term of at most 50 characters ("" when absent); refuses a longer one, which could only be
+// pasted by mistake and makes a LIKE pattern the database refuses to run.
+std::string searchTerm(const Request& req, const std::string& key);
 // A free text field of at most `maxChars` characters; refuses with `message` when it is longer.
 std::string boundedText(const Request& req, const std::string& key, size_t maxChars, const std::string& message);
 

@@ -219,13 +219,18 @@ Reply ControlRoutes::setFault(const std::string& body) {
     return Reply::refusal("请求体应为 JSON 对象，含 path 与 kind", 400);
   auto kind = Fault::kindNamed(j["kind"].get<std::string>());
   if (!kind) return Reply::refusal("未知的故障类型：" + j["kind"].get<std::string>(), 400);
+  // A member of the wrong type is refused rather than passed over, so a fault is never set otherwise
+  // than it was asked for.
+  if (j.contains("info") && !j["info"].is_string()) return Reply::refusal("info 应为文本", 400);
+  for (const char* key : {"delayMs", "count"})
+    if (j.contains(key) && !j[key].is_number_integer())
+      return Reply::refusal(std::string(key) + " 应为整数", 400);
   Fault f;
   f.kind = *kind;
-  if (j.contains("info") && j["info"].is_string()) f.info = j["info"].get<std::string>();
-  if (j.contains("delayMs") && j["delayMs"].is_number_integer())
-    f.delayMs = std::clamp(j["delayMs"].get<int>(), 0, kMaxDelayMs);
-  if (j.contains("count") && j["count"].is_number_integer() && j["count"].get<int>() > 0)
-    f.remaining = j["count"].get<int>();
+  if (j.contains("info")) f.info = j["info"].get<std::string>();
+  if (j.contains("delayMs")) f.delayMs = static_cast<int>(std::clamp<int64_t>(j["delayMs"].get<int64_t>(), 0, kMaxDelayMs));
+  if (j.contains("count") && j["count"].get<int64_t>() > 0)
+    f.remaining = static_cast<int>(std::min<int64_t>(j["count"].get<int64_t>(), 1000000));
   std::string path = j["path"].get<std::string>();
   faults_.set(path, f);
   return Reply::json({{"status", "y"}, {"info", "故障已设置"}, {"path", path}, {"kind", Fault::nameOf(f.kind)}});

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/bitmap.h"
 #include "base/crypto/crypto.h"
 #include "test_support.h"
 
 namespace sandbox::testing {
 namespace {
 
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(3000, 'J');
+const std::string kJpeg = base::encodeJPEG(base::Bitmap(40, 30, {200, 120, 40, 255}), 0.8);
 
 class Members : public ::testing::Test {
  protected:

@@ -325,6 +325,12 @@ struct App::Impl {
       if (req.fields.contains(name)) error = "请求参数重复：" + name;
       else req.fields[name] = value;
     }
+    // Text is stored and signed as received; bytes that are not UTF-8 would be read back changed.
+    for (auto it = req.fields.begin(); error.empty() && it != req.fields.end(); ++it) {
+      if (!isValidUtf8(it.key())) error = "请求格式错误：字段名不是有效的 UTF-8 文本";
+      else if (it->is_string() && !isValidUtf8(it->get_ref<const std::string&>()))
+        error = "请求格式错误：字段 " + it.key() + " 不是有效的 UTF-8 文本";
+    }
     if (!error.empty()) return send(res, router->reject(req, error, 400));
     send(res, router->dispatch(req));
   }
