@@ -36,3 +36,30 @@ function(quill_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QUILLMAX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# quill_e2e(NAME name SCRIPT file [SHOTS name...] [SENT spec...] [TIMEOUT seconds])
+# An end-to-end test e2e_NAME: the automation script run by the real program offscreen against a real
+# sandbox on a free port with a fresh data folder and home (src/app/e2e.cpp). It passes when the program
+# exits 0, each shot NAME.png was written (to build/.../e2e-shots/NAME/) and the sandbox's request log
+# holds each SENT spec: "PATH" or "PATH?field=value&...", a request whose path ends with PATH and whose
+# fields include those values.
+function(quill_e2e)
+  if(NOT QUILL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "NAME;SCRIPT;TIMEOUT" "SHOTS;SENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 180)
+  endif()
+  set(args --client $<TARGET_FILE:quillmax> --script ${ARG_SCRIPT}
+    --shots ${CMAKE_BINARY_DIR}/e2e-shots/${ARG_NAME} --timeout ${ARG_TIMEOUT})
+  foreach(shot IN LISTS ARG_SHOTS)
+    list(APPEND args --shot ${shot})
+  endforeach()
+  foreach(spec IN LISTS ARG_SENT)
+    list(APPEND args --sent ${spec})
+  endforeach()
+  add_test(NAME e2e_${ARG_NAME} COMMAND $<TARGET_FILE:quillmax-e2e> ${args})
+  math(EXPR limit "${ARG_TIMEOUT} + 60")
+  set_tests_properties(e2e_${ARG_NAME} PROPERTIES TIMEOUT ${limit})
+endfunction()

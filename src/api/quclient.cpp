@@ -19,7 +19,12 @@ const std::string& keyOrDefault(const std::string& key) {
 QUClient& QUClient::sharedClient() { return APIClient::sharedClient(); }
 
 QUClient::QUClient(std::string baseURL, std::shared_ptr<base::http::Transport> transport)
-    : baseURL_(std::move(baseURL)), transport_(std::move(transport)) {
+    : transport_(std::move(transport)) {
+  setBaseURL(std::move(baseURL));
+}
+
+void QUClient::setBaseURL(std::string baseURL) {
+  baseURL_ = std::move(baseURL);
   if (!baseURL_.empty() && baseURL_.back() != '/') baseURL_ += '/';
 }
 

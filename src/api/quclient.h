@@ -93,6 +93,8 @@ class QUClient {
   void cancelHttpOpretion(TaskId task) const;
 
   const std::string& baseURL() const { return baseURL_; }
+  // Tests that start a server per test point the shared client at it (a trailing "/" is added).
+  void setBaseURL(std::string baseURL);
   std::string urlFor(const std::string& path) const;
   // The transport, shared with the image loader so that pictures travel the same session.
   const std::shared_ptr<base::http::Transport>& transport() const { return transport_; }

@@ -8,6 +8,8 @@
 
 #include "base/testing/temp_home.h"
 #include "kit/search_bar_title.h"
+#include "merchant/seller_detail_vc.h"
+#include "merchant/seller_tvc.h"
 #include "kit/theme.h"
 #include "model/store.h"
 #include "model/user.h"
@@ -157,7 +159,7 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
   EXPECT_EQ(app.window()->backgroundColor(), ui::Color::whiteColor());
   EXPECT_EQ(app.window()->rootViewController(), app.tabVC()) << "the tabs are the root, nobody signed in";
   ASSERT_TRUE(app.loginNavVC());
-  EXPECT_EQ(app.loginNavVC()->viewControllers().front()->title(), "登录");
+  EXPECT_EQ(app.loginNavVC()->viewControllers().front()->className(), "LoginVC");
   EXPECT_FALSE(app.loginNavVC()->view()->window()) << "the login stack is built and never shown";
 
   const std::vector<std::string> titles = {"首页", "分类", "特惠", "附近", "我的"};
@@ -265,7 +267,7 @@ TEST_F(AppDelegateTest, TheCartOfATabAsksForALoginThenOpensTheChosenCart) {
   auto root = std::dynamic_pointer_cast<ui::NavigationController>(ui::shared(home))->viewControllers().front();
   root->navigationItem().rightBarButtonItem()->sendAction();
   driver.advance(1);
-  EXPECT_EQ(driver.topTitle(), "登录");
+  EXPECT_EQ(driver.topTitle(), "登录用户");
   EXPECT_TRUE(app.tabVC()->tabBar()->isHidden());
   ASSERT_TRUE(driver.tapBack());
   driver.advance(1);
@@ -292,11 +294,13 @@ TEST(AppScreens, StandInsTakeTheirCallersSetters) {
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->baseItem, goods) << "shared, not copied";
   EXPECT_EQ(detail->bespeakidType, "824");
-  auto seller = std::dynamic_pointer_cast<SellerDetailStandIn>(registry.sellerDetailWithId("12", "961"));
+  auto seller = std::dynamic_pointer_cast<merchant::SellerDetailVC>(registry.sellerDetailWithId("12", "961"));
   ASSERT_TRUE(seller);
-  EXPECT_EQ(seller->seller->iD, "12");
-  EXPECT_EQ(seller->bespeakid, "961");
-  EXPECT_EQ(registry.sellerList("960")->title(), "酒店");
+  EXPECT_EQ(seller->seller()->iD, "12");
+  EXPECT_EQ(seller->bespeakid(), "961");
+  auto sellers = std::dynamic_pointer_cast<merchant::SellerTVC>(registry.sellerList("960"));
+  ASSERT_TRUE(sellers);
+  EXPECT_EQ(sellers->bespeakidType(), "960");
   auto menu = std::dynamic_pointer_cast<FoodMenuStandIn>(registry.foodMenuWithShopId("5"));
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->baseItem->shop_id, "5");

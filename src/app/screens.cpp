@@ -1,5 +1,13 @@
 #include "app/screens.h"
 
+#include "account/login_vc.h"
+#include "account/register.h"
+#include "catalogue/register.h"
+#include "food/register.h"
+#include "fuelcard/register.h"
+#include "merchant/register.h"
+#include "shop/register.h"
+
 #include "model/user.h"
 #include "ui/navigation_controller.h"
 
@@ -28,7 +36,7 @@ const std::vector<TabRoot>& tabRoots() {
   return roots;
 }
 
-ui::ViewControllerPtr makeLoginVC() { return ui::make<LoginStandIn>(); }
+ui::ViewControllerPtr makeLoginVC() { return ui::make<account::LoginVC>(); }
 
 void registerScreens(kit::ScreenRegistry& registry) {
   registry.setSearch([] { return standIn<StandInScreen>("搜索"); });
@@ -52,15 +60,14 @@ void registerScreens(kit::ScreenRegistry& registry) {
   registry.setFoodMenu([](std::shared_ptr<model::Shop> shop) { return standIn<FoodMenuStandIn>(std::move(shop)); });
   registry.setOilMenu([] { return standIn<StandInScreen>("中国石油"); });
   registry.setOrderList([] { return standIn<StandInScreen>("我的订单"); });
-  registry.setLoginGate([](ui::ViewController& caller) {
-    if (model::User::currentUser()) return false;
-    if (ui::NavigationController* nav = caller.navigationController()) {
-      auto login = makeLoginVC();
-      login->setHidesBottomBarWhenPushed(true);
-      nav->pushViewController(std::move(login), true);
-    }
-    return true;
-  });
+
+  // Each feature folder replaces the stand-ins of the screens it builds.
+  account::registerAccountScreens(registry);
+  catalogue::registerCatalogueScreens(registry);
+  shop::registerShopScreens(registry);
+  merchant::registerMerchantScreens(registry);
+  food::registerFoodScreens(registry);
+  fuelcard::registerFuelcardScreens(registry);
 }
 
 }  // namespace app

@@ -62,12 +62,6 @@ class FoodMenuStandIn : public StandInScreen {
   std::shared_ptr<model::Shop> baseItem;
 };
 
-// LoginVC.
-class LoginStandIn : public StandInScreen {
- public:
-  LoginStandIn() : StandInScreen("登录") {}
-};
-
 // A tab root: its title, and the navigation bar of every tab root (scan, title search bar, cart).
 class TabRootStandIn : public StandInScreen {
  public:

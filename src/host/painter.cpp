@@ -182,7 +182,7 @@ class TreePainter {
     const auto& value = label.text();
     if (!value || value->empty()) return;
     const ui::Rect b = label.bounds();
-    TextBlock::Format format{qtFont(label.font()), {}, qtAlignment(label.textAlignment())};
+    TextBlock::Format format{qtFont(label.fittedFont()), {}, qtAlignment(label.textAlignment())};
     if (label.attributedText()) format.ranges = qtFormats(*label.attributedText());
     // As many lines as the label allows and its height holds (at least one).
     double lineHeight = QFontMetricsF(format.font).lineSpacing();
@@ -190,7 +190,7 @@ class TreePainter {
     int lines = label.numberOfLines() == 0 ? fit : std::min(label.numberOfLines(), fit);
     TextBlock block(qtString(*value), format, b.width(), label.numberOfLines() != 1, lines, true);
     double y = b.y() + (b.height() - block.size().height()) / 2;
-    block.draw(p_, {b.x(), y}, qtColor(label.textColor()));
+    block.draw(p_, {b.x(), y}, qtColor(label.shownTextColor()));
   }
 
   QPainter& p_;

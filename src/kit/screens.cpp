@@ -77,9 +77,30 @@ ui::ViewControllerPtr ScreenRegistry::foodMenuWithShopId(const Text& shopId) con
   return foodMenu(std::move(shop));
 }
 
+ui::ViewControllerPtr ScreenRegistry::addressList() const {
+  return addressList_ ? addressList_() : standIn("收货地址");
+}
+
+ui::ViewControllerPtr ScreenRegistry::diningWay(model::Models<model::FoodGoods> foodArr, const Text& shopId,
+                                                const Text& shopName) const {
+  return diningWay_ ? diningWay_(std::move(foodArr), shopId, shopName) : standIn("用餐方式");
+}
+
 ui::ViewControllerPtr ScreenRegistry::oilMenu() const { return oilMenu_ ? oilMenu_() : standIn("中国石油"); }
 
 ui::ViewControllerPtr ScreenRegistry::orderList() const { return orderList_ ? orderList_() : standIn("我的订单"); }
+
+ui::ViewControllerPtr ScreenRegistry::classSecond(const Text& typeId, const Text& title) const {
+  if (classSecond_) return classSecond_(typeId, title);
+  return standIn(title.value_or(""));
+}
+
+ui::ViewControllerPtr ScreenRegistry::classGoods(const Text& typeId) const {
+  if (classGoods_) return classGoods_(typeId);
+  return standIn(AFDataDefine_Additions::strWithBespeakidType(typeId.value_or("")));
+}
+
+ui::ViewControllerPtr ScreenRegistry::tutecan() const { return tutecan_ ? tutecan_() : standIn("土特产"); }
 
 bool ScreenRegistry::needPushLoginVC(ui::ViewController& caller) const {
   if (loginGate_) return loginGate_(caller);

@@ -25,6 +25,9 @@ class ScreenRegistry {
   using MakeSellerDetail =
       std::function<ui::ViewControllerPtr(std::shared_ptr<model::Seller> seller, const Text& bespeakid)>;
   using MakeFoodMenu = std::function<ui::ViewControllerPtr(std::shared_ptr<model::Shop> baseItem)>;
+  using MakeClassSecond = std::function<ui::ViewControllerPtr(const Text& typeId, const Text& title)>;
+  using MakeDiningWay = std::function<ui::ViewControllerPtr(model::Models<model::FoodGoods> foodArr,
+                                                            const Text& shopId, const Text& shopName)>;
   // Answers true after pushing the login screen onto the caller's stack (the caller stops), false when
   // a member is signed in.
   using LoginGate = std::function<bool(ui::ViewController& caller)>;
@@ -44,7 +47,12 @@ class ScreenRegistry {
   void setFoodMenu(MakeFoodMenu make) { foodMenu_ = std::move(make); }
   void setOilMenu(Make make) { oilMenu_ = std::move(make); }
   void setOrderList(Make make) { orderList_ = std::move(make); }
+  void setAddressList(Make make) { addressList_ = std::move(make); }
+  void setDiningWay(MakeDiningWay make) { diningWay_ = std::move(make); }
   void setLoginGate(LoginGate gate) { loginGate_ = std::move(gate); }
+  void setClassSecond(MakeClassSecond make) { classSecond_ = std::move(make); }
+  void setClassGoods(MakeWithType make) { classGoods_ = std::move(make); }
+  void setTutecan(Make make) { tutecan_ = std::move(make); }
 
   // SearchTVC.
   ui::ViewControllerPtr search() const;
@@ -72,12 +80,25 @@ class ScreenRegistry {
   ui::ViewControllerPtr oilMenu() const;
   // OrderTVC: the member's orders.
   ui::ViewControllerPtr orderList() const;
+  // ClassSecondVC: the second-level categories of a type, under the title.
+  ui::ViewControllerPtr classSecond(const Text& typeId, const Text& title) const;
+  // ClassGoodsTVC: the two-pane goods list of a type.
+  ui::ViewControllerPtr classGoods(const Text& typeId) const;
+  // TutecanTVC: the local specialties.
+  ui::ViewControllerPtr tutecan() const;
+  // MyAddressTVC: the member's delivery addresses.
+  ui::ViewControllerPtr addressList() const;
+  // FoodSelectTypeVC: the way of dining for the settled food-cart rows (shared, not copied).
+  ui::ViewControllerPtr diningWay(model::Models<model::FoodGoods> foodArr, const Text& shopId,
+                                  const Text& shopName) const;
   // LoginVC's needPushLoginVC. The stand-in pushes a titled screen when no member is signed in.
   bool needPushLoginVC(ui::ViewController& caller) const;
 
  private:
-  Make search_, scanner_, fuwu_, foodList_, oilMenu_, orderList_;
-  MakeWithType cart_, sellerList_;
+  Make search_, scanner_, fuwu_, foodList_, oilMenu_, orderList_, tutecan_, addressList_;
+  MakeWithType cart_, sellerList_, classGoods_;
+  MakeClassSecond classSecond_;
+  MakeDiningWay diningWay_;
   MakeGoodsDetail goodsDetail_;
   MakeSellerDetail sellerDetail_;
   MakeFoodMenu foodMenu_;

@@ -121,6 +121,8 @@ class Connection {
   bool ensureTable(const TableSpec& table) {
     if (created_.count(table.name)) return true;
     std::string sql = "CREATE TABLE IF NOT EXISTS " + sqlName(table.name) + " (";
+    // The declared key is the row id itself; AUTOINCREMENT keeps ids of deleted rows from coming back.
+    if (table.rowidsNeverReused) sql += "\"rowid\" INTEGER PRIMARY KEY AUTOINCREMENT, ";
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
       const auto& [name, type] = table.columns[i];
       if (i) sql += ", ";

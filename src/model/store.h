@@ -20,7 +20,8 @@
 // field list: reads fill it and inserts set it, and update/remove find the row by it. The columns are
 // the fields in declaration order (text TEXT, integers INTEGER, double REAL); a class may name a text
 // primary key with `static constexpr std::string_view primaryKey`, and then an insert replaces the row
-// holding the same key.
+// holding the same key. A class with `static constexpr bool rowidsNeverReused = true` never gives a
+// deleted row's id to a later row, so an object that outlived its row cannot reach another one.
 //
 // Every statement is parameterised; table and column names come only from the field lists. Calls run
 // synchronously on the calling thread; background jobs run in order on the store's one worker thread,
@@ -46,6 +47,7 @@ struct TableSpec {
   std::string_view name;
   std::vector<std::pair<std::string, ColumnType>> columns;
   std::string_view primaryKey;  // empty: none
+  bool rowidsNeverReused = false;  // a deleted row's id is never given to a later row
 };
 
 using Row = std::vector<Value>;
@@ -74,6 +76,7 @@ const TableSpec& tableSpec() {
     TableSpec s;
     s.name = T::table;
     if constexpr (requires { T::primaryKey; }) s.primaryKey = T::primaryKey;
+    if constexpr (requires { T::rowidsNeverReused; }) s.rowidsNeverReused = T::rowidsNeverReused;
     const T sample{};
     T::fields(sample, [&](const char* name, const auto& member, const char*) {
       s.columns.emplace_back(name, columnType<std::decay_t<decltype(member)>>());

@@ -31,6 +31,8 @@ struct AdImage {
 // One dish of a food merchant's menu, and one line of the device's food cart.
 struct FoodGoods {
   QUILL_TABLE(FoodGoods);
+  // The cart and the order screens hold rows as objects; one deleted stays deleted.
+  static constexpr bool rowidsNeverReused = true;
   std::int64_t rowid = 0;
 
   std::optional<std::string> memberId, shopId, shopName;  // set by the menu screen, never by the server

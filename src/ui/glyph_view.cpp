@@ -50,6 +50,7 @@ std::vector<GlyphView::Stroke> GlyphView::strokes() const {
     case Glyph::Cross: return {{{0.2, 0.2}, {0.8, 0.8}}, {{0.8, 0.2}, {0.2, 0.8}}};
     case Glyph::Info: return {{{0.5, 0.15}, {0.5, 0.25}}, {{0.5, 0.4}, {0.5, 0.85}}};
     case Glyph::Chevron: return {{{0.3, 0.15}, {0.7, 0.5}}, {{0.7, 0.5}, {0.3, 0.85}}};
+    case Glyph::BackChevron: return {{{0.62, 0.08}, {0.22, 0.5}}, {{0.22, 0.5}, {0.62, 0.92}}};
   }
   return {};
 }

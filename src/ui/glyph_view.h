@@ -9,8 +9,9 @@ namespace ui {
 
 // Small drawn signs made of straight strokes (thin subviews, rotated as needed), so the host paints
 // them as any views: the check of a checked row and of the success HUD, the cross of the error HUD,
-// the sign of the information HUD and the chevron of a disclosure indicator.
-enum class Glyph : uint8_t { Checkmark, Cross, Info, Chevron };
+// the sign of the information HUD, the chevron of a disclosure indicator and the back chevron of a
+// navigation bar.
+enum class Glyph : uint8_t { Checkmark, Cross, Info, Chevron, BackChevron };
 
 class GlyphView : public View {
  public:

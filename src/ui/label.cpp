@@ -1,5 +1,8 @@
 #include "ui/label.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
 Label::Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
@@ -38,6 +41,32 @@ void Label::setPreferredMaxLayoutWidth(double width) {
   if (width == preferredMaxWidth_) return;
   preferredMaxWidth_ = width;
   invalidateIntrinsicContentSize();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+  if (adjusts == adjustsFontSize_) return;
+  adjustsFontSize_ = adjusts;
+  setNeedsDisplay();
+}
+
+void Label::setMinimumScaleFactor(double scale) {
+  if (scale == minimumScale_) return;
+  minimumScale_ = scale < 0 ? 0 : scale;
+  setNeedsDisplay();
+}
+
+Font Label::fittedFont() const {
+  double width = bounds().width();
+  if (!adjustsFontSize_ || lines_ != 1 || !text_ || text_->empty() || width <= 0) return font_;
+  double natural = textMeasurer().measure(*text_, font_).width;
+  if (natural <= width) return font_;
+  Font fitted = font_;
+  fitted.size = std::max(font_.size * minimumScale_, std::floor(font_.size * width / natural * 2) / 2);
+  // Measurers are not linear in the size at every step: shrink by half points until it fits.
+  while (fitted.size > std::max(1.0, font_.size * minimumScale_) &&
+         textMeasurer().measure(*text_, fitted).width > width)
+    fitted.size -= 0.5;
+  return fitted;
 }
 
 Size Label::measure(double maxWidth) const {

@@ -6,10 +6,15 @@ namespace ui {
 
 NavigationBar::NavigationBar()
     : View(Rect{0, 0, 375, kHeight}), backButton_(std::make_shared<Button>(ButtonType::System)),
+      backChevron_(make<GlyphView>(Glyph::BackChevron, Color::black(), kChevronHeight)),
       titleLabel_(std::make_shared<Label>()) {
   titleLabel_->setFont(Font::boldSystemFont(17));
   titleLabel_->setTextAlignment(TextAlignment::Center);
   backButton_->titleLabel()->setFont(Font::systemFont(17));
+  // The platform's default back item: a chevron, then the title of the screen below.
+  backButton_->setContentEdgeInsets({0, kChevronWidth, 0, 0});
+  backChevron_->setUserInteractionEnabled(false);
+  backButton_->addSubview(backChevron_);
   backButton_->setHidden(true);
   addSubview(backButton_);
   addSubview(titleLabel_);
@@ -105,6 +110,8 @@ void NavigationBar::layoutSubviews() {
   if (!backButton_->isHidden()) {
     Size s = backButton_->intrinsicContentSize();
     backButton_->setFrame({left, (h - s.height) / 2, s.width, s.height});
+    backChevron_->setFrame({-2, (s.height - kChevronHeight) / 2, kChevronHeight, kChevronHeight});
+    backChevron_->setColor(backButton_->currentTitleColor());
     left += s.width + kMargin;
   }
   NavigationItem* top = topItem();

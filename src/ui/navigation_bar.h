@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/button.h"
+#include "ui/glyph_view.h"
 #include "ui/label.h"
 #include "ui/navigation_item.h"
 
@@ -48,12 +49,16 @@ class NavigationBar : public View {
 
   static constexpr double kHeight = 44;
   static constexpr double kMargin = 8;
+  // The back chevron's square, and the room it takes before the back title.
+  static constexpr double kChevronHeight = 21;
+  static constexpr double kChevronWidth = 15;
 
  private:
   void rebuild();
 
   std::vector<std::shared_ptr<NavigationItem>> items_;
   std::shared_ptr<Button> backButton_;
+  std::shared_ptr<GlyphView> backChevron_;  // inside the back button, before its title
   std::shared_ptr<Label> titleLabel_;
   std::vector<std::shared_ptr<View>> shown_;  // item views and title view now in the bar
   std::function<void()> backAction_;

@@ -9,6 +9,8 @@
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
 #include "ui/tab_bar_controller.h"
+#include "ui/text_field.h"
+#include "ui/text_view.h"
 
 namespace ui {
 namespace {
@@ -48,6 +50,17 @@ class HomeScreen : public ViewController {
 
     // Text that arrives later: after a delay, and from another thread (as a server reply does).
     status = addLabel("", {20, 400, 200, 20});
+
+    // A form: a field known by its placeholder, one by its text, and a text view by its placeholder.
+    mobile = make<TextField>(Rect{20, 440, 200, 30});
+    mobile->setPlaceholder("请输入手机号");
+    v->addSubview(mobile);
+    name = make<TextField>(Rect{20, 480, 200, 30});
+    name->setText("张三");
+    v->addSubview(name);
+    note = make<TextView>(Rect{20, 520, 300, 60});
+    note->setPlaceholder("备注");
+    v->addSubview(note);
   }
   void viewDidLoad() override { setTitle("首页"); }
 
@@ -60,6 +73,8 @@ class HomeScreen : public ViewController {
   void rowTapped() { ++rowTaps; }
 
   std::shared_ptr<Label> status;
+  std::shared_ptr<TextField> mobile, name;
+  std::shared_ptr<TextView> note;
   int rowTaps = 0;
 
  private:
@@ -141,6 +156,20 @@ TEST_F(DriverTest, TapsOnlyWhatIsVisibleEnabledAndOnTop) {
   ASSERT_TRUE(driver.tapBack()) << driver.lastFailure();
   EXPECT_EQ(driver.topClassName(), "HomeScreen");
   EXPECT_FALSE(driver.tapBack()) << "nothing to go back to";
+}
+
+// A script fills a form as a member would: tap the field by what it shows, then type.
+TEST_F(DriverTest, TapsTextInputsByPlaceholderOrText) {
+  ASSERT_TRUE(driver.tapText("请输入手机号")) << driver.lastFailure();
+  EXPECT_EQ(driver.editingInput(), delegate->home->mobile.get());
+  ASSERT_TRUE(driver.typeText("13700137000"));
+  EXPECT_EQ(delegate->home->mobile->text(), "13700137000");
+  ASSERT_TRUE(driver.tapText("张三")) << driver.lastFailure();
+  EXPECT_EQ(driver.editingInput(), delegate->home->name.get());
+  ASSERT_TRUE(driver.tapText("备注")) << driver.lastFailure();
+  EXPECT_EQ(driver.editingInput(), delegate->home->note.get());
+  ASSERT_TRUE(driver.typeText("不要辣"));
+  EXPECT_EQ(delegate->home->note->text(), "不要辣");
 }
 
 TEST_F(DriverTest, SwitchesTabsAndRecordsWhatTheAppOpens) {

@@ -1,0 +1,128 @@
+#include "account/my_address_edit_vc.h"
+
+#include "account/my_address_tvc.h"
+#include "api/api_client.h"
+#include "base/notification_center.h"
+#include "base/run_loop.h"
+#include "kit/navigation.h"
+#include "kit/view_factories.h"
+#include "ui/keyboard.h"
+#include "ui/progress_hud.h"
+
+namespace account {
+
+namespace {
+
+constexpr ui::Color kBackgroundColor = ui::Color::rgb(0.839f, 0.824f, 0.839f);
+
+// A row's caption at the form's left, 70 wide, from `top` down `height`.
+std::shared_ptr<ui::Label> caption(ui::View& form, const char* text, ui::Anchor top, double height) {
+  auto label = UIView_AutoSize::newUILableWithText(form, std::string(text), ui::Color::gray(), ui::Font::systemFont(15));
+  label->makeConstraints({label->topAnchor() == top, label->leftAnchor() == form.leftAnchor() + 10,
+                          label->widthAnchor() == 70, label->heightAnchor() == height});
+  return label;
+}
+
+// The input of a row, from its caption's right edge to 10 inside the form.
+void placeInput(ui::View& input, ui::Label& label, ui::View& form) {
+  input.makeConstraints({input.topAnchor() == label.topAnchor(), input.bottomAnchor() == label.bottomAnchor(),
+                         input.leftAnchor() == label.rightAnchor(), input.rightAnchor() == form.rightAnchor() - 10});
+}
+
+std::shared_ptr<ui::View> lineUnder(ui::View& form, ui::Label& label, ui::View& input) {
+  auto line = UIView_AutoSize::newDefaultLineView(form);
+  line->makeConstraints({line->topAnchor() == label.bottomAnchor(), line->leftAnchor() == label.leftAnchor(),
+                         line->rightAnchor() == input.rightAnchor(), line->heightAnchor() == 1});
+  return line;
+}
+
+}  // namespace
+
+void MyAddressEditVC::loadView() {
+  kit::QUScrollVC::loadView();
+  scrollView()->setBackgroundColor(kBackgroundColor);
+  ui::View& content = *contentView();
+
+  auto form = UIView_AutoSize::newUIViewWithBgColor(content, ui::Color::whiteColor());
+  form->makeConstraints({form->topAnchor() == content.topAnchor() + 10, form->leftAnchor() == content.leftAnchor(),
+                         form->widthAnchor() == content.widthAnchor()});
+
+  auto nameCaption = caption(*form, "收货人:", form->topAnchor(), 45);
+  nameField = UIView_AutoSize::newUITextFieldWithPlaceholder(*form, std::string("请输入收货人姓名"));
+  placeInput(*nameField, *nameCaption, *form);
+  auto line1 = lineUnder(*form, *nameCaption, *nameField);
+
+  auto telCaption = caption(*form, "手机号码:", line1->bottomAnchor(), 45);
+  telField = UIView_AutoSize::newUITextFieldWithPlaceholder(*form, std::string("请输入收货人联系电话"),
+                                                            ui::KeyboardType::PhonePad);
+  placeInput(*telField, *telCaption, *form);
+  auto line2 = lineUnder(*form, *telCaption, *telField);
+
+  auto addressCaption = caption(*form, "详细地址:", line2->bottomAnchor(), 80);
+  addressTextView = UIView_AutoSize::newUITextView(*form);
+  addressTextView->setPlaceholder(std::string("请输入详细地址"));
+  addressTextView->setFont(ui::Font::systemFont(15));
+  placeInput(*addressTextView, *addressCaption, *form);
+  form->makeConstraints({form->bottomAnchor() == addressCaption->bottomAnchor()});
+
+  auto save = UIView_Custom::addBButonWithTitle(content, std::string("保存"), this, &MyAddressEditVC::saveMethod);
+  save->makeConstraints({save->topAnchor() == form->bottomAnchor() + 10, save->leftAnchor() == content.leftAnchor() + 10,
+                         save->rightAnchor() == content.rightAnchor() - 10,
+                         save->heightAnchor() == save->widthAnchor() * 0.13});
+  content.makeConstraints({content.bottomAnchor() == save->bottomAnchor() + 20});
+}
+
+void MyAddressEditVC::viewDidLoad() {
+  kit::QUScrollVC::viewDidLoad();
+  setTitle(std::string(isAddState_ ? "新建地址" : "修改地址"));
+  if (!isAddState_) {
+    nameField->setText(address_->name);
+    telField->setText(address_->mobile);
+    addressTextView->setText(address_->address);
+  }
+}
+
+void MyAddressEditVC::saveMethod() {
+  if (saving_) return;
+  ui::KeyboardManager::sharedManager().resignFirstResponder();
+  model::Address edited = *address_;
+  if (nameField->text().empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("请输入姓名"));
+    return;
+  }
+  edited.name = nameField->text();
+  if (telField->text().empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("请输入电话号码"));
+    return;
+  }
+  edited.mobile = telField->text();
+  if (addressTextView->text().empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("请输入详细地址"));
+    return;
+  }
+  edited.address = addressTextView->text();
+
+  saving_ = true;
+  std::weak_ptr<MyAddressEditVC> weakSelf = ui::shared(this);
+  auto finished = [weakSelf, edited](api::APIObjectPtr reply) {
+    auto self = weakSelf.lock();
+    if (self) self->saving_ = false;
+    if (!reply->isSuccess()) {
+      ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+      return;
+    }
+    if (self) *self->address_ = edited;
+    base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);
+    base::RunLoop::main().after(kPopDelay, [weakSelf] {
+      if (auto screen = weakSelf.lock()) UIViewController_Connection::quPopToFatherViewControllerWithAnimated(*screen);
+    });
+    ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+  };
+  auto& client = api::APIClient::sharedClient();
+  if (isAddState_)
+    client.addressAddWithTag(ui::shared(this), edited, finished);
+  else
+    client.addressEditWithTag(ui::shared(this), edited, true, finished);
+}
+
+}  // namespace account

@@ -1,0 +1,202 @@
+#include "account/my_address_tvc.h"
+
+#include "account/my_address_edit_vc.h"
+#include "api/api_client.h"
+#include "kit/view_factories.h"
+#include "model/user.h"
+#include "ui/navigation_controller.h"
+#include "ui/navigation_item.h"
+#include "ui/progress_hud.h"
+
+namespace account {
+
+namespace {
+
+constexpr ui::Color kBackgroundColor = ui::Color::rgb(0.839f, 0.824f, 0.839f);
+
+// One of the card's three buttons: grey title, black while pressed, the picture right of it.
+template <class Action>
+std::shared_ptr<ui::Button> cardButton(ui::View& card, MyAddressTVC* target, Action action, const char* title,
+                                       const char* image) {
+  auto button = UIView_AutoSize::newUIButtonWithTarget(card, target, action, std::string(title), ui::Color::gray(),
+                                                       ui::Font::systemFont(15), ui::EdgeInsets{0, 5, 0, 0},
+                                                       ui::Image::named(image), ui::EdgeInsets{0, 0, 0, 20});
+  button->setTitleColor(ui::Color::black(), ui::ControlStateHighlighted);
+  return button;
+}
+
+}  // namespace
+
+void MyAddressTVC::didInit() {
+  kit::QURefreshTVC::didInit();
+  std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
+  addressObserver_ = base::NotificationCenter::defaultCenter().addObserver(
+      kMyAddressChangedNotification, [weakSelf](const base::Notification&) {
+        if (auto self = weakSelf.lock()) self->handleAddressChange();
+      });
+}
+
+void MyAddressTVC::viewDidLoad() {
+  kit::QURefreshTVC::viewDidLoad();
+  setTitle(std::string("收货地址"));
+  auto item = ui::make<ui::BarButtonItem>(std::string("新建地址"), ui::BarButtonItemStyle::Plain);
+  item->setTarget(this, &MyAddressTVC::itemRightMethod);
+  navigationItem().setRightBarButtonItem(item);
+  setTableSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView()->setBackgroundColor(kBackgroundColor);
+}
+
+void MyAddressTVC::handleAddressChange() {
+  // Before the view exists there is nothing to refresh: the list loads when it first appears.
+  if (!isViewLoaded()) return;
+  beginHeaderRereshing();
+}
+
+void MyAddressTVC::reloadTableViewDataSource() {
+  kit::QURefreshTVC::reloadTableViewDataSource();
+  auto load = currentLoad();
+  auto user = model::User::currentUser();
+  std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
+  api::APIClient::sharedClient().addressListWithTag(
+      ui::shared(this), user ? user->iD : std::nullopt,
+      [weakSelf, load](api::ListOf<model::Address> list, api::APIObjectPtr reply) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->reloadWithTableArr(list, reply, load);
+        self->setStartId(-1);
+      });
+}
+
+void MyAddressTVC::itemRightMethod() {
+  auto editor = ui::make<MyAddressEditVC>();
+  editor->setIsAddState(true);
+  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+std::shared_ptr<model::Address> MyAddressTVC::addressOfButton(ui::Button* sender) {
+  if (!sender || !tableView()) return nullptr;
+  ui::Rect inTable = sender->convertRectToView(sender->bounds(), tableView().get());
+  auto indexPath = tableView()->indexPathForRowAtPoint(inTable.origin);
+  if (!indexPath) return nullptr;
+  return tableArr().at<model::Address>(size_t(indexPath->row));
+}
+
+void MyAddressTVC::editeMethod(ui::Button* sender) {
+  auto address = addressOfButton(sender);
+  if (!address) return;
+  auto editor = ui::make<MyAddressEditVC>();
+  editor->setIsAddState(false);
+  editor->setAddress(address);
+  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(editor, true);
+}
+
+void MyAddressTVC::defualtMethod(ui::Button* sender) {
+  auto address = addressOfButton(sender);
+  if (!address) return;
+  ui::ProgressHUD::showWithStatus("设置中...");
+  // The flag goes out with the request; the shared address takes it only once the server agrees.
+  model::Address request = *address;
+  request.is_default = true;
+  std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
+  api::APIClient::sharedClient().addressEditWithTag(
+      ui::shared(this), request, true, [weakSelf, id = address->iD](api::APIObjectPtr reply) {
+        auto self = weakSelf.lock();
+        if (!reply->isSuccess()) {
+          ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+          return;
+        }
+        if (self) {
+          auto list = self->tableArr().all<model::Address>();
+          for (auto& each : list) each->is_default = each->iD.value_or("") == id.value_or("");
+          self->tableArr().assign(list);
+          if (self->tableView()) self->tableView()->reloadData();
+        }
+        ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+      });
+}
+
+void MyAddressTVC::deleteMethod(ui::Button* sender) {
+  auto address = addressOfButton(sender);
+  if (!address) return;
+  ui::ProgressHUD::showWithStatus("删除中...");
+  std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
+  api::APIClient::sharedClient().addressDelWithTag(
+      ui::shared(this), address->iD, [weakSelf, address](api::APIObjectPtr reply) {
+        auto self = weakSelf.lock();
+        if (!reply->isSuccess()) {
+          ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+          return;
+        }
+        if (self) {
+          auto list = self->tableArr().all<model::Address>();
+          std::erase(list, address);
+          self->tableArr().assign(list);
+          if (self->tableView()) self->tableView()->reloadData();
+        }
+        ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+      });
+}
+
+double MyAddressTVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  if (tableArr().empty()) return kit::QURefreshTVC::tableViewHeightForRowAtIndexPath(tableView, indexPath);
+  return 100;
+}
+
+ui::TableViewCellPtr MyAddressTVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  auto address = tableArr().at<model::Address>(size_t(indexPath.row));
+  if (!address) return kit::QURefreshTVC::tableViewCellForRowAtIndexPath(tableView, indexPath);
+
+  auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+  if (!cell) {
+    cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
+    cell->setBackgroundColor(ui::Color::clear());
+    cell->contentView()->setBackgroundColor(ui::Color::clear());
+    ui::View& content = *cell->contentView();
+
+    auto card = UIView_AutoSize::newUIViewWithBgColor(content, ui::Color::whiteColor());
+    card->setTag(kCardTag);
+    card->makeConstraints({ui::pinEdges(card.get(), &content, {0, 0, 10, 0})});
+
+    auto name = UIView_AutoSize::newUILableWithText(*card, std::nullopt, ui::Color::black(), ui::Font::systemFont(15));
+    name->setTag(kNameTag);
+    name->makeConstraints({name->topAnchor() == card->topAnchor() + 5, name->leftAnchor() == card->leftAnchor() + 10,
+                           name->rightAnchor() == card->centerXAnchor(), name->heightAnchor() == 20});
+    auto mobile = UIView_AutoSize::newUILableWithText(*card, std::nullopt, ui::Color::black(), ui::Font::systemFont(15),
+                                                      ui::TextAlignment::Right);
+    mobile->setTag(kMobileTag);
+    mobile->makeConstraints({mobile->topAnchor() == name->topAnchor(), mobile->heightAnchor() == name->heightAnchor(),
+                             mobile->leftAnchor() == card->centerXAnchor(),
+                             mobile->rightAnchor() == card->rightAnchor() - 10});
+    auto where = UIView_AutoSize::newUILableWithText(*card, std::nullopt, ui::Color::gray(), ui::Font::systemFont(14));
+    where->setTag(kAddressTag);
+    where->makeConstraints({where->topAnchor() == name->bottomAnchor(), where->leftAnchor() == name->leftAnchor(),
+                            where->rightAnchor() == mobile->rightAnchor(), where->heightAnchor() == 20});
+    auto line = UIView_AutoSize::newDefaultLineView(*card);
+    line->makeConstraints({line->topAnchor() == where->bottomAnchor() + 5, line->leftAnchor() == where->leftAnchor(),
+                           line->rightAnchor() == where->rightAnchor(), line->heightAnchor() == 1});
+
+    auto edit = cardButton(*card, this, &MyAddressTVC::editeMethod, "编辑", "btn_edit.png");
+    edit->makeConstraints({edit->topAnchor() == line->bottomAnchor(), edit->leftAnchor() == line->leftAnchor(),
+                           ui::pinSize(edit.get(), {70, 30})});
+    auto makeDefault = cardButton(*card, this, &MyAddressTVC::defualtMethod, "默认", "btn_selectNo.png");
+    makeDefault->setTag(kDefaultTag);
+    makeDefault->makeConstraints({makeDefault->topAnchor() == edit->topAnchor(),
+                                  makeDefault->centerXAnchor() == card->centerXAnchor(),
+                                  ui::pinSize(makeDefault.get(), {70, 30})});
+    auto remove = cardButton(*card, this, &MyAddressTVC::deleteMethod, "删除", "btn_del.png");
+    remove->makeConstraints({remove->topAnchor() == edit->topAnchor(), remove->rightAnchor() == line->rightAnchor(),
+                             ui::pinSize(remove.get(), {70, 30})});
+  }
+  ui::View& content = *cell->contentView();
+  if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kNameTag))) label->setText(address->name);
+  if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMobileTag))) label->setText(address->mobile);
+  if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kAddressTag)))
+    label->setText(address->address);
+  if (auto button = std::dynamic_pointer_cast<ui::Button>(content.viewWithTag(kDefaultTag)))
+    button->setImage(ui::Image::named(address->is_default ? "cellSelectYes.png" : "cellSelectNo.png"),
+                     ui::ControlStateNormal);
+  return cell;
+}
+
+}  // namespace account

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/base_screens.h"
+#include "ui/text_field.h"
+
+namespace account {
+
+class Register1VC;
+
+// The second step of registration, password recovery and password change: the new password (and,
+// when registering, an optional promotion code). After success it leaves together with the phone step.
+class Register2VC : public kit::QUVC {
+ public:
+  int vcType() const { return vcType_; }
+  void setVcType(int vcType) { vcType_ = vcType; }
+  const std::optional<std::string>& tel() const { return tel_; }
+  void setTel(std::optional<std::string> tel) { tel_ = std::move(tel); }
+  const std::optional<std::string>& code() const { return code_; }
+  void setCode(std::optional<std::string> code) { code_ = std::move(code); }
+
+  void loadView() override;
+  void viewDidLoad() override;
+
+  void doneMethod();
+  // Takes this screen and the phone step below it off the stack, animated: only those two, and only
+  // while they are still there.
+  void popToLoginVC();
+
+  std::shared_ptr<ui::TextField> pwdField;
+  // Registration only; nullptr otherwise.
+  std::shared_ptr<ui::TextField> staffCodeField;
+
+  static constexpr double kPopDelay = 0.5;
+
+ private:
+  int vcType_ = 0;
+  std::optional<std::string> tel_, code_;
+};
+
+}  // namespace account

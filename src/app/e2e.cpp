@@ -1,0 +1,153 @@
+// quillmax-e2e: runs one automation script on the real program against a real sandbox, as CTest's
+// end-to-end tests do.
+//
+//   quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]... [--timeout S]
+//
+// It starts quillmax-sandbox on a free port with a fresh data folder, copies the sandbox's
+// client-settings.json into a fresh QUILLMAX_HOME, runs `quillmax --automate FILE --shots DIR`
+// offscreen and checks that it exits 0, that every named shot (NAME.png) was written, and that the
+// sandbox's request log holds every request named by a --sent SPEC: "PATH" or "PATH?name=value&...",
+// meaning a logged request whose path ends with PATH and whose fields include those values. The
+// sandbox always stops: at the end, on a failure, and with this process if it is killed.
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/http/http.h"
+#include "sandbox/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  std::string client, script, shots;
+  std::vector<std::string> expectedShots, sent;
+  int timeout = 180;
+};
+
+int usage(const std::string& problem) {
+  std::cerr << "quillmax-e2e: " << problem
+            << "\nusage: quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]..."
+               " [--timeout SECONDS]\n";
+  return 2;
+}
+
+fs::path freshFolder(const std::string& tag) {
+  std::string pattern = (fs::temp_directory_path() / ("quill-e2e-" + tag + "-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  return pattern;
+}
+
+// Runs the client; its exit status, or -1 when it had to be killed after `timeout` seconds.
+int runClient(const Options& o, const fs::path& home) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::setenv("QUILLMAX_HOME", home.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<std::string> args = {o.client, "--automate", o.script, "--shots", o.shots};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    std::perror("quillmax-e2e: exec");
+    ::_exit(127);
+  }
+  if (pid < 0) return -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeout);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::cerr << "quillmax-e2e: the client did not finish within " << o.timeout << " s\n";
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the log holds a request matching "PATH" or "PATH?name=value&...".
+bool logHas(const nlohmann::json& log, const std::string& spec) {
+  std::string path = spec.substr(0, spec.find('?'));
+  std::vector<std::pair<std::string, std::string>> wanted;
+  if (auto q = spec.find('?'); q != std::string::npos) wanted = base::http::formDecode(spec.substr(q + 1));
+  for (const auto& entry : log) {
+    std::string logged = entry.value("path", "");
+    while (!logged.empty() && logged.back() == '?') logged.pop_back();
+    if (!logged.ends_with(path)) continue;
+    const auto& fields = entry.contains("fields") ? entry["fields"] : nlohmann::json::object();
+    bool all = true;
+    for (const auto& [name, value] : wanted) {
+      auto it = fields.find(name);
+      std::string got = it == fields.end() ? "" : it->is_string() ? it->get<std::string>() : it->dump();
+      if (it == fields.end() || got != value) all = false;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (arg == "--client") o.client = value();
+    else if (arg == "--script") o.script = value();
+    else if (arg == "--shots") o.shots = value();
+    else if (arg == "--shot") o.expectedShots.push_back(value());
+    else if (arg == "--sent") o.sent.push_back(value());
+    else if (arg == "--timeout") o.timeout = std::atoi(value().c_str());
+    else return usage("unknown argument " + arg);
+  }
+  if (o.client.empty() || o.script.empty() || o.shots.empty() || o.timeout <= 0) return usage("missing arguments");
+
+  try {
+    fs::create_directories(o.shots);
+    for (const auto& name : o.expectedShots) fs::remove(fs::path(o.shots) / (name + ".png"));
+    fs::path home = freshFolder("home");
+    sandbox::testing::SandboxProcess sandbox;
+    std::cout << "sandbox on port " << sandbox.port() << "\n";
+    fs::copy_file(sandbox.dataDir() / "client-settings.json", home / "settings.json");
+    fs::permissions(home / "settings.json", fs::perms::owner_read | fs::perms::owner_write);
+
+    int status = runClient(o, home);
+    std::vector<std::string> problems;
+    if (status != 0) problems.push_back("the client exited with status " + std::to_string(status));
+    for (const auto& name : o.expectedShots) {
+      if (!fs::exists(fs::path(o.shots) / (name + ".png"))) problems.push_back("no shot " + name + ".png");
+    }
+    if (!o.sent.empty()) {
+      auto log = sandbox.requestLog();
+      for (const auto& spec : o.sent) {
+        if (!log.is_array() || !logHas(log, spec)) problems.push_back("the sandbox received no request " + spec);
+      }
+    }
+    sandbox.stop();
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    for (const auto& p : problems) std::cerr << "quillmax-e2e: " << p << "\n";
+    if (problems.empty()) std::cout << "quillmax-e2e: passed\n";
+    return problems.empty() ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "quillmax-e2e: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include "kit/item_btn_view.h"
+#include "ui/image_view.h"
+#include "ui/label.h"
+#include "ui/table_view_cell.h"
+
+namespace catalogue {
+
+// The goods tile: a square picture as wide as the tile, then a name line and a line with the old and
+// the new price side by side. The owner fills it and hides what it does not use; it is its width plus
+// 40 points high. Make it with ui::make.
+class GoodsItemView : public kit::QUItemBtnView {
+ public:
+  using kit::QUItemBtnView::QUItemBtnView;
+  void didInit() override;
+  virtual void prepareBackground() {}
+  virtual void layoutBackground() {}
+  void setHighlighted(bool highlighted, bool animated) override;
+
+  std::shared_ptr<ui::ImageView> thumbView;
+  std::shared_ptr<ui::Label> nameLable;
+  std::shared_ptr<ui::Label> priceOldLable;
+  std::shared_ptr<ui::Label> priceNewLable;
+};
+
+// The shop tile: a square picture and a centred name line under it.
+class ShopItemView : public kit::QUItemBtnView {
+ public:
+  using kit::QUItemBtnView::QUItemBtnView;
+  void didInit() override;
+  virtual void prepareBackground() {}
+  virtual void layoutBackground() {}
+  void setHighlighted(bool highlighted, bool animated) override;
+
+  std::shared_ptr<ui::ImageView> thumbView;
+  std::shared_ptr<ui::Label> nameLable;
+};
+
+// Two goods tiles side by side, 5 points apart and from the sides, 5 points below the row's top; the
+// pictures fill their squares. Row r shows items 2r and 2r + 1 of its owner's list.
+class GoodsTableViewCell : public ui::TableViewCell {
+ public:
+  using ui::TableViewCell::TableViewCell;
+  void didInit() override;
+
+  std::shared_ptr<GoodsItemView> view1;
+  std::shared_ptr<GoodsItemView> view2;
+};
+
+// Two shop tiles side by side, 10 points apart, from the sides and above the row's bottom.
+class ShopTableViewCell : public ui::TableViewCell {
+ public:
+  using ui::TableViewCell::TableViewCell;
+  void didInit() override;
+
+  std::shared_ptr<ShopItemView> view1;
+  std::shared_ptr<ShopItemView> view2;
+};
+
+// How many rows of two tiles a list of n items takes.
+inline int rowsForTwoTiles(size_t n) { return static_cast<int>(n / 2 + n % 2); }
+
+}  // namespace catalogue

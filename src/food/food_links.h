@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/models.h"
+#include "ui/view_controller.h"
+
+// The screens of other folders that the order screens open.
+namespace food::links {
+
+// The payment screen of a takeaway: the note, the amount and the delivery address; `orderCreated` runs
+// once the server has created the order.
+ui::ViewControllerPtr takeawayPayScreen(const std::string& note, float money, const std::optional<std::string>& addressId,
+                                        std::function<void()> orderCreated);
+// The payment screen of a table reservation.
+ui::ViewControllerPtr reservationPayScreen(std::shared_ptr<model::OrderYuyuePost> item, float money,
+                                           const std::optional<std::string>& bespeakid);
+// The member's delivery addresses.
+ui::ViewControllerPtr addressList();
+
+}  // namespace food::links

@@ -1,0 +1,67 @@
+#include "food/food_order_note.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace food {
+
+std::size_t characterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+std::string money2(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  return buffer;
+}
+
+namespace {
+
+float amountOf(const model::FoodGoods& dish) { return static_cast<float>(dish.price) * static_cast<float>(dish.num); }
+
+}  // namespace
+
+float foodTotal(const model::Models<model::FoodGoods>& dishes) {
+  float total = 0;
+  for (const auto& dish : dishes) {
+    if (dish) total += amountOf(*dish);
+  }
+  return total;
+}
+
+std::string foodOrderNote(const model::Models<model::FoodGoods>& dishes, const std::string& memberNote) {
+  // Shops in the order they first appear; a dish without a shop id is grouped with the others that
+  // have none.
+  std::vector<std::pair<std::string, model::Models<model::FoodGoods>>> shops;
+  for (const auto& dish : dishes) {
+    if (!dish) continue;
+    std::string shopId = dish->shopId.value_or("");
+    auto it = shops.begin();
+    while (it != shops.end() && it->first != shopId) ++it;
+    if (it == shops.end()) {
+      shops.emplace_back(shopId, model::Models<model::FoodGoods>{});
+      it = shops.end() - 1;
+    }
+    it->second.push_back(dish);
+  }
+
+  std::string note;
+  for (const auto& [shopId, list] : shops) {
+    float subtotal = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const model::FoodGoods& dish = *list[i];
+      if (i == 0) note += dish.shopName.value_or("") + ": ";
+      subtotal += amountOf(dish);
+      note += dish.name.value_or("") + " * " + money2(static_cast<float>(dish.price)) + "元/份 * " +
+              std::to_string(dish.num) + "份";
+      note += i + 1 < list.size() ? " , " : "  合计：" + money2(subtotal) + "元\n\n";
+    }
+  }
+  if (!memberNote.empty()) note += "\n备注：" + memberNote;
+  return note;
+}
+
+}  // namespace food

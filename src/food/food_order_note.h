@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/fields.h"
+#include "model/stored.h"
+
+namespace food {
+
+// Characters, not bytes: "张" is one character long.
+std::size_t characterCount(std::string_view text);
+
+// "%.2f" of an amount.
+std::string money2(double value);
+
+// The amount of the dishes in single precision: each dish's price times its portions, added dish by
+// dish in order. Screens show, send and hand on this one sum, so the three always agree.
+float foodTotal(const model::Models<model::FoodGoods>& dishes);
+
+// The order note of a takeaway or a table reservation: one block per shop, in the order in which the
+// shops first appear among the dishes, each "shop: dish * 12.50元/份 * 2份 , ...  合计：25.00元" and two
+// line breaks; then, when the member typed a note (blanks count), a line break and "备注：" with it.
+std::string foodOrderNote(const model::Models<model::FoodGoods>& dishes, const std::string& memberNote);
+
+}  // namespace food

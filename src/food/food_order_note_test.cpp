@@ -1,0 +1,42 @@
+#include "food/food_order_note.h"
+
+#include <gtest/gtest.h>
+
+namespace food {
+namespace {
+
+std::shared_ptr<model::FoodGoods> dish(const char* shopId, const char* shopName, const char* name, double price,
+                                       int num) {
+  auto d = std::make_shared<model::FoodGoods>();
+  d->shopId = shopId;
+  d->shopName = shopName;
+  d->name = name;
+  d->price = price;
+  d->num = num;
+  return d;
+}
+
+TEST(FoodOrderNote, GroupsByShopInFirstAppearanceOrderWithSubtotals) {
+  model::Models<model::FoodGoods> dishes = {dish("9", "甲店", "B", 12.5, 2), dish("3", "乙店", "X", 8, 1),
+                                            dish("9", "甲店", "C", 3, 1)};
+  EXPECT_EQ(foodOrderNote(dishes, ""),
+            "甲店: B * 12.50元/份 * 2份 , C * 3.00元/份 * 1份  合计：28.00元\n\n"
+            "乙店: X * 8.00元/份 * 1份  合计：8.00元\n\n");
+}
+
+TEST(FoodOrderNote, MemberNoteIsAppendedWhenNotEmptyBlanksIncluded) {
+  model::Models<model::FoodGoods> one = {dish("1", "店", "面", 12.5, 3)};
+  EXPECT_EQ(foodOrderNote(one, "  "), "店: 面 * 12.50元/份 * 3份  合计：37.50元\n\n\n备注：  ");
+  EXPECT_EQ(foodOrderNote({}, ""), "");
+  EXPECT_EQ(foodOrderNote({}, "少辣"), "\n备注：少辣");
+}
+
+TEST(FoodOrderNote, TotalIsTheSingleFloatSumInOrder) {
+  model::Models<model::FoodGoods> dishes = {dish("1", "a", "x", 12.5, 2), dish("1", "a", "y", 8, 1)};
+  EXPECT_EQ(money2(foodTotal(dishes)), "33.00");
+  EXPECT_EQ(money2(foodTotal({})), "0.00");
+  EXPECT_EQ(characterCount("张三"), 2u);
+}
+
+}  // namespace
+}  // namespace food

@@ -1,0 +1,163 @@
+#include "food/food_order_submit_vc.h"
+
+#include "api/api_client.h"
+#include "food/food_links.h"
+#include "food/food_order_note.h"
+#include "kit/theme.h"
+#include "kit/view_factories.h"
+#include "model/store.h"
+#include "ui/navigation_controller.h"
+#include "ui/progress_hud.h"
+
+namespace food {
+namespace {
+
+constexpr double kRow = 25;
+
+}  // namespace
+
+void deleteCartRows(const model::Models<model::FoodGoods>& dishes) {
+  model::Store& store = model::Store::shared();
+  for (const auto& dish : dishes) {
+    if (!dish || dish->rowid <= 0) continue;
+    store.remove(*dish);
+    dish->rowid = 0;
+  }
+}
+
+void FoodOrderSubmitVC::loadView() {
+  kit::QUScrollVC::loadView();
+  using namespace UIView_AutoSize;
+  ui::View& content = *contentView();
+  const ui::Font font = ui::Font::systemFont(14);
+
+  auto panel = newUIViewWithBgColor(content, ui::Color::whiteColor());
+  panel->makeConstraints({panel->topAnchor() == content.topAnchor() + 10, panel->leftAnchor() == content.leftAnchor(),
+                          panel->rightAnchor() == content.rightAnchor()});
+
+  // The address.
+  auto arrow = newUIImageViewWithImg(*panel, ui::Image::named("accmore.png"));
+  peopleNameLable_ = newUILableWithText(*panel, std::string("收件人:"), ui::Color::black(), font);
+  peopleTelLable_ = newUILableWithText(*panel, std::string("联系电话:"), ui::Color::black(), font);
+  peopleAddressLable_ = newUILableWithText(*panel, std::string("地址:"), ui::Color::black(), font);
+  peopleNameLable_->makeConstraints({peopleNameLable_->topAnchor() == panel->topAnchor() + 5,
+                                     peopleNameLable_->leftAnchor() == panel->leftAnchor() + 10,
+                                     peopleNameLable_->heightAnchor() == kRow});
+  peopleTelLable_->makeConstraints({peopleTelLable_->topAnchor() == peopleNameLable_->topAnchor(),
+                                    peopleTelLable_->leftAnchor() == peopleNameLable_->rightAnchor(),
+                                    peopleTelLable_->widthAnchor() == peopleNameLable_->widthAnchor(),
+                                    peopleTelLable_->rightAnchor() == arrow->leftAnchor(),
+                                    peopleTelLable_->heightAnchor() == kRow});
+  peopleAddressLable_->makeConstraints({peopleAddressLable_->topAnchor() == peopleNameLable_->bottomAnchor(),
+                                        peopleAddressLable_->leftAnchor() == peopleNameLable_->leftAnchor(),
+                                        peopleAddressLable_->rightAnchor() == peopleTelLable_->rightAnchor(),
+                                        peopleAddressLable_->heightAnchor() == kRow});
+  auto line1 = newDefaultLineView(*panel);
+  line1->makeConstraints({line1->topAnchor() == peopleAddressLable_->bottomAnchor() + 5,
+                          line1->leftAnchor() == panel->leftAnchor(), line1->rightAnchor() == panel->rightAnchor(),
+                          line1->heightAnchor() == 1});
+  arrow->makeConstraints({arrow->rightAnchor() == panel->rightAnchor() - 10, arrow->widthAnchor() == 15,
+                          arrow->heightAnchor() == 20,
+                          arrow->centerYAnchor() == peopleNameLable_->bottomAnchor()});
+
+  // The amounts.
+  auto goodsTitle = newUILableWithText(*panel, std::string("商品金额"), ui::Color::gray(), font);
+  goodsPriceLable_ = newUILableWithText(*panel, std::string("￥00.00"), kit::kThemeColor, font, ui::TextAlignment::Right);
+  auto totalTitle = newUILableWithText(*panel, std::string("合计总额"), ui::Color::gray(), font);
+  totalLable_ = newUILableWithText(*panel, std::string("￥00.00"), kit::kThemeColor, font, ui::TextAlignment::Right);
+  ui::View* above = line1.get();
+  double gap = 5;
+  for (auto [title, value] : {std::pair{goodsTitle.get(), goodsPriceLable_.get()}, std::pair{totalTitle.get(), totalLable_.get()}}) {
+    title->makeConstraints({title->topAnchor() == above->bottomAnchor() + gap, title->leftAnchor() == panel->leftAnchor() + 10,
+                            title->widthAnchor() == 80, title->heightAnchor() == kRow});
+    value->makeConstraints({value->topAnchor() == title->topAnchor(), value->leftAnchor() == title->rightAnchor() + 10,
+                            value->rightAnchor() == panel->rightAnchor() - 10, value->heightAnchor() == kRow});
+    above = title;
+    gap = 0;
+  }
+  auto line2 = newDefaultLineView(*panel);
+  line2->makeConstraints({line2->topAnchor() == totalTitle->bottomAnchor() + 5, line2->leftAnchor() == panel->leftAnchor(),
+                          line2->rightAnchor() == panel->rightAnchor(), line2->heightAnchor() == 1});
+
+  // The note.
+  auto noteTitle = newUILableWithText(*panel, std::string("备注:"), ui::Color::gray(), font);
+  noteTitle->makeConstraints({noteTitle->topAnchor() == line2->bottomAnchor() + 5,
+                              noteTitle->leftAnchor() == panel->leftAnchor() + 10, noteTitle->widthAnchor() == 80,
+                              noteTitle->heightAnchor() == kRow});
+  noteTextView_ = newUITextView(*panel);
+  noteTextView_->setFont(font);
+  noteTextView_->setBorderWidth(1);
+  noteTextView_->setBorderColor(kit::kLineColor);
+  noteTextView_->makeConstraints({noteTextView_->topAnchor() == noteTitle->bottomAnchor(),
+                                  noteTextView_->leftAnchor() == panel->leftAnchor() + 10,
+                                  noteTextView_->rightAnchor() == panel->rightAnchor() - 10,
+                                  noteTextView_->heightAnchor() == 100});
+  panel->makeConstraints({panel->bottomAnchor() == noteTextView_->bottomAnchor() + 10});
+
+  auto tap = ui::make<ui::TapGestureRecognizer>();
+  tap->setNumberOfTapsRequired(1);
+  tap->addTarget(this, &FoodOrderSubmitVC::addressSingleTap);
+  panel->addGestureRecognizer(tap);
+
+  auto pay = UIView_Custom::addBButonWithTitle(content, std::optional<std::string>("确认下单并支付"), this,
+                                               &FoodOrderSubmitVC::payMethod);
+  pay->makeConstraints({pay->topAnchor() == panel->bottomAnchor() + 20, pay->leftAnchor() == content.leftAnchor() + 10,
+                        pay->rightAnchor() == content.rightAnchor() - 10,
+                        pay->heightAnchor() == pay->widthAnchor() * 0.15});
+  content.makeConstraints({content.bottomAnchor() == pay->bottomAnchor() + 50});
+}
+
+void FoodOrderSubmitVC::viewDidLoad() {
+  kit::QUScrollVC::viewDidLoad();
+  setTitle("确认订单");
+}
+
+void FoodOrderSubmitVC::viewWillAppear(bool animated) {
+  kit::QUScrollVC::viewWillAppear(animated);
+  ui::ProgressHUD::showWithStatus("加载中...");
+  api::APIClient::sharedClient().addressDefultWithTag(
+      ui::shared(this), [self = ui::shared(this)](std::shared_ptr<model::Address> address, api::APIObjectPtr reply) {
+        if (address && reply && reply->isSuccess()) {
+          self->currentAddress_ = std::move(address);
+          self->reloadUI();
+          ui::ProgressHUD::dismiss();
+        } else {
+          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+        }
+      });
+  reloadUI();
+}
+
+void FoodOrderSubmitVC::reloadUI() {
+  if (!isViewLoaded()) return;
+  std::string total = "￥" + money2(foodTotal(foodArr_));
+  goodsPriceLable_->setText(total);
+  totalLable_->setText(total);
+  auto field = [this](const std::optional<std::string>& value) {
+    return currentAddress_ ? value.value_or("") : std::string("暂无");
+  };
+  std::shared_ptr<model::Address> address = currentAddress_ ? currentAddress_ : std::make_shared<model::Address>();
+  peopleNameLable_->setText("收件人:" + field(address->name));
+  peopleTelLable_->setText("联系电话:" + field(address->mobile));
+  peopleAddressLable_->setText("地址:" + field(address->address));
+}
+
+void FoodOrderSubmitVC::addressSingleTap(ui::TapGestureRecognizer*) {
+  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(links::addressList(), true);
+}
+
+void FoodOrderSubmitVC::payMethod(ui::Button*) {
+  std::string note = foodOrderNote(foodArr_, noteTextView_->text());
+  if (!currentAddress_) {
+    ui::ProgressHUD::showErrorWithStatus(kNoAddressText);
+    return;
+  }
+  float total = foodTotal(foodArr_);
+  // The dishes stay in the cart until the server has the order: backing out of payment, or an order
+  // the server refuses, keeps them.
+  auto dishes = foodArr_;
+  auto pay = links::takeawayPayScreen(note, total, currentAddress_->iD, [dishes] { deleteCartRows(dishes); });
+  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
+}
+
+}  // namespace food

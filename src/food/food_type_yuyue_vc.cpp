@@ -1,0 +1,202 @@
+#include "food/food_type_yuyue_vc.h"
+
+#include "api/api_client.h"
+#include "food/food_links.h"
+#include "food/food_order_note.h"
+#include "food/food_order_submit_vc.h"
+#include "kit/theme.h"
+#include "kit/view_factories.h"
+#include "model/code_tables.h"
+#include "model/foundation.h"
+#include "model/user.h"
+#include "ui/navigation_controller.h"
+#include "ui/progress_hud.h"
+
+namespace food {
+namespace {
+
+constexpr double kRow = 40;
+
+void bordered(ui::View& field) {
+  field.setBorderWidth(1);
+  field.setBorderColor(kit::kLineColor);
+}
+
+// The shop of the dishes when they all come from one.
+std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>> singleShop(
+    const model::Models<model::FoodGoods>& dishes) {
+  if (dishes.empty() || !dishes.front()->shopId || dishes.front()->shopId->empty()) return std::nullopt;
+  for (const auto& dish : dishes) {
+    if (dish->shopId != dishes.front()->shopId) return std::nullopt;
+  }
+  return std::pair{dishes.front()->shopId, dishes.front()->shopName};
+}
+
+}  // namespace
+
+void FoodTypeYuyueVC::loadView() {
+  kit::QUScrollVC::loadView();
+  using namespace UIView_AutoSize;
+  // Settled from the cart, the reservation learns its shop from the dishes when there is only one.
+  if (!shopId_ || shopId_->empty()) {
+    if (auto shop = singleShop(foodArr_)) {
+      shopId_ = shop->first;
+      if (!shopName_ || shopName_->empty()) shopName_ = shop->second;
+    }
+  }
+  ui::View& content = *contentView();
+  const ui::Font font = ui::Font::systemFont(15);
+  const std::string amount = "￥" + money2(foodTotal(foodArr_));
+
+  auto panel = newUIViewWithBgColor(content, ui::Color::whiteColor());
+  panel->makeConstraints({panel->topAnchor() == content.topAnchor() + 10, panel->leftAnchor() == content.leftAnchor(),
+                          panel->rightAnchor() == content.rightAnchor()});
+
+  auto label = [&](const char* text) { return newUILableWithText(*panel, std::string(text), ui::Color::black(), font); };
+  auto nameTitle = label("联系人:");
+  nameField_ = newUITextFieldWithPlaceholder(*panel, std::string("请输入联系人"));
+  auto numTitle = label("人数:");
+  numField_ = newUITextFieldWithPlaceholder(*panel, std::string("请输入预约人数"), ui::KeyboardType::NumberPad);
+  auto telTitle = label("电话:");
+  telField_ = newUITextFieldWithPlaceholder(*panel, std::string("请输入联系电话"), ui::KeyboardType::PhonePad);
+  auto timeTitle = label("时间:");
+  base::Date start = AFDataDefine_Additions::currentCustomDate();
+  timeField_ = kit::QUTextField::initWithPlaceholder(std::string("请选择预计到达时间"), start);
+  panel->addSubview(timeField_);
+  auto addressTitle = label("地址:");
+  addressField_ = newUITextFieldWithPlaceholder(*panel, std::string("请输入送达地址"));
+  for (auto* field : {nameField_.get(), numField_.get(), telField_.get(), static_cast<ui::TextField*>(timeField_.get())}) {
+    field->setFont(font);
+  }
+  for (auto* field : {nameField_.get(), numField_.get(), telField_.get(), static_cast<ui::TextField*>(timeField_.get()),
+                      addressField_.get()}) {
+    bordered(*field);
+  }
+  if (auto& picker = timeField_->datePickerView()) {
+    picker->setDatePickerMode(ui::DatePickerMode::DateAndTime);
+    picker->setTimeZone(QUTimeZoneCreation::timeZoneWithChinaSimple());
+    picker->setMinimumDate(start);
+  }
+  timeField_->updateValue();
+  // The field's text is the only record of the chosen time.
+  timeField_->setCallBackDate([](std::optional<base::Date>, const std::optional<std::string>&) {});
+
+  nameTitle->makeConstraints({nameTitle->topAnchor() == panel->topAnchor() + 10,
+                              nameTitle->leftAnchor() == panel->leftAnchor() + 10, nameTitle->widthAnchor() == 60,
+                              nameTitle->heightAnchor() == kRow});
+  nameField_->makeConstraints({nameField_->topAnchor() == nameTitle->topAnchor(),
+                               nameField_->leftAnchor() == nameTitle->rightAnchor(),
+                               nameField_->heightAnchor() == kRow});
+  numTitle->makeConstraints({numTitle->topAnchor() == nameTitle->topAnchor(),
+                             numTitle->leftAnchor() == nameField_->rightAnchor() + 10, numTitle->widthAnchor() == 60,
+                             numTitle->heightAnchor() == kRow});
+  numField_->makeConstraints({numField_->topAnchor() == nameTitle->topAnchor(),
+                              numField_->leftAnchor() == numTitle->rightAnchor(),
+                              numField_->rightAnchor() == panel->rightAnchor() - 10,
+                              numField_->widthAnchor() == nameField_->widthAnchor(), numField_->heightAnchor() == kRow});
+  ui::View* above = nameTitle.get();
+  for (auto [title, field] : {std::pair<ui::View*, ui::View*>{telTitle.get(), telField_.get()},
+                              std::pair<ui::View*, ui::View*>{timeTitle.get(), timeField_.get()},
+                              std::pair<ui::View*, ui::View*>{addressTitle.get(), addressField_.get()}}) {
+    title->makeConstraints({title->topAnchor() == above->bottomAnchor() + 10, title->leftAnchor() == panel->leftAnchor() + 10,
+                            title->widthAnchor() == 60, title->heightAnchor() == kRow});
+    field->makeConstraints({field->topAnchor() == title->topAnchor(), field->leftAnchor() == title->rightAnchor(),
+                            field->rightAnchor() == numField_->rightAnchor(), field->heightAnchor() == kRow});
+    above = title;
+  }
+  auto line1 = newDefaultLineView(*panel);
+  line1->makeConstraints({line1->topAnchor() == addressTitle->bottomAnchor() + 10, line1->leftAnchor() == panel->leftAnchor(),
+                          line1->rightAnchor() == panel->rightAnchor(), line1->heightAnchor() == 1});
+
+  auto goodsTitle = newUILableWithText(*panel, std::string("商品金额"), ui::Color::gray(), font);
+  goodsPriceLable_ = newUILableWithText(*panel, amount, kit::kThemeColor, font, ui::TextAlignment::Right);
+  auto totalTitle = newUILableWithText(*panel, std::string("合计总额"), ui::Color::gray(), font);
+  totalLable_ = newUILableWithText(*panel, amount, kit::kThemeColor, font, ui::TextAlignment::Right);
+  above = line1.get();
+  double gap = 10;
+  for (auto [title, value] : {std::pair{goodsTitle.get(), goodsPriceLable_.get()}, std::pair{totalTitle.get(), totalLable_.get()}}) {
+    title->makeConstraints({title->topAnchor() == above->bottomAnchor() + gap, title->leftAnchor() == panel->leftAnchor() + 10,
+                            title->widthAnchor() == 80, title->heightAnchor() == kRow});
+    value->makeConstraints({value->topAnchor() == title->topAnchor(), value->leftAnchor() == title->rightAnchor() + 10,
+                            value->rightAnchor() == panel->rightAnchor() - 10, value->heightAnchor() == kRow});
+    above = title;
+    gap = 0;
+  }
+  auto line2 = newDefaultLineView(*panel);
+  line2->makeConstraints({line2->topAnchor() == totalTitle->bottomAnchor() + 10, line2->leftAnchor() == panel->leftAnchor(),
+                          line2->rightAnchor() == panel->rightAnchor(), line2->heightAnchor() == 1});
+
+  auto noteTitle = newUILableWithText(*panel, std::string("备注:"), ui::Color::gray(), font);
+  noteTitle->makeConstraints({noteTitle->topAnchor() == line2->bottomAnchor() + 10,
+                              noteTitle->leftAnchor() == panel->leftAnchor() + 10, noteTitle->widthAnchor() == 80,
+                              noteTitle->heightAnchor() == kRow});
+  noteTextView_ = newUITextView(*panel);
+  noteTextView_->setFont(font);
+  bordered(*noteTextView_);
+  noteTextView_->makeConstraints({noteTextView_->topAnchor() == noteTitle->bottomAnchor(),
+                                  noteTextView_->leftAnchor() == panel->leftAnchor() + 10,
+                                  noteTextView_->rightAnchor() == panel->rightAnchor() - 10,
+                                  noteTextView_->heightAnchor() == 100});
+  panel->makeConstraints({panel->bottomAnchor() == noteTextView_->bottomAnchor() + 20});
+
+  auto pay = UIView_Custom::addBButonWithTitle(content, std::optional<std::string>("确认下单并支付"), this,
+                                               &FoodTypeYuyueVC::payMethod);
+  pay->makeConstraints({pay->topAnchor() == panel->bottomAnchor() + 20, pay->leftAnchor() == content.leftAnchor() + 10,
+                        pay->rightAnchor() == content.rightAnchor() - 10,
+                        pay->heightAnchor() == pay->widthAnchor() * 0.15});
+  content.makeConstraints({content.bottomAnchor() == pay->bottomAnchor() + 50});
+}
+
+void FoodTypeYuyueVC::viewDidLoad() {
+  kit::QUScrollVC::viewDidLoad();
+  setTitle("确认订单");
+}
+
+void FoodTypeYuyueVC::payMethod(ui::Button*) {
+  const std::pair<ui::TextField*, const char*> checks[] = {
+      {telField_.get(), "请输入手机号"},
+      {nameField_.get(), "请输入姓名"},
+      {numField_.get(), "请输入预约人数"},
+      {timeField_.get(), "请选择预约到达时间"},
+      {addressField_.get(), "请输入地址"},
+  };
+  for (const auto& [field, message] : checks) {
+    if (field->text().empty()) {
+      ui::ProgressHUD::showErrorWithStatus(std::string(message));
+      return;
+    }
+  }
+  float total = foodTotal(foodArr_);
+  std::string note = foodOrderNote(foodArr_, noteTextView_->text());
+  ui::ProgressHUD::showWithStatus("预约中...");
+  api::APIClient::sharedClient().orderFoodYuyueWithTag(
+      ui::shared(this), total, note, telField_->text(), nameField_->text(), numField_->text(), timeField_->text(),
+      addressField_->text(),
+      [self = ui::shared(this)](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
+        self->reservationAnswered(bespeakid, reply);
+      });
+}
+
+void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply) {
+  if (!reply || !reply->isSuccess()) {
+    ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::optional<std::string>(api::kNetworkFailureText));
+    return;
+  }
+  auto member = model::User::currentUser();
+  if (!member) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(api::kLoginFirstText));
+    return;
+  }
+  ui::ProgressHUD::showWithStatus("订单生成中...");
+  auto item = std::make_shared<model::OrderYuyuePost>();
+  item->bespeakid = bespeakid;
+  item->pay_type = 2;
+  item->member_id = member->iD;
+  item->shopid = shopId_;
+  float total = foodTotal(foodArr_);
+  deleteCartRows(foodArr_);
+  auto pay = links::reservationPayScreen(item, total, bespeakid);
+  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
+}
+
+}  // namespace food

@@ -1,0 +1,42 @@
+#include "fuelcard/oil_card_congzi_success_vc.h"
+
+#include "base/settings.h"
+#include "fuelcard/pictures.h"
+#include "kit/view_factories.h"
+#include "shop/leave_levels.h"
+
+namespace fuelcard {
+
+using namespace UIView_AutoSize;
+
+std::string serviceTelephone() { return base::Settings::shared().text("serviceTelephone", "400-860-9517"); }
+
+void OilCardCongziSuccessVC::viewDidLoad() {
+  kit::QUVC::viewDidLoad();
+  setTitle("加油卡充值");
+  ui::View& root = *view();
+
+  auto banner = newUIImageViewWithImg(root, ui::Image::named(kBannerImage));
+  banner->makeConstraints({banner->topAnchor() == root.topAnchor(), banner->leftAnchor() == root.leftAnchor(),
+                           banner->rightAnchor() == root.rightAnchor(),
+                           banner->heightAnchor() == banner->widthAnchor() * 0.5});
+
+  auto paid = newUILableWithText(root, std::optional<std::string>("充值成功"), ui::Color::rgb(0.094f, 0.69f, 0.545f),
+                                 ui::Font::systemFont(20));
+  paid->makeConstraints({paid->topAnchor() == banner->bottomAnchor() + 20, paid->leftAnchor() == root.leftAnchor() + 10,
+                         paid->rightAnchor() == root.rightAnchor() - 10, paid->heightAnchor() == 30.0});
+
+  auto help = newUILableWithText(root, "如有疑问，请致电" + serviceTelephone(), ui::Color::gray());
+  help->setNumberOfLines(0);
+  help->makeConstraints({help->topAnchor() == paid->bottomAnchor(), help->leftAnchor() == root.leftAnchor() + 10,
+                         help->rightAnchor() == root.rightAnchor() - 10, help->heightAnchor() == 60.0});
+}
+
+bool OilCardCongziSuccessVC::navigationShouldPopOnBackButton() {
+  popToFatherFatherVC();
+  return false;
+}
+
+void OilCardCongziSuccessVC::popToFatherFatherVC() { shop::leaveLevels(*this, 2); }
+
+}  // namespace fuelcard

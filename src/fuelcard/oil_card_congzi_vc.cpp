@@ -1,0 +1,191 @@
+#include "fuelcard/oil_card_congzi_vc.h"
+
+#include "api/api_client.h"
+#include "base/log.h"
+#include "fuelcard/oil_card_congzi_success_vc.h"
+#include "fuelcard/pictures.h"
+#include "kit/view_factories.h"
+#include "model/foundation.h"
+#include "services/alipay_result.h"
+#include "services/alipay.h"
+#include "shop/order_pay_popup_view.h"
+#include "shop/order_signer.h"
+#include "ui/navigation_controller.h"
+#include "ui/progress_hud.h"
+
+namespace fuelcard {
+
+using namespace UIView_AutoSize;
+
+namespace {
+
+// A rounded field of the form with its caption always shown at its left.
+std::shared_ptr<ui::TextField> newFormField(ui::View& parent, const char* placeholder, ui::KeyboardType keyboard,
+                                            const char* caption) {
+  auto field = newUITextFieldWithPlaceholder(parent, std::optional<std::string>(placeholder), keyboard);
+  field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+  field->setCornerRadius(5);
+  auto label = ui::make<ui::Label>(ui::Rect{0, 0, 60, 20});
+  label->setText(caption);
+  label->setTextColor(ui::Color::white(0.5f));
+  field->setLeftView(label);
+  field->setLeftViewMode(ui::TextFieldViewMode::Always);
+  return field;
+}
+
+}  // namespace
+
+void OilCardCongziVC::viewDidLoad() {
+  kit::QUVC::viewDidLoad();
+  setTitle("加油卡充值");
+  ui::View& root = *view();
+
+  auto banner = newUIImageViewWithImg(root, ui::Image::named(kBannerImage));
+  banner->makeConstraints({banner->topAnchor() == root.topAnchor(), banner->leftAnchor() == root.leftAnchor(),
+                           banner->rightAnchor() == root.rightAnchor(),
+                           banner->heightAnchor() == banner->widthAnchor() * 0.5});
+
+  accontTextField_ = newFormField(root, "请输入加油卡卡号", ui::KeyboardType::NumbersAndPunctuation, " 卡号：");
+  accontTextField_->setDelegate(ui::weakAs<ui::TextFieldDelegate>(this));
+  accontTextField_->makeConstraints(
+      {accontTextField_->topAnchor() == banner->bottomAnchor() + 20,
+       accontTextField_->leftAnchor() == root.leftAnchor() + 10,
+       accontTextField_->rightAnchor() == root.rightAnchor() - 10,
+       accontTextField_->heightAnchor() == accontTextField_->widthAnchor() * 0.12});
+
+  moneyTextField_ = newFormField(root, "请输入充值金额", ui::KeyboardType::NumberPad, " 金额：");
+  moneyTextField_->makeConstraints({moneyTextField_->topAnchor() == accontTextField_->bottomAnchor() + 10,
+                                    moneyTextField_->leftAnchor() == accontTextField_->leftAnchor(),
+                                    moneyTextField_->rightAnchor() == accontTextField_->rightAnchor(),
+                                    moneyTextField_->heightAnchor() == accontTextField_->heightAnchor()});
+
+  // Three to a row, 10 apart and 10 from the edges: each a third of the field's width less the gaps.
+  std::shared_ptr<ui::Button> last;
+  std::shared_ptr<ui::Button> rowStart;
+  for (size_t i = 0; i < numberArr_.size(); ++i) {
+    auto button = newUIButtonWithTarget(root, this, &OilCardCongziVC::btnMethod, numberArr_[i] + "元",
+                                        kit::kThemeColor, std::nullopt, ui::Color::gray());
+    button->setTag(kFirstAmountTag + int(i));
+    button->setBorderWidth(1);
+    button->setBorderColor(kit::kThemeColor);
+    const bool firstOfRow = i % 3 == 0;
+    auto above = firstOfRow ? (rowStart ? std::shared_ptr<ui::View>(rowStart) : std::shared_ptr<ui::View>(moneyTextField_))
+                            : std::shared_ptr<ui::View>(last);
+    button->makeConstraints(
+        {firstOfRow ? (button->topAnchor() == above->bottomAnchor() + 10) : (button->topAnchor() == above->topAnchor()),
+         firstOfRow ? (button->leftAnchor() == root.leftAnchor() + 10) : (button->leftAnchor() == last->rightAnchor() + 10),
+         button->widthAnchor() == moneyTextField_->widthAnchor() * (1.0 / 3) - 20.0 / 3,
+         button->heightAnchor() == button->widthAnchor() * 0.35});
+    if (firstOfRow) rowStart = button;
+    last = button;
+  }
+
+  auto submit = newUIButtonWithTarget(root, this, &OilCardCongziVC::submitMethod, std::optional<std::string>("确认充值"),
+                                      ui::Color::whiteColor(), ui::Font::systemFont(14),
+                                      UIImage_Additons::imageFromColor(kit::kThemeColor));
+  submit->makeConstraints({submit->topAnchor() == last->bottomAnchor() + 20,
+                           submit->leftAnchor() == moneyTextField_->leftAnchor(),
+                           submit->rightAnchor() == moneyTextField_->rightAnchor(),
+                           submit->heightAnchor() == submit->widthAnchor() * 0.13});
+
+  auto tip = newUILableWithText(root, std::optional<std::string>("温馨提示:"), ui::Color::red());
+  tip->setNumberOfLines(0);
+  tip->makeConstraints({tip->topAnchor() == submit->bottomAnchor(), tip->leftAnchor() == submit->leftAnchor(),
+                        tip->rightAnchor() == submit->rightAnchor(), tip->heightAnchor() == submit->heightAnchor()});
+
+  accontTextField_->setText(item_ ? item_->jyk_card_code : std::nullopt);
+}
+
+void OilCardCongziVC::btnMethod(ui::Button* sender) {
+  if (!sender) return;
+  size_t index = size_t(sender->tag() - kFirstAmountTag);
+  if (index < numberArr_.size()) moneyTextField_->setText(numberArr_[index]);
+}
+
+bool OilCardCongziVC::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accontTextField_.get(); }
+
+void OilCardCongziVC::submitMethod() {
+  if (accontTextField_->text().empty()) {
+    ui::ProgressHUD::showErrorWithStatus("请输入加油卡卡号");
+    return;
+  }
+  if (moneyTextField_->text().empty()) {
+    ui::ProgressHUD::showErrorWithStatus("请输入加油卡充值金额");
+    return;
+  }
+  showPaySheet();
+}
+
+void OilCardCongziVC::payWithMethod(int payMethod) {
+  api::APIClient::sharedClient().oilOrderPayWithTag(
+      ui::shared(this), item_ ? item_->jyk_card_code : std::nullopt, moneyTextField_->text(), payMethod,
+      [self = ui::shared(this), payMethod](std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                                           std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
+        if (!reply || !reply->isSuccess()) {
+          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+          return;
+        }
+        ui::ProgressHUD::dismiss();
+        if (payMethod == kPayMethodAlipay) {
+          self->alipayWithItem(alipay);
+        } else if (payMethod == kPayMethodWeixin) {
+          self->weixinpayWithItem(weixin);
+        }
+      });
+}
+
+void OilCardCongziVC::weixinpayWithItem(const std::shared_ptr<model::OrderWeixinPayResp>& item) {
+  if (!item) return;
+  if (!shop::hasUsableWeixinSign(*item)) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("暂无微信签名，无法支付"));
+    return;
+  }
+  if (!services::WXApi::shared().sendReq(shop::payReqOf(*item)))
+    ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
+}
+
+void OilCardCongziVC::alipayWithItem(const std::shared_ptr<model::OrderAlipayResp>& item) {
+  if (!item) return;
+  auto orderString = shop::signedAlipayOrderString(*item);
+  if (!orderString) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
+    return;
+  }
+  services::AlipaySDK::defaultService().payOrder(
+      *orderString, shop::kAlipayAppScheme,
+      [self = ui::shared(this)](const nlohmann::json& resultDic) { self->alipayResult(resultDic); });
+}
+
+void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
+  base::logLine("reslut = " + resultDic.dump());
+  int status = 0;
+  if (auto found = QUAdditions::objectWithKey(resultDic, "resultStatus")) {
+    if (found->is_number_integer()) {
+      status = found->get<int>();
+    } else if (found->is_string()) {
+      status = std::atoi(found->get<std::string>().c_str());
+    }
+  }
+  if (status == services::kAlipayPaid) {
+    paySuccessStatus();
+  } else if (status == services::kAlipayCancelled) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("您已取消支付，请在24小时内支付，谢谢！"));
+  }
+}
+
+void OilCardCongziVC::showPaySheet() {
+  auto sheet = shop::OrderPayPopupView::initWithTitle("付款详情", moneyTextField_->text());
+  sheet->setTapChangePayTypeCallBack([self = ui::shared(this)](int payType) { self->payWithMethod(payType); });
+  sheet->show();
+}
+
+void OilCardCongziVC::paySuccessStatus() {
+  if (ui::NavigationController* nav = navigationController())
+    nav->pushViewController(ui::make<OilCardCongziSuccessVC>(), true);
+}
+
+void OilCardCongziVC::onResp(services::BaseResp& resp) {
+  if (dynamic_cast<services::PayResp*>(&resp) && resp.errCode == services::WXSuccess) paySuccessStatus();
+}
+
+}  // namespace fuelcard

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/base_screens.h"
+#include "model/models.h"
+#include "services/wechat.h"
+#include "ui/text_field.h"
+
+namespace fuelcard {
+
+// "加油卡充值": pays money onto one card. The member picks or types an amount, confirms, chooses the pay
+// method on the pay sheet, and the screen creates the top-up on the server and hands it to the chosen
+// payment service. A paid Alipay top-up shows the success page.
+class OilCardCongziVC : public kit::QUVC, public ui::TextFieldDelegate, public services::WXApiDelegate {
+ public:
+  // The pay methods of the pay sheet and of the top-up order.
+  static constexpr int kPayMethodWeixin = 1;
+  static constexpr int kPayMethodAlipay = 2;
+
+  // The card topped up (set before the screen is shown); its jyk_card_code is the number sent.
+  const std::shared_ptr<model::OilCard>& item() const { return item_; }
+  void setItem(std::shared_ptr<model::OilCard> item) { item_ = std::move(item); }
+
+  const std::vector<std::string>& numberArr() const { return numberArr_; }
+  const std::shared_ptr<ui::TextField>& accontTextField() const { return accontTextField_; }
+  const std::shared_ptr<ui::TextField>& moneyTextField() const { return moneyTextField_; }
+
+  void viewDidLoad() override;
+
+  // A quick-amount button (tags 110 to 114): its amount replaces the typed one.
+  void btnMethod(ui::Button* sender);
+  // "确认充值": checks the fields and opens the pay sheet.
+  void submitMethod();
+  // The pay sheet's choice: creates the top-up order and hands it to the payment service.
+  void payWithMethod(int payMethod);
+  void weixinpayWithItem(const std::shared_ptr<model::OrderWeixinPayResp>& item);
+  void alipayWithItem(const std::shared_ptr<model::OrderAlipayResp>& item);
+  // Pushes the success page.
+  void paySuccessStatus();
+
+  // The card number is the card's and cannot be edited.
+  bool textFieldShouldBeginEditing(ui::TextField& field) override;
+  // A WeChat pay response that reaches this screen: a paid one shows the success page.
+  void onResp(services::BaseResp& resp) override;
+
+  static constexpr int kFirstAmountTag = 110;
+
+ private:
+  void showPaySheet();
+  void alipayResult(const nlohmann::json& resultDic);
+
+  std::shared_ptr<model::OilCard> item_;
+  std::vector<std::string> numberArr_{"100", "200", "500", "700", "1000"};
+  std::shared_ptr<ui::TextField> accontTextField_;
+  std::shared_ptr<ui::TextField> moneyTextField_;
+};
+
+}  // namespace fuelcard

@@ -1,0 +1,243 @@
+#include "fuelcard/oil_register_tvc.h"
+
+#include "account/field_cells.h"
+#include "api/api_client.h"
+#include "base/log.h"
+#include "fuelcard/oil_card_register_success_vc.h"
+#include "fuelcard/pictures.h"
+#include "kit/navigation.h"
+#include "kit/view_factories.h"
+#include "model/user.h"
+#include "services/image_source.h"
+#include "ui/device.h"
+#include "ui/navigation_controller.h"
+#include "ui/navigation_item.h"
+#include "ui/progress_hud.h"
+
+namespace fuelcard {
+
+using account::QUFieldImgTableViewCell;
+namespace picker = UIViewController_UIImagePicker;
+
+namespace {
+
+constexpr int kRows = 7;
+constexpr int kFirstPhotoRow = 4;
+
+struct TextRow {
+  const char* note;
+  ui::KeyboardType keyboard;
+  const char* placeholder;
+};
+const TextRow kTextRows[4] = {
+    {"本人姓名:", ui::KeyboardType::Default, "请输入真实姓名"},
+    {"证件号码:", ui::KeyboardType::NumbersAndPunctuation, "比如，请输入身份证号"},
+    {"手机号码:", ui::KeyboardType::PhonePad, "请输入手机号码"},
+    {"行驶证号:", ui::KeyboardType::NumbersAndPunctuation, "请输入行驶证号"},
+};
+const char* const kPhotoNotes[3] = {"身份证正面:", "身份证反面:", "行驶证正面:"};
+
+bool isBlank(const std::optional<std::string>& text) { return !text || text->empty(); }
+
+}  // namespace
+
+void OilRegisterTVC::viewDidLoad() {
+  kit::QUTVC::viewDidLoad();
+  setTitle("加油卡申请");
+  auto submit = ui::make<ui::BarButtonItem>(std::optional<std::string>("提交"), ui::BarButtonItemStyle::Plain);
+  submit->setTarget(this, &OilRegisterTVC::rightMethod);
+  navigationItem().setRightBarButtonItem(submit);
+}
+
+// ---------------------------------------------------------------- the table
+
+int OilRegisterTVC::tableViewNumberOfRowsInSection(ui::TableView&, int) { return kRows; }
+
+double OilRegisterTVC::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return 50; }
+
+double OilRegisterTVC::tableViewHeightForHeaderInSection(ui::TableView&, int) { return 1; }
+
+ui::TableViewCellPtr OilRegisterTVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  auto cell = std::dynamic_pointer_cast<QUFieldImgTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  if (!cell) {
+    cell = ui::make<QUFieldImgTableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+    cell->contentView()->setBackgroundColor(ui::Color::whiteColor());
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+  }
+  ui::TextField& field = *cell->textField;
+  field.setDelegate(ui::weakAs<ui::TextFieldDelegate>(this));
+  field.setKeyboardType(ui::KeyboardType::Default);
+  field.setInputAccessoryView(nullptr);
+
+  const int row = indexPath.row;
+  if (row < kFirstPhotoRow) {
+    const TextRow& text = kTextRows[row];
+    cell->noteLable->setText(text.note);
+    field.setKeyboardType(text.keyboard);
+    field.setPlaceholder(text.placeholder);
+    const Text* value[] = {&nameStr_, &idCardStr_, &mobileStr_, &carStr_};
+    std::weak_ptr<ui::TextField>* fields[] = {&nameField_, &idCardField_, &mobileField_, &carField_};
+    field.setText(value[row]->value_or(""));
+    *fields[row] = cell->textField;
+    field.setHidden(false);
+    cell->rightImgView->setHidden(true);
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
+  } else {
+    const ui::ImagePtr* photo[] = {&image1_, &image2_, &image3_};
+    const int index = row - kFirstPhotoRow;
+    cell->noteLable->setText(kPhotoNotes[index]);
+    cell->rightImgView->setImage(*photo[index] ? *photo[index] : ui::Image::named(kPhotoPlaceholderImage));
+    field.setHidden(true);
+    cell->rightImgView->setHidden(false);
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+  }
+  return cell;
+}
+
+void OilRegisterTVC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  tableView.deselectRowAtIndexPath(indexPath, true);
+  if (indexPath.row < kFirstPhotoRow || indexPath.row >= kRows) return;
+  isLoadImageStatus_ = indexPath.row - kFirstPhotoRow + 1;
+  editPortrait();
+}
+
+void OilRegisterTVC::textFieldDidEndEditing(ui::TextField& field) {
+  const std::pair<const std::weak_ptr<ui::TextField>*, Text*> pairs[] = {
+      {&nameField_, &nameStr_}, {&idCardField_, &idCardStr_}, {&mobileField_, &mobileStr_}, {&carField_, &carStr_}};
+  for (auto [known, text] : pairs) {
+    if (known->lock().get() == &field) *text = field.text();
+  }
+}
+
+// ---------------------------------------------------------------- photos
+
+void OilRegisterTVC::editPortrait() {
+  auto sheet = ui::make<ui::ActionSheet>(std::nullopt, ui::weakAs<ui::ActionSheetDelegate>(this), "取消", std::nullopt,
+                                         std::vector<std::string>{"拍照", "从相册中选取"});
+  sheet->showInView(*view());
+}
+
+void OilRegisterTVC::actionSheetClickedButtonAtIndex(ui::ActionSheet&, size_t buttonIndex) {
+  services::ImagePickRequest request;
+  if (buttonIndex == 0) {
+    if (!picker::isCameraAvailable() || !picker::doesCameraSupportTakingPhotos()) return;
+    request.sourceType = services::ImagePickerSourceType::Camera;
+  } else if (buttonIndex == 1) {
+    if (!picker::isPhotoLibraryAvailable()) return;
+    request.sourceType = services::ImagePickerSourceType::PhotoLibrary;
+  } else {
+    return;
+  }
+  request.mediaTypes = {services::kMediaTypeImage};
+  // The picker's answer lands after it has gone; a screen left meanwhile keeps nothing.
+  services::ImageSource::shared().pickImage(request, [weak = ui::weak(this)](ui::ImagePtr original) {
+    auto self = weak.lock();
+    if (self && original) self->didPickImage(original);
+  });
+  base::debugLine("Picker View Controller is presented");
+}
+
+void OilRegisterTVC::didPickImage(const ui::ImagePtr& original) {
+  if (isLoadImageStatus_ < 1 || isLoadImageStatus_ > 3) return;
+  ui::ImagePtr* images[] = {&image1_, &image2_, &image3_};
+  Text* paths[] = {&card_img_1_, &card_img_2_, &car_img_};
+  const int index = isLoadImageStatus_ - 1;
+  *images[index] = imageByScalingToMaxSize(original);
+  // A new photo replaces what was uploaded for that row: it is the one to send.
+  *paths[index] = std::nullopt;
+  if (tableView())
+    tableView()->reloadRowsAtIndexPaths({ui::IndexPath::forRow(kFirstPhotoRow + index, 0)},
+                                        ui::TableViewRowAnimation::Automatic);
+}
+
+ui::ImagePtr OilRegisterTVC::imageByScalingToMaxSize(const ui::ImagePtr& sourceImage) {
+  if (!sourceImage) return nullptr;
+  const double maxWidth = ui::Screen::mainScreen().bounds().width();
+  const ui::Size size = sourceImage->size();
+  if (size.width < maxWidth) return sourceImage;
+  ui::Size target;
+  if (size.width > size.height) {
+    target = {size.width * maxWidth / size.height, maxWidth};
+  } else {
+    target = {maxWidth, size.height * maxWidth / size.width};
+  }
+  return imageByScalingAndCroppingForSourceImage(sourceImage, target);
+}
+
+ui::ImagePtr OilRegisterTVC::imageByScalingAndCroppingForSourceImage(const ui::ImagePtr& sourceImage,
+                                                                    ui::Size targetSize) {
+  ui::ImagePtr scaled = sourceImage ? UIImage_Additons::imageCompressForSize(*sourceImage, targetSize) : nullptr;
+  if (!scaled) base::debugLine("could not scale image");
+  return scaled;
+}
+
+// ---------------------------------------------------------------- submitting
+
+void OilRegisterTVC::rightMethod() {
+  if (submitting_) return;
+  view()->endEditing(true);
+
+  const std::pair<bool, const char*> checks[] = {
+      {isBlank(nameStr_), "请输入姓名"},          {isBlank(mobileStr_), "请输入手机号"},
+      {isBlank(idCardStr_), "请输入身份证号"},    {isBlank(carStr_), "请输入行驶证号"},
+      {!image1_, "请选择身份证正面照"},           {!image2_, "请选择身份证反面照"},
+      {!image3_, "请选择行驶证正面照"},
+  };
+  for (auto [failed, message] : checks) {
+    if (failed) {
+      ui::ProgressHUD::showErrorWithStatus(message);
+      return;
+    }
+  }
+  // Only a member can apply: say so before any photo is sent.
+  if (!model::User::currentUser()) {
+    ui::ProgressHUD::showErrorWithStatus(api::kLoginFirstText);
+    return;
+  }
+
+  if (isBlank(card_img_1_)) return upload({&image1_, &card_img_1_, "正在上传身份证正面照"});
+  if (isBlank(card_img_2_)) return upload({&image2_, &card_img_2_, "正在上传身份证反面照"});
+  if (isBlank(car_img_)) return upload({&image3_, &car_img_, "正在上传行驶证正面照"});
+  apply();
+}
+
+void OilRegisterTVC::upload(Photo photo) {
+  submitting_ = true;
+  ui::ProgressHUD::showWithStatus(photo.status);
+  ui::ImagePtr sent = *photo.image;
+  api::APIClient::sharedClient().imguploadWithTag(
+      ui::shared(this), sent->bitmap(),
+      [self = ui::shared(this), photo, sent](std::optional<std::string> path, api::APIObjectPtr reply) {
+        self->submitting_ = false;
+        if (isBlank(path)) {
+          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+          return;
+        }
+        // A photo picked again while this one was on its way is the one to send: this path is not its.
+        if (*photo.image != sent) {
+          ui::ProgressHUD::dismiss();
+          return;
+        }
+        *photo.path = std::move(path);
+        ui::ProgressHUD::dismiss();
+        self->rightMethod();
+      });
+}
+
+void OilRegisterTVC::apply() {
+  submitting_ = true;
+  ui::ProgressHUD::showWithStatus("正在申请加油卡");
+  api::APIClient::sharedClient().oilRegisterWithTag(
+      ui::shared(this), nameStr_, mobileStr_, idCardStr_, carStr_, card_img_1_, card_img_2_, car_img_,
+      [self = ui::shared(this)](api::APIObjectPtr reply) {
+        self->submitting_ = false;
+        if (reply && reply->isSuccess()) {
+          if (ui::NavigationController* nav = self->navigationController())
+            nav->pushViewController(ui::make<OilCardRegisterSuccessVC>(), true);
+          return;
+        }
+        ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::optional<std::string>(api::kNetworkFailureText));
+      });
+}
+
+}  // namespace fuelcard

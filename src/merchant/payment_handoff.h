@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/models.h"
+#include "ui/view_controller.h"
+
+namespace merchant {
+
+// What a booking hands to the payment screen: the amount and exactly one order item; a reservation
+// also names its category type id.
+struct PaymentOrder {
+  float money = 0;
+  std::shared_ptr<model::OrderYuyuePost> itemYuyue;
+  std::shared_ptr<model::OrderYuyueMoviePost> itemMovieYuyue;
+  std::optional<std::string> bespeakid;
+};
+
+// The payment screen, filled with the order, ready to be pushed.
+ui::ViewControllerPtr makePaymentScreen(const PaymentOrder& order);
+
+}  // namespace merchant

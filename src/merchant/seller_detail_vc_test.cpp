@@ -1,0 +1,224 @@
+#include "merchant/seller_detail_vc.h"
+
+#include <gtest/gtest.h>
+
+#include "merchant/merchant_test_fixture.h"
+#include "merchant/seller_yuding_vc.h"
+#include "merchant/shop_combo_view.h"
+#include "ui/progress_hud.h"
+
+namespace merchant {
+namespace {
+
+using nlohmann::json;
+
+json twoCombos() {
+  return {{"status", "y"},
+          {"info", "ok"},
+          {"bespeaks",
+           {{{"id", "31"}, {"name", "豪华大床房"}, {"note", "含双早"}, {"imgs", "r1.png"}, {"oldprice", "298"}, {"price", "198"}},
+            {{"id", "32"}, {"name", "标准间"}, {"note", "无早"}, {"imgs", "r2.png"}, {"oldprice", "200"}, {"price", "150"}}}}};
+}
+
+class SellerDetailTest : public testing::RecordedScreenTest {
+ protected:
+  std::shared_ptr<SellerDetailVC> open(std::shared_ptr<model::Seller> seller, std::optional<std::string> type) {
+    auto screen = ui::make<SellerDetailVC>();
+    if (seller) screen->setSeller(std::move(seller));
+    screen->setBespeakid(std::move(type));
+    nav = show(screen);
+    return screen;
+  }
+  std::vector<std::shared_ptr<ShopComboView>> rows(SellerDetailVC& screen) {
+    std::vector<std::shared_ptr<ShopComboView>> out;
+    for (auto& view : screen.comboView()->subviews())
+      if (auto row = std::dynamic_pointer_cast<ShopComboView>(view)) out.push_back(row);
+    return out;
+  }
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(SellerDetailTest, ShowsTheListRecordAtOnceThenTheServersAndChoosesASetMenuToBook) {
+  auto hotel = std::make_shared<model::Seller>();
+  hotel->iD = "5";
+  hotel->name = "西湖宾馆";
+  hotel->mobile = "0571-1234";
+  auto screen = open(hotel, "960");
+
+  EXPECT_EQ(screen->title(), "商家详情");
+  EXPECT_TRUE(driver.isTextVisible("西湖宾馆"));
+  EXPECT_EQ(screen->telLable()->plainText(), " 0571-1234");
+  auto number = std::dynamic_pointer_cast<ui::Label>(screen->telLable()->runViews().back());
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->attributedText()->attributesAt(0).underlineStyle, 1);
+  EXPECT_EQ(number->textColor(), ui::Color::rgb(0.137f, 0.651f, 0.894f));
+  EXPECT_EQ(driver.hudStatus(), "加载中...");
+  auto* detail = pending("bespeaks/seller_data");
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->field("shopid"), "5");
+  auto* combos = pending("bespeaks/set_meal");
+  ASSERT_TRUE(combos);
+  EXPECT_EQ(combos->field("shopid"), "5");
+  EXPECT_EQ(combos->field("bespeakid"), "960");
+
+  // The set menus may come first.
+  answer("bespeaks/set_meal", twoCombos());
+  answer("bespeaks/seller_data",
+         {{"status", "y"},
+          {"shop", {{"id", "5"}, {"name", "西湖国宾馆"}, {"address", "杨公堤18号"}, {"mobile", "0571-8888"}, {"discount", "8折"}}}});
+  EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Hidden);
+  EXPECT_TRUE(driver.isTextVisible("西湖国宾馆"));
+  EXPECT_TRUE(driver.isTextVisible("杨公堤18号"));
+  EXPECT_TRUE(driver.isTextVisible(" 8折 "));
+  EXPECT_EQ(screen->seller()->name, "西湖国宾馆");
+
+  auto list = rows(*screen);
+  ASSERT_EQ(list.size(), 2u);
+  double width = screen->comboView()->bounds().width();
+  EXPECT_DOUBLE_EQ(list[0]->frame().height(), ui::roundToPixel(width * 0.23));
+  EXPECT_DOUBLE_EQ(list[1]->frame().origin.y, list[0]->frame().maxY() + 2);
+  EXPECT_DOUBLE_EQ(screen->comboView()->bounds().height(), list[1]->frame().maxY() + 10);
+  EXPECT_EQ(list[0]->tag(), 110);
+  EXPECT_TRUE(driver.isTextVisible("￥198元"));
+  EXPECT_FALSE(screen->yuyueButton()->isHidden());
+
+  // Not chosen yet.
+  ASSERT_TRUE(driver.tapText("预约"));
+  EXPECT_EQ(driver.hudStatus(), "请先选择套餐");
+
+  ASSERT_TRUE(driver.tap(*list[1]));
+  ASSERT_TRUE(driver.tap(*list[0]));
+  EXPECT_EQ(screen->selectIndex(), 0);
+  EXPECT_TRUE(list[0]->selectState());
+  EXPECT_FALSE(list[1]->selectState());
+  ASSERT_TRUE(driver.tap(*list[0]));
+  EXPECT_TRUE(list[0]->selectState());
+
+  // Signed out: the login screen, not the form.
+  ASSERT_TRUE(driver.tapText("预约"));
+  driver.advance(1);
+  EXPECT_EQ(driver.topTitle(), "登录");
+  ASSERT_TRUE(driver.tapBack());
+  driver.advance(1);
+
+  signIn();
+  ASSERT_TRUE(driver.tapText("预约"));
+  driver.advance(1);
+  auto form = std::dynamic_pointer_cast<SellerYudingVC>(ui::shared(driver.topViewController()));
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->seller(), screen->seller());
+  EXPECT_EQ(form->bespeakid(), "960");
+  EXPECT_EQ(form->sellerCombo()->iD, "31");
+  EXPECT_EQ(form->tableView()->style(), ui::TableViewStyle::Grouped);
+}
+
+TEST_F(SellerDetailTest, AnIdOnlyEntryAndFailedRepliesKeepWhatIsShown) {
+  auto id = std::make_shared<model::Seller>();
+  id->iD = "9";
+  auto screen = open(id, "961");
+  EXPECT_EQ(screen->telLable()->plainText(), " 暂无号码");
+  EXPECT_EQ(screen->topImgView()->image(), ui::Image::named("bj.png"));
+
+  fail("bespeaks/seller_data");
+  EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Error);
+  EXPECT_EQ(driver.hudStatus(), api::kNetworkFailureText);
+  EXPECT_EQ(screen->seller(), id);
+
+  answer("bespeaks/set_meal", {{"status", "n"}, {"info", "暂无套餐"}});
+  EXPECT_TRUE(rows(*screen).empty());
+  EXPECT_TRUE(screen->yuyueButton()->isHidden());
+  EXPECT_DOUBLE_EQ(screen->comboView()->bounds().height(), 0);
+  screen->yuyueMethod();
+  EXPECT_EQ(driver.hudStatus(), "暂无可选套餐");
+
+  // The telephone line of an entry without a number.
+  ASSERT_TRUE(driver.tapText("暂无号码"));
+  EXPECT_EQ(driver.hudStatus(), "暂无号码");
+  EXPECT_TRUE(driver.openedURLs().empty());
+}
+
+TEST_F(SellerDetailTest, ASuccessfulReplyWithoutAMerchantKeepsTheOneShown) {
+  auto hotel = std::make_shared<model::Seller>();
+  hotel->iD = "5";
+  hotel->name = "西湖宾馆";
+  auto screen = open(hotel, "960");
+  answer("bespeaks/seller_data", {{"status", "y"}, {"info", "ok"}});
+  EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Hidden);
+  EXPECT_EQ(screen->seller(), hotel);
+  EXPECT_TRUE(driver.isTextVisible("西湖宾馆"));
+}
+
+TEST_F(SellerDetailTest, WithoutAMerchantIdOrATypeNothingIsAsked) {
+  open(std::make_shared<model::Seller>(), "960");
+  auto noType = std::make_shared<model::Seller>();
+  noType->iD = "5";
+  open(noType, std::nullopt);
+  EXPECT_EQ(transport->count(), 0u);
+  EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Hidden);
+}
+
+TEST_F(SellerDetailTest, CallsOnlyAPhoneNumberAndEscapesWhatItShows) {
+  auto shop = std::make_shared<model::Seller>();
+  shop->iD = "5";
+  shop->mobile = "0571 8888";
+  auto screen = open(shop, "960");
+  ASSERT_TRUE(driver.tapText("0571 8888"));
+  EXPECT_EQ(driver.openedURLs(), std::vector<std::string>{"telprompt://0571%208888"});
+
+  answer("bespeaks/seller_data", {{"status", "y"}, {"shop", {{"id", "5"}, {"mobile", "<help>1</help>;x"}}}});
+  EXPECT_EQ(screen->telLable()->plainText(), " 暂无号码");
+  ASSERT_TRUE(driver.tapText("暂无号码"));
+  EXPECT_EQ(driver.hudStatus(), "暂无号码");
+  EXPECT_EQ(driver.openedURLs().size(), 1u);
+}
+
+TEST_F(SellerDetailTest, LoadsAnIntroductionOfThreeCharactersAndSizesItsView) {
+  struct Case {
+    std::string note;
+    bool loads;
+  };
+  for (const auto& c : std::vector<Case>{{"ab", false}, {"简介", false}, {"<p>", true}, {"店简介", true}}) {
+    auto shop = std::make_shared<model::Seller>();
+    shop->iD = "5";
+    shop->note = c.note;
+    auto screen = open(shop, "972");
+    driver.advance(0.5);
+    auto& web = *screen->hotelNoteView();
+    if (!c.loads) {
+      EXPECT_EQ(web.html(), "") << c.note;
+      EXPECT_DOUBLE_EQ(web.frame().height(), 1);
+      continue;
+    }
+    EXPECT_EQ(web.html(), c.note);
+    EXPECT_TRUE(web.baseURL()->ends_with("/shop_imgs/")) << *web.baseURL();
+    double expected = pageHeightOnScreen(web.stringByEvaluatingJavaScriptFromString("document.body.scrollHeight"),
+                                         web.stringByEvaluatingJavaScriptFromString("document.body.scrollWidth"),
+                                         screen->view()->bounds().width());
+    EXPECT_GT(expected, 0);
+    EXPECT_DOUBLE_EQ(web.frame().height(), ui::roundToPixel(expected + 20));
+  }
+}
+
+TEST_F(SellerDetailTest, ServiceRowsTakeTheirContentHeightAndAPoppedScreenGoesWhenItsRequestsEnd) {
+  std::weak_ptr<SellerDetailVC> gone;
+  {
+    auto shop = std::make_shared<model::Seller>();
+    shop->iD = "5";
+    auto screen = open(shop, "972");
+    answer("bespeaks/set_meal", twoCombos());
+    auto list = rows(*screen);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0]->thumbImgView()->isHidden());
+    EXPECT_GE(list[0]->frame().height(), 40 + 1 + 30);
+    EXPECT_LT(list[0]->frame().height(), screen->comboView()->bounds().width() * 0.23 + 40);
+    gone = screen;
+    nav->setViewControllers({ui::make<ui::ViewController>()}, false);
+    nav.reset();
+  }
+  EXPECT_FALSE(gone.expired()) << "the detail request still holds it";
+  fail("bespeaks/seller_data");
+  EXPECT_TRUE(gone.expired());
+}
+
+}  // namespace
+}  // namespace merchant

@@ -1,0 +1,212 @@
+#include "merchant/seller_yuding_vc.h"
+
+#include <gtest/gtest.h>
+
+#include "merchant/merchant_test_fixture.h"
+#include "shop/order_pay_type_vc.h"
+#include "ui/progress_hud.h"
+
+namespace merchant {
+namespace {
+
+using nlohmann::json;
+
+class BookingFormTest : public testing::RecordedScreenTest {
+ protected:
+  void SetUp() override {
+    RecordedScreenTest::SetUp();
+    signIn("7");
+  }
+  std::shared_ptr<SellerYudingVC> openForm(const std::string& type, bool withCombo = true) {
+    auto seller = std::make_shared<model::Seller>();
+    seller->iD = "5";
+    seller->shop_id = "88";
+    seller->name = "西湖国宾馆";
+    seller->price = "30";
+    auto form = kit::QUTVC::initWithStyle<SellerYudingVC>(ui::TableViewStyle::Grouped);
+    form->setSeller(seller);
+    form->setBespeakid(type);
+    if (withCombo) {
+      auto combo = std::make_shared<model::ShopCombo>();
+      combo->iD = "31";
+      combo->name = "豪华大床房";
+      combo->price = "198.00";
+      form->setSellerCombo(combo);
+    }
+    show(form);
+    return form;
+  }
+  ui::TableView& table(SellerYudingVC& form) { return *form.tableView(); }
+  void toTop(SellerYudingVC& form) { driver.scroll(table(form), -2000); }
+  void submit(SellerYudingVC& form) {
+    driver.scroll(table(form), 2000);
+    ASSERT_TRUE(driver.tapText("确定预约并支付")) << driver.lastFailure();
+  }
+  void type(const std::shared_ptr<kit::QUTextField>& field, const std::string& text) {
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(driver.typeText(*field, text)) << driver.lastFailure();
+  }
+  void pickGender(SellerYudingVC& form) {
+    ASSERT_TRUE(driver.tap(*form.sexField())) << driver.lastFailure();
+    ASSERT_TRUE(driver.tapText("完成")) << driver.lastFailure();
+  }
+  // Everything but the count, which is typed last and submitted without leaving its field.
+  void fillAll(SellerYudingVC& form) {
+    toTop(form);
+    type(form.nameField(), "张三");
+    type(form.telField(), "13700137000");
+    pickGender(form);
+    type(form.numField(), "2");
+  }
+  std::shared_ptr<shop::OrderPayTypeVC> payment() {
+    driver.advance(1);
+    return std::dynamic_pointer_cast<shop::OrderPayTypeVC>(ui::shared(driver.topViewController()));
+  }
+};
+
+TEST_F(BookingFormTest, ChecksInOrderThenRegistersTheHotelBookingAndPaysTheAmountShown) {
+  auto form = openForm("960");
+  EXPECT_EQ(form->title(), "提交订单");
+  EXPECT_TRUE(driver.isTextVisible("西湖国宾馆"));
+  EXPECT_TRUE(driver.isTextVisible("预订套餐:"));
+  EXPECT_TRUE(driver.isTextVisible("预约份数:"));
+  EXPECT_EQ(form->timeField()->text().size(), std::string("yyyy-MM-dd HH:mm:ss").size());
+
+  struct Step {
+    std::function<void()> fill;
+    std::string error;
+  };
+  const std::vector<Step> steps = {
+      {[&] { form->timeField()->setText(""); }, "请选择预订时间"},
+      {[&] { form->timeField()->setText("2030-01-02 18:30:00"); }, "请输入预约份数"},
+      {[&] { toTop(*form), type(form->numField(), "0"); }, "请输入预约份数"},
+      {[&] { toTop(*form), driver.tap(*form->numField()), driver.clearText(), type(form->numField(), "2"); },
+       "请填写用户姓名"},
+      {[&] { toTop(*form), type(form->nameField(), "张三"); }, "请填写手机号码"},
+      {[&] { toTop(*form), type(form->telField(), "13700137000"); }, "请选择性别"},
+  };
+  for (const auto& step : steps) {
+    step.fill();
+    submit(*form);
+    EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Error) << step.error;
+    EXPECT_EQ(driver.hudStatus(), step.error);
+  }
+  EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 0u);
+  EXPECT_TRUE(driver.isTextVisible("￥396.00元"));
+
+  toTop(*form);
+  pickGender(*form);
+  submit(*form);
+  EXPECT_EQ(driver.hudStatus(), "预订中...");
+  auto* sent = pending("bespeaks/bespeaks_from");
+  ASSERT_TRUE(sent);
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"bespeakid", "31"}, {"shopid", "88"},      {"money", "198.00"}, {"member_id", "7"},
+      {"number", "2"},     {"name", "张三"},      {"mobile", "13700137000"}, {"gender", "先生"},
+      {"time", "2030-01-02 18:30:00"}, {"note", SellerYudingVC::kDefaultNote}};
+  for (const auto& [name, value] : fields) EXPECT_EQ(sent->field(name), value) << name;
+  EXPECT_FALSE(sent->field("address"));
+
+  // A second tap while the registration runs books nothing more.
+  submit(*form);
+  EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 1u);
+
+  answer("bespeaks/bespeaks_from", {{"status", "y"}, {"info", "预约成功"}, {"bespeakid", 501}});
+  auto pay = payment();
+  ASSERT_TRUE(pay);
+  EXPECT_FLOAT_EQ(pay->money(), 396.0f);
+  ASSERT_TRUE(pay->itemYuyue());
+  EXPECT_EQ(pay->itemYuyue()->bespeakid, "501");
+  EXPECT_EQ(pay->itemYuyue()->pay_type, 2);
+  EXPECT_EQ(pay->itemYuyue()->member_id, "7");
+  EXPECT_EQ(pay->itemYuyue()->shopid, "88");
+  EXPECT_EQ(pay->bespeakid(), "960");
+  EXPECT_FALSE(pay->itemMovieYuyue());
+  EXPECT_TRUE(driver.isTextVisible("￥396.00"));
+}
+
+TEST_F(BookingFormTest, ARefusedOrFailedRegistrationLeavesTheFormToSubmitAgainWithTheNewTime) {
+  auto form = openForm("961");
+  fillAll(*form);
+  submit(*form);
+  answer("bespeaks/bespeaks_from", {{"status", "n"}, {"info", "该时段已约满"}});
+  EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Error);
+  EXPECT_EQ(driver.hudStatus(), "该时段已约满");
+  EXPECT_EQ(driver.topViewController(), form.get());
+
+  toTop(*form);
+  form->timeField()->setText("2031-05-06 07:08:09");
+  submit(*form);
+  EXPECT_EQ(pending("bespeaks/bespeaks_from")->field("time"), "2031-05-06 07:08:09");
+  fail("bespeaks/bespeaks_from");
+  EXPECT_EQ(driver.hudStatus(), api::kNetworkFailureText);
+
+  // Signed out meanwhile: nothing is pushed.
+  submit(*form);
+  model::User::logout();
+  answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "9"}});
+  EXPECT_EQ(driver.hudStatus(), api::kLoginFirstText);
+  driver.advance(1);
+  EXPECT_EQ(driver.topViewController(), form.get());
+}
+
+TEST_F(BookingFormTest, ACinemaBookingGoesStraightToPaymentWithATicketOrder) {
+  auto form = openForm("956");
+  EXPECT_TRUE(driver.isTextVisible("预订票数:"));
+  EXPECT_EQ(form->numField()->placeholder(), "请输票数");
+  fillAll(*form);
+  submit(*form);
+  EXPECT_EQ(transport->count(), 0u);
+  auto pay = payment();
+  ASSERT_TRUE(pay);
+  ASSERT_TRUE(pay->itemMovieYuyue());
+  EXPECT_FALSE(pay->itemYuyue());
+  EXPECT_EQ(pay->itemMovieYuyue()->product_id, "31");
+  EXPECT_EQ(pay->itemMovieYuyue()->number, 2);
+  EXPECT_EQ(pay->itemMovieYuyue()->member_id, "7");
+  EXPECT_EQ(pay->itemMovieYuyue()->pay_type, 2);
+  EXPECT_EQ(pay->itemMovieYuyue()->note, SellerYudingVC::kDefaultNote);
+  EXPECT_FLOAT_EQ(pay->money(), 396.0f);
+}
+
+TEST_F(BookingFormTest, AServiceAsksForAnAddressLastAndKeepsTheNoteWhenItsRowIsRebuilt) {
+  auto form = openForm("963", false);
+  EXPECT_TRUE(driver.isTextVisible("预订地址:"));
+  EXPECT_EQ(form->item()->bespeakid, "5");
+  EXPECT_EQ(form->item()->money, "30");
+  fillAll(*form);
+  driver.scroll(table(*form), 2000);
+  ASSERT_TRUE(driver.typeText(*form->noteTextView(), "请带工具")) << driver.lastFailure();
+  submit(*form);
+  EXPECT_EQ(driver.hudStatus(), "请输入地址");
+
+  toTop(*form);
+  type(form->addressField(), "文一路8号");
+  table(*form).reloadData();
+  driver.settle();
+  EXPECT_EQ(form->noteTextView()->text(), "请带工具");
+  submit(*form);
+  auto* sent = pending("bespeaks/bespeaks_from");
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->field("address"), "文一路8号");
+  EXPECT_EQ(sent->field("note"), "请带工具");
+  EXPECT_EQ(sent->field("bespeakid"), "5");
+  EXPECT_EQ(sent->field("shopid"), "88");
+  answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "77"}});
+  auto pay = payment();
+  ASSERT_TRUE(pay);
+  EXPECT_FLOAT_EQ(pay->money(), 60.0f);
+  EXPECT_EQ(pay->bespeakid(), "963");
+}
+
+TEST(BookingCount, ReadsTheLeadingWholeNumber) {
+  EXPECT_EQ(intValue("12"), 12);
+  EXPECT_EQ(intValue(" 3份"), 3);
+  EXPECT_EQ(intValue("-2"), -2);
+  EXPECT_EQ(intValue("两份"), 0);
+  EXPECT_EQ(intValue(""), 0);
+  EXPECT_EQ(intValue("99999999999"), 2147483647);
+}
+
+}  // namespace
+}  // namespace merchant

@@ -1,0 +1,49 @@
+#include "merchant/telephone.h"
+
+#include <gtest/gtest.h>
+
+#include "merchant/seller_detail_vc.h"
+#include "merchant/seller_tvc.h"
+
+namespace merchant {
+namespace {
+
+TEST(Telephone, OnlyPhoneCharactersMakeANumberAndALink) {
+  struct Case {
+    std::optional<std::string> mobile;
+    std::string markupNumber;
+    std::optional<std::string> url;
+  };
+  const std::vector<Case> cases = {
+      {"0571-8888 6666", "0571-8888 6666", "telprompt://0571-8888%206666"},
+      {"+86(571)1234", "+86(571)1234", "telprompt://+86(571)1234"},
+      {"1", "1", std::nullopt},  // shown, but too short to call
+      {"", kNoPhoneText, std::nullopt},
+      {std::nullopt, kNoPhoneText, std::nullopt},
+      {"110<help>x</help>", kNoPhoneText, std::nullopt},
+      {"10086;rm", kNoPhoneText, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(telephoneMarkup(c.mobile), "<thumb> </thumb> <help>" + c.markupNumber + "</help>") << *c.mobile;
+    EXPECT_EQ(telephoneURL(c.mobile), c.url) << c.mobile.value_or("(none)");
+  }
+}
+
+TEST(PageHeight, ScalesToTheScreenAndGuardsAZeroOrMissingWidth) {
+  EXPECT_DOUBLE_EQ(pageHeightOnScreen("1000", "640", 320), 500);
+  EXPECT_DOUBLE_EQ(pageHeightOnScreen("300", "640", 320), 150);
+  EXPECT_DOUBLE_EQ(pageHeightOnScreen("300", "0", 320), 300);
+  EXPECT_DOUBLE_EQ(pageHeightOnScreen("300", "", 320), 300);
+  EXPECT_DOUBLE_EQ(pageHeightOnScreen("", "", 320), 0);
+  EXPECT_DOUBLE_EQ(pageHeightOnScreen("inf", "1", 320), 0);
+}
+
+TEST(SellerList, TheTwoCinemasOfTheCinemaListHaveTheirOwnType) {
+  EXPECT_EQ(SellerTVC::detailBespeakid("969", "保利影院"), "956");
+  EXPECT_EQ(SellerTVC::detailBespeakid("969", "越界影院"), "957");
+  EXPECT_EQ(SellerTVC::detailBespeakid("969", "保利影院 "), "969");
+  EXPECT_EQ(SellerTVC::detailBespeakid("960", "保利影院"), "960");
+}
+
+}  // namespace
+}  // namespace merchant

@@ -1,0 +1,164 @@
+#include "shop/goods_detail_vc.h"
+
+#include <gtest/gtest.h>
+
+#include "shop/format.h"
+#include "shop/goods_num_select_view.h"
+#include "shop/order_submit_vc.h"
+#include "shop/shop_test_support.h"
+
+namespace shop {
+namespace {
+
+TEST(GoodsDetailReply, EveryNonEmptyValueIsTakenNumbersByTheirText) {
+  model::GoodsThumb goods;
+  goods.g_name = "旧名";
+  goods.g_price = 9;
+  goods.shop_id = "77";
+  goods.g_integral = "300";
+  nlohmann::json products = {{"name", "新名"},  {"price", "5"}, {"g_yprice", 12.5}, {"shop_id", 3},
+                             {"note", ""},      {"img", nullptr}, {"color", "红，蓝"}, {"discount", "999"},
+                             {"size", "abc"}};
+  GoodsDetailVC::takeDetail(goods, products);
+  EXPECT_EQ(goods.g_name, "新名");
+  EXPECT_DOUBLE_EQ(goods.g_price, 5);
+  EXPECT_DOUBLE_EQ(goods.g_yprice, 12.5);
+  EXPECT_EQ(goods.shop_id, "3");
+  EXPECT_FALSE(goods.g_note);
+  EXPECT_FALSE(goods.g_img);
+  EXPECT_EQ(goods.g_color, "红，蓝");
+  EXPECT_EQ(goods.g_integral, "300");  // the points, stock and sale times stay the creator's
+
+  GoodsDetailVC::takeDetail(goods, {{"price", "not a number"}});
+  EXPECT_DOUBLE_EQ(goods.g_price, 5);
+}
+
+class GoodsDetailTest : public testing::ShopScreenTest {
+ protected:
+  std::shared_ptr<GoodsDetailVC> open(std::shared_ptr<model::GoodsThumb> goods, std::optional<std::string> type) {
+    auto screen = ui::make<GoodsDetailVC>();
+    screen->setBaseItem(std::move(goods));
+    screen->setBespeakidType(std::move(type));
+    nav = showStack({ui::make<kit::QUVC>()}, screen);
+    EXPECT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    driver->settle();
+    return screen;
+  }
+  // The chooser's add button, once the overlay is up.
+  void chooseAndAdd(int plusTaps) {
+    auto overlay = std::dynamic_pointer_cast<GoodsNumSelectView>(
+        driver->keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
+    ASSERT_TRUE(overlay) << "no chooser";
+    for (int i = 0; i < plusTaps; ++i) ASSERT_TRUE(driver->tap(*overlay->numField()->plusButton()));
+    if (!overlay->colorArr().empty()) {
+      ASSERT_TRUE(driver->tap(*overlay->colorArr().back()));
+    }
+    ASSERT_TRUE(driver->tap(*overlay->panel()->subviews().back()));  // "加入购物车"
+  }
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
+  auto goods = goodsModelsOfType("826").at(0);
+  auto byId = std::make_shared<model::GoodsThumb>();
+  byId->_id = goods->_id;
+  auto screen = ui::make<GoodsDetailVC>();
+  screen->setBaseItem(byId);
+  nav = showStack({ui::make<kit::QUVC>()}, screen);
+  EXPECT_EQ(screen->priceNewLable()->text(), "￥0.00元");
+  EXPECT_TRUE(screen->priceOldLable()->isHidden());
+  EXPECT_TRUE(screen->zheLable()->isHidden());
+  EXPECT_EQ(driver->hudStatus(), "加载中...");
+
+  ASSERT_TRUE(waitFor([&] { return byId->g_name.has_value(); }));
+  driver->settle();
+  EXPECT_EQ(driver->topTitle(), "商品详情");
+  EXPECT_EQ(screen->nameLable()->text(), goods->g_name);
+  EXPECT_EQ(screen->priceNewLable()->text(), shop::strFormat("￥%.2f元", goods->g_price));
+  EXPECT_EQ(screen->numLable()->text(), "1件");
+  EXPECT_EQ(screen->addCartBtn()->titleForState(ui::ControlStateNormal), "加入购物车");
+  EXPECT_FALSE(screen->cartBtn()->isHidden());
+  if (goods->g_yprice > goods->g_price) {
+    EXPECT_FALSE(screen->zheLable()->isHidden());
+    EXPECT_EQ(screen->zheLable()->text(), shop::strFormat(" %.1f折 ", goods->g_price / goods->g_yprice * 10));
+  }
+  // The description page was loaded and measured.
+  EXPECT_FALSE(screen->goodsNoteView()->html().empty());
+  EXPECT_GT(screen->goodsNoteView()->frame().height(), 1);
+  EXPECT_NE(driver->hudStatus(), "加载商家详情...");
+}
+
+TEST_F(GoodsDetailTest, AddingPassesTheGateThenTheChooserThenOpensTheCart) {
+  auto goods = goodsModelsOfType("826").at(1);
+  auto screen = open(goods, std::string("826"));
+  ASSERT_TRUE(driver->tapText("已选："));
+  EXPECT_EQ(driver->topTitle(), "登录");
+  driver->tapBack();
+  driver->advance(1);
+
+  logIn();
+  ASSERT_TRUE(driver->tapText("加入购物车"));
+  chooseAndAdd(1);
+  EXPECT_EQ(screen->numLable()->text(), "2件");
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
+  driver->advance(0.5);
+  EXPECT_EQ(driver->topTitle(), "购物车");
+  auto cart = server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"];
+  ASSERT_EQ(cart.size(), 1u);
+  EXPECT_EQ(cart[0]["num"].dump(), "2");
+}
+
+TEST_F(GoodsDetailTest, PointsGoodsShowPointsAndGoToThePointsCart) {
+  logIn();
+  auto goods = goodsModelsOfType("6691");
+  ASSERT_FALSE(goods.empty());
+  auto screen = open(goods[0], std::string("669"));
+  EXPECT_EQ(screen->priceNewLable()->text(), "积分：" + goods[0]->g_integral.value_or(""));
+  EXPECT_TRUE(screen->priceOldLable()->isHidden());
+  ASSERT_TRUE(driver->tapText("加入购物车"));
+  chooseAndAdd(0);
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
+  driver->advance(0.5);
+  EXPECT_EQ(driver->topTitle(), "积分购物车");
+  EXPECT_EQ(server("/app/cart/cart_list", {{"member_id", memberId()}, {"type", "2"}}).json["cart"].size(), 1u);
+}
+
+TEST_F(GoodsDetailTest, FlashSaleWindowAndStockAreCheckedAndABuyGoesToConfirmation) {
+  logIn();
+  auto list = goodsModelsOfType("824");
+  std::shared_ptr<model::GoodsThumb> open_, early, late, soldOut;
+  for (const auto& g : list) {
+    std::string state = g->strWithTimeShow();
+    if (state == "马上抢" && !open_) open_ = g;
+    else if (state == "已结束" && !late) late = g;
+    else if (state == "已抢光" && !soldOut) soldOut = g;
+    else if (state.ends_with("开抢") && !early) early = g;
+  }
+  ASSERT_TRUE(open_ && early && late && soldOut);
+
+  for (auto [g, text] : {std::pair{early, "未开始"}, {late, "已结束"}, {soldOut, "已抢光"}}) {
+    auto page = open(g, std::string("824"));
+    ASSERT_TRUE(driver->tap(*page->addCartBtn()));
+    EXPECT_EQ(driver->hudStatus(), text);
+    EXPECT_FALSE(driver->keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
+  }
+
+  int stock = open_->g_num;
+  auto screen = open(open_, std::string("824"));
+  EXPECT_EQ(screen->addCartBtn()->titleForState(ui::ControlStateNormal), "马上抢");
+  EXPECT_TRUE(screen->cartBtn()->isHidden());
+  ASSERT_TRUE(driver->tap(*screen->addCartBtn()));
+  chooseAndAdd(1);
+  ASSERT_TRUE(waitFor([&] { return nav->viewControllers().size() == 3; }));
+  EXPECT_EQ(open_->g_num, stock - 2);
+  auto submit = std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
+  ASSERT_TRUE(submit);
+  ASSERT_EQ(submit->cartArr().size(), 1u);
+  EXPECT_EQ(submit->cartArr()[0]->iD, open_->_id);
+  EXPECT_EQ(submit->cartArr()[0]->num, 2);
+  EXPECT_FALSE(submit->cartArr()[0]->gift_id);
+  EXPECT_EQ(submit->bespeakidType(), "824");
+}
+
+}  // namespace
+}  // namespace shop

@@ -1,0 +1,180 @@
+#include "shop/order_pay_type_vc.h"
+
+#include <cstdlib>
+
+#include "api/api_client.h"
+#include "base/log.h"
+#include "base/run_loop.h"
+#include "kit/theme.h"
+#include "kit/view_factories.h"
+#include "services/alipay.h"
+#include "shop/format.h"
+#include "shop/leave_levels.h"
+#include "shop/order_signer.h"
+#include "ui/progress_hud.h"
+
+namespace shop {
+
+using namespace UIView_AutoSize;
+
+void OrderPayTypeVC::loadView() {
+  kit::QUVC::loadView();
+  ui::View& root = *view();
+  auto panel = newUIViewWithBgColor(root, ui::Color::whiteColor());
+  panel->makeConstraints({panel->topAnchor() == root.topAnchor() + 10, panel->leftAnchor() == root.leftAnchor(),
+                          panel->rightAnchor() == root.rightAnchor()});
+
+  auto totalTitle = newUILableWithText(*panel, std::string("商品合计总额:"), ui::Color::gray(), ui::Font::systemFont(14));
+  totalTitle->makeConstraints({totalTitle->topAnchor() == panel->topAnchor(),
+                               totalTitle->leftAnchor() == panel->leftAnchor() + 10,
+                               totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == 50});
+  moneyLable_ = newUILableWithText(*panel, strFormat("￥%.2f", double(money_)), kit::kThemeColor,
+                                   ui::Font::systemFont(14), ui::TextAlignment::Right);
+  moneyLable_->makeConstraints({moneyLable_->topAnchor() == totalTitle->topAnchor(),
+                                moneyLable_->leftAnchor() == totalTitle->rightAnchor() + 10,
+                                moneyLable_->rightAnchor() == panel->rightAnchor() - 10,
+                                moneyLable_->heightAnchor() == totalTitle->heightAnchor()});
+
+  auto line = newDefaultLineView(*panel);
+  line->makeConstraints({line->topAnchor() == totalTitle->bottomAnchor(), line->leftAnchor() == panel->leftAnchor(),
+                         line->rightAnchor() == panel->rightAnchor(), line->heightAnchor() == 1});
+
+  auto chooseTitle =
+      newUILableWithText(*panel, std::string("请选择支付方式:"), ui::Color::gray(), ui::Font::systemFont(14));
+  chooseTitle->makeConstraints({chooseTitle->topAnchor() == line->bottomAnchor(),
+                                chooseTitle->leftAnchor() == panel->leftAnchor() + 10,
+                                chooseTitle->widthAnchor() == 120, chooseTitle->heightAnchor() == 50});
+
+  const ui::EdgeInsets titleInsets{60, -70, 0, 0};
+  const ui::EdgeInsets imageInsets{0, 10, 40, 0};
+  weixinBtn_ = newUIButtonWithTarget(*panel, this, &OrderPayTypeVC::selectType1Method, std::string("微信支付"),
+                                     ui::Color::black(), ui::Font::systemFont(14), titleInsets,
+                                     ui::Image::named("weixin.png"), imageInsets);
+  alipayBtn_ = newUIButtonWithTarget(*panel, this, &OrderPayTypeVC::selectType2Method, std::string("支付宝支付"),
+                                     ui::Color::black(), ui::Font::systemFont(14), titleInsets,
+                                     ui::Image::named("alipay.png"), imageInsets);
+  weixinBtn_->makeConstraints({weixinBtn_->topAnchor() == chooseTitle->bottomAnchor() + 10,
+                               weixinBtn_->rightAnchor() == panel->centerXAnchor() - 50,
+                               weixinBtn_->widthAnchor() == 100, weixinBtn_->heightAnchor() == 120});
+  alipayBtn_->makeConstraints({alipayBtn_->topAnchor() == weixinBtn_->topAnchor(),
+                               alipayBtn_->leftAnchor() == panel->centerXAnchor() + 50,
+                               alipayBtn_->widthAnchor() == 100, alipayBtn_->heightAnchor() == 120});
+  panel->makeConstraints({panel->bottomAnchor() == weixinBtn_->bottomAnchor() + 10});
+}
+
+void OrderPayTypeVC::viewDidLoad() {
+  kit::QUVC::viewDidLoad();
+  setTitle(std::string("支付"));
+}
+
+void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
+void OrderPayTypeVC::selectType2Method() { selectType(kPayTypeAlipay); }
+
+void OrderPayTypeVC::selectType(int payType) {
+  // A second tap while the order is being created would create it twice.
+  if (loading_) return;
+  pay_type_ = payType;
+  bool kept = payType == kPayTypeWeixin ? payWeixinResp_ != nullptr : payAlipayResp_ != nullptr;
+  if (kept) {
+    startPay();
+  } else {
+    startLoadPay();
+  }
+}
+
+void OrderPayTypeVC::startLoadPay() {
+  if (loading_) return;
+  ui::ProgressHUD::showWithStatus("处理中...");
+  loading_ = true;
+  auto self = ui::shared(this);
+  api::PayCall done = [self](std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                             std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
+    self->loading_ = false;
+    if (reply && reply->status == "y") {
+      ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+      self->payWeixinResp_ = std::move(weixin);
+      self->payAlipayResp_ = std::move(alipay);
+      if (self->orderCreated_) self->orderCreated_();
+      base::RunLoop::main().after(0.3, [self] { self->startPay(); });
+    } else {
+      ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+    }
+  };
+  auto& client = api::APIClient::sharedClient();
+  api::Tag tag(self);
+  if (itemNomal_) {
+    itemNomal_->pay_type = pay_type_;
+    client.orderAddWithTag(tag, *itemNomal_, done);
+  } else if (itemYuyue_) {
+    itemYuyue_->pay_type = pay_type_;
+    client.orderYufuWithTag(tag, *itemYuyue_, done);
+  } else if (itemMovieYuyue_) {
+    itemMovieYuyue_->pay_type = pay_type_;
+    client.orderYufuMovieWithTag(tag, *itemMovieYuyue_, done);
+  } else if (itemMiao_) {
+    itemMiao_->pay_type = pay_type_;
+    client.orderMiaoshaWithTag(tag, *itemMiao_, done);
+  } else if (addressId_) {
+    client.orderFoodWithTag(tag, double(money_), noteStr_, pay_type_, addressId_, done);
+  } else if (order_id_) {
+    client.orderPayWithTag(tag, order_id_, pay_type_, done);
+  } else {
+    loading_ = false;
+    ui::ProgressHUD::dismiss();
+  }
+}
+
+void OrderPayTypeVC::startPay() {
+  if (pay_type_ == kPayTypeWeixin) {
+    if (!payWeixinResp_) return;
+    if (!hasUsableWeixinSign(*payWeixinResp_)) {
+      ui::ProgressHUD::showErrorWithStatus(std::string("暂无微信签名，无法支付"));
+      return;
+    }
+    if (!services::WXApi::shared().sendReq(payReqOf(*payWeixinResp_)))
+      ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
+  } else if (pay_type_ == kPayTypeAlipay) {
+    if (!payAlipayResp_) return;
+    auto orderString = signedAlipayOrderString(*payAlipayResp_);
+    if (!orderString) {
+      ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
+      return;
+    }
+    auto self = ui::shared(this);
+    services::AlipaySDK::defaultService().payOrder(
+        *orderString, kAlipayAppScheme, [self](const nlohmann::json& resultDic) { self->alipayResult(resultDic); });
+  }
+}
+
+void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
+  base::logLine("reslut = " + resultDic.dump());
+  int status = 0;
+  if (resultDic.is_object()) {
+    auto found = resultDic.find("resultStatus");
+    if (found != resultDic.end()) {
+      if (found->is_number_integer()) {
+        status = found->get<int>();
+      } else if (found->is_string()) {
+        status = std::atoi(found->get<std::string>().c_str());
+      }
+    }
+  }
+  if (status == 9000) {
+    ui::ProgressHUD::showWithStatus("订单已支付成功！可在\"我的订单\"里面查看实时进度");
+  } else if (status == 6001) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("您已取消支付，请在24小时内支付，谢谢！"));
+  }
+  auto self = ui::shared(this);
+  base::RunLoop::main().after(0.5, [self] { self->popToFatherFatherVC(); });
+}
+
+void OrderPayTypeVC::popToFatherFatherVC() { leaveLevels(*this, 3); }
+
+void OrderPayTypeVC::onResp(services::BaseResp& resp) {
+  if (dynamic_cast<services::PayResp*>(&resp) && resp.errCode == services::WXSuccess) {
+    auto self = ui::shared(this);
+    base::RunLoop::main().after(0.5, [self] { self->popToFatherFatherVC(); });
+  }
+}
+
+}  // namespace shop

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/base_screens.h"
+#include "model/models.h"
+#include "services/wechat.h"
+#include "ui/button.h"
+#include "ui/label.h"
+
+namespace shop {
+
+// The screen through which every paid order reaches a payment service. The caller makes it with
+// ui::make, sets the amount and exactly one order input (when several are set, the first of
+// itemNomal, itemYuyue, itemMovieYuyue, itemMiao, addressId, order_id wins) and pushes it. A tap on
+// "微信支付" or "支付宝支付" creates the order on the server for that method (or pays the existing order)
+// and hands the reply's parameters to the WeChat or Alipay SDK; an Alipay result takes this screen and
+// the two beneath it off the stack 0.5 s later.
+class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
+ public:
+  // Pay types of an order.
+  static constexpr int kPayTypeWeixin = 2;
+  static constexpr int kPayTypeAlipay = 3;
+
+  void loadView() override;
+  void viewDidLoad() override;
+
+  // The amount in yuan: shown once, when the view is built; sent on the takeaway road.
+  float money() const { return money_; }
+  void setMoney(float money) { money_ = money; }
+  int pay_type() const { return pay_type_; }
+  void setPay_type(int payType) { pay_type_ = payType; }
+
+  // Order inputs; the screen writes its pay type into the item it sends and changes nothing else in it.
+  void setItemNomal(std::shared_ptr<model::OrderSubmit> item) { itemNomal_ = std::move(item); }
+  void setItemYuyue(std::shared_ptr<model::OrderYuyuePost> item) { itemYuyue_ = std::move(item); }
+  void setItemMovieYuyue(std::shared_ptr<model::OrderYuyueMoviePost> item) { itemMovieYuyue_ = std::move(item); }
+  void setItemMiao(std::shared_ptr<model::OrderMiaosPost> item) { itemMiao_ = std::move(item); }
+  // A takeaway: its delivery address id and its note.
+  void setAddressId(std::optional<std::string> addressId) { addressId_ = std::move(addressId); }
+  void setNoteStr(std::optional<std::string> noteStr) { noteStr_ = std::move(noteStr); }
+  // Runs once the server has created the order (status "y"); the takeaway then empties its cart rows.
+  void setOrderCreated(std::function<void()> orderCreated) { orderCreated_ = std::move(orderCreated); }
+  // An existing unpaid order.
+  void setOrder_id(std::optional<std::string> orderId) { order_id_ = std::move(orderId); }
+  // The booking's category type id; kept for the reservation callers.
+  void setBespeakid(std::optional<std::string> bespeakid) { bespeakid_ = std::move(bespeakid); }
+
+  const std::shared_ptr<model::OrderSubmit>& itemNomal() const { return itemNomal_; }
+  const std::shared_ptr<model::OrderYuyuePost>& itemYuyue() const { return itemYuyue_; }
+  const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovieYuyue() const { return itemMovieYuyue_; }
+  const std::shared_ptr<model::OrderMiaosPost>& itemMiao() const { return itemMiao_; }
+  const std::optional<std::string>& addressId() const { return addressId_; }
+  const std::optional<std::string>& noteStr() const { return noteStr_; }
+  const std::optional<std::string>& order_id() const { return order_id_; }
+  const std::optional<std::string>& bespeakid() const { return bespeakid_; }
+  const std::shared_ptr<model::OrderWeixinPayResp>& payWeixinResp() const { return payWeixinResp_; }
+  const std::shared_ptr<model::OrderAlipayResp>& payAlipayResp() const { return payAlipayResp_; }
+  void setPayWeixinResp(std::shared_ptr<model::OrderWeixinPayResp> resp) { payWeixinResp_ = std::move(resp); }
+  void setPayAlipayResp(std::shared_ptr<model::OrderAlipayResp> resp) { payAlipayResp_ = std::move(resp); }
+  // An order request is under way: method taps are ignored until it is answered.
+  bool isLoading() const { return loading_; }
+
+  // The two method buttons' actions.
+  void selectType1Method();
+  void selectType2Method();
+  // Creates the order for the set input with the chosen method.
+  void startLoadPay();
+  // Hands the kept parameters of the chosen method to its SDK.
+  void startPay();
+  // This screen and the two beneath it leave the stack.
+  void popToFatherFatherVC();
+
+  // A WeChat pay response (not routed here by the application: a WeChat result reaches no screen).
+  void onResp(services::BaseResp& resp) override;
+
+  const std::shared_ptr<ui::Label>& moneyLable() const { return moneyLable_; }
+  const std::shared_ptr<ui::Button>& weixinBtn() const { return weixinBtn_; }
+  const std::shared_ptr<ui::Button>& alipayBtn() const { return alipayBtn_; }
+
+ private:
+  void selectType(int payType);
+  void alipayResult(const nlohmann::json& resultDic);
+
+  float money_ = 0;
+  int pay_type_ = kPayTypeWeixin;
+  std::shared_ptr<model::OrderSubmit> itemNomal_;
+  std::shared_ptr<model::OrderYuyuePost> itemYuyue_;
+  std::shared_ptr<model::OrderYuyueMoviePost> itemMovieYuyue_;
+  std::shared_ptr<model::OrderMiaosPost> itemMiao_;
+  std::optional<std::string> addressId_, noteStr_, order_id_, bespeakid_;
+  std::shared_ptr<model::OrderWeixinPayResp> payWeixinResp_;
+  std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
+  std::function<void()> orderCreated_;
+  bool loading_ = false;
+
+  std::shared_ptr<ui::Label> moneyLable_;
+  std::shared_ptr<ui::Button> weixinBtn_, alipayBtn_;
+};
+
+}  // namespace shop

@@ -1,0 +1,340 @@
+#include "shop/order_submit_vc.h"
+
+#include "api/api_client.h"
+#include "base/run_loop.h"
+#include "kit/screens.h"
+#include "kit/theme.h"
+#include "kit/view_factories.h"
+#include "model/code_tables.h"
+#include "model/user.h"
+#include "shop/format.h"
+#include "shop/leave_levels.h"
+#include "shop/order_goods_tvc.h"
+#include "shop/order_pay_send_vc.h"
+#include "shop/order_pay_type_vc.h"
+#include "ui/gesture.h"
+#include "ui/navigation_controller.h"
+#include "ui/progress_hud.h"
+
+namespace shop {
+
+using namespace UIView_AutoSize;
+
+namespace {
+
+constexpr ui::Color kBarColor = ui::Color::rgb(0.345f, 0.353f, 0.345f);
+
+std::shared_ptr<ui::View> newSection(ui::View& content) {
+  auto section = newUIViewWithBgColor(content, ui::Color::whiteColor());
+  section->makeConstraints({section->leftAnchor() == content.leftAnchor(),
+                            section->rightAnchor() == content.rightAnchor()});
+  return section;
+}
+
+std::shared_ptr<ui::ImageView> addArrow(ui::View& section) {
+  auto arrow = newUIImageViewWithImg(section, ui::Image::named("accmore.png"));
+  arrow->makeConstraints({arrow->rightAnchor() == section.rightAnchor() - 10,
+                          arrow->centerYAnchor() == section.centerYAnchor(), arrow->widthAnchor() == 15,
+                          arrow->heightAnchor() == 20});
+  return arrow;
+}
+
+template <class Action>
+void addTap(ui::View& section, OrderSubmitVC* target, Action action) {
+  auto tap = ui::make<ui::TapGestureRecognizer>();
+  tap->addTarget(target, action);
+  section.addGestureRecognizer(tap);
+}
+
+std::shared_ptr<ui::View> addLine(ui::View& content, ui::View& above) {
+  auto line = newDefaultLineView(content);
+  line->makeConstraints({line->topAnchor() == above.bottomAnchor(), line->leftAnchor() == content.leftAnchor(),
+                         line->rightAnchor() == content.rightAnchor(), line->heightAnchor() == 1});
+  return line;
+}
+
+// A caption and a right-aligned value label beside it, up to the arrow.
+std::shared_ptr<ui::Label> addCaptionRow(ui::View& section, const std::string& caption, ui::Color valueColor,
+                                         const std::optional<std::string>& initial) {
+  auto title = newUILableWithText(section, caption, ui::Color::white(0.5f), ui::Font::systemFont(15));
+  title->makeConstraints({title->topAnchor() == section.topAnchor() + 5, title->leftAnchor() == section.leftAnchor() + 10,
+                          title->widthAnchor() == 100, title->heightAnchor() == 50,
+                          section.bottomAnchor() == title->bottomAnchor()});
+  auto arrow = addArrow(section);
+  auto value = newUILableWithText(section, initial, valueColor, ui::Font::systemFont(15), ui::TextAlignment::Right);
+  value->makeConstraints({value->topAnchor() == title->topAnchor(), value->leftAnchor() == title->rightAnchor() + 5,
+                          value->rightAnchor() == arrow->leftAnchor() - 10,
+                          value->heightAnchor() == title->heightAnchor()});
+  return value;
+}
+
+}  // namespace
+
+OrderSubmitVC::OrderSubmitVC() : item_(std::make_shared<model::OrderSubmit>()) {
+  item_->pay_type = 2;
+  item_->pick_up_status = 2;
+}
+
+void OrderSubmitVC::loadView() {
+  kit::QUScrollVC::loadView();
+  ui::View& root = *view();
+  ui::View& content = *contentView();
+
+  auto bar = newUIViewWithBgColor(root, kBarColor);
+  bar->makeConstraints({bar->leftAnchor() == root.leftAnchor(), bar->rightAnchor() == root.rightAnchor(),
+                        bar->bottomAnchor() == root.bottomAnchor(), bar->heightAnchor() == root.widthAnchor() * 0.12});
+  scrollView()->remakeConstraints({scrollView()->topAnchor() == root.topAnchor(),
+                                   scrollView()->leftAnchor() == root.leftAnchor(),
+                                   scrollView()->rightAnchor() == root.rightAnchor(),
+                                   scrollView()->bottomAnchor() == bar->topAnchor(),
+                                   scrollView()->widthAnchor() == root.widthAnchor()});
+  totalLable_ = newUILableWithText(*bar, std::string("合计总额:￥00.00"), ui::Color::whiteColor());
+  totalLable_->makeConstraints({totalLable_->leftAnchor() == bar->leftAnchor() + 10,
+                                totalLable_->rightAnchor() == bar->rightAnchor() - 10,
+                                totalLable_->topAnchor() == bar->topAnchor(),
+                                totalLable_->bottomAnchor() == bar->bottomAnchor()});
+  auto submit = UIView_Custom::addBButonWithTitle(*bar, std::string("提交订单"), this, &OrderSubmitVC::submitMethod);
+  submit->setCornerRadius(0);
+  submit->makeConstraints({submit->rightAnchor() == bar->rightAnchor(), submit->topAnchor() == bar->topAnchor(),
+                           submit->bottomAnchor() == bar->bottomAnchor(),
+                           submit->widthAnchor() == bar->widthAnchor() * 0.35});
+
+  const ui::Font font = ui::Font::systemFont(15);
+  // 1. Address.
+  auto address = newSection(content);
+  address->makeConstraints({address->topAnchor() == content.topAnchor() + 10});
+  addTap(*address, this, &OrderSubmitVC::addressSingleTap);
+  auto arrow = addArrow(*address);
+  peopleNameLable_ = newUILableWithText(*address, std::string("收件人:"), ui::Color::black(), font);
+  peopleTelLable_ = newUILableWithText(*address, std::string("联系电话:"), ui::Color::black(), font,
+                                       ui::TextAlignment::Right);
+  peopleAddressLable_ = newUILableWithText(*address, std::string("地址:"), ui::Color::black(), font);
+  peopleNameLable_->makeConstraints({peopleNameLable_->topAnchor() == address->topAnchor() + 5,
+                                     peopleNameLable_->leftAnchor() == address->leftAnchor() + 10,
+                                     peopleNameLable_->heightAnchor() == 30});
+  peopleTelLable_->makeConstraints({peopleTelLable_->topAnchor() == peopleNameLable_->topAnchor(),
+                                    peopleTelLable_->leftAnchor() == peopleNameLable_->rightAnchor() + 5,
+                                    peopleTelLable_->rightAnchor() == arrow->leftAnchor() - 10,
+                                    peopleTelLable_->widthAnchor() == peopleNameLable_->widthAnchor(),
+                                    peopleTelLable_->heightAnchor() == 30});
+  peopleAddressLable_->makeConstraints({peopleAddressLable_->topAnchor() == peopleNameLable_->bottomAnchor(),
+                                        peopleAddressLable_->leftAnchor() == peopleNameLable_->leftAnchor(),
+                                        peopleAddressLable_->rightAnchor() == peopleTelLable_->rightAnchor(),
+                                        peopleAddressLable_->heightAnchor() == 30,
+                                        address->bottomAnchor() == peopleAddressLable_->bottomAnchor() + 5});
+  auto line1 = addLine(content, *address);
+
+  // 2. Goods.
+  auto goods = newSection(content);
+  goods->makeConstraints({goods->topAnchor() == line1->bottomAnchor()});
+  addTap(*goods, this, &OrderSubmitVC::goodsSingleTap);
+  auto goodsArrow = addArrow(*goods);
+  goodsImgView_ = newUIImageView(*goods);
+  goodsImgView_->makeConstraints({goodsImgView_->topAnchor() == goods->topAnchor() + 5,
+                                  goodsImgView_->leftAnchor() == goods->leftAnchor() + 10,
+                                  goodsImgView_->widthAnchor() == 70, goodsImgView_->heightAnchor() == 70,
+                                  goods->bottomAnchor() == goodsImgView_->bottomAnchor() + 5});
+  goodsNumLable_ = newUILableWithText(*goods, std::string("共0件:"), ui::Color::black(), font, ui::TextAlignment::Right);
+  goodsNumLable_->makeConstraints({goodsNumLable_->topAnchor() == goodsImgView_->topAnchor(),
+                                   goodsNumLable_->leftAnchor() == goodsImgView_->rightAnchor() + 5,
+                                   goodsNumLable_->rightAnchor() == goodsArrow->leftAnchor() - 10,
+                                   goodsNumLable_->heightAnchor() == goodsImgView_->heightAnchor()});
+  auto line2 = addLine(content, *goods);
+
+  // 3. Pay and delivery.
+  auto pay = newSection(content);
+  pay->makeConstraints({pay->topAnchor() == line2->bottomAnchor()});
+  addTap(*pay, this, &OrderSubmitVC::paySingleTap);
+  payTypeLable_ = addCaptionRow(*pay, "支付及配送:", ui::Color::black(), std::string("在线支付"));
+  auto line3 = addLine(content, *pay);
+
+  // 4. Amount (not tappable).
+  auto amount = newSection(content);
+  amount->makeConstraints({amount->topAnchor() == line3->bottomAnchor()});
+  goodsPriceLable_ = addCaptionRow(*amount, "商品金额:", kit::kThemeColor, std::nullopt);
+  auto line4 = addLine(content, *amount);
+
+  // 5. Note.
+  auto note = newSection(content);
+  note->makeConstraints({note->topAnchor() == line4->bottomAnchor(), content.bottomAnchor() == note->bottomAnchor() + 20});
+  auto noteTitle = newUILableWithText(*note, std::string("给商家留言:"), ui::Color::white(0.5f), font);
+  noteTitle->makeConstraints({noteTitle->topAnchor() == note->topAnchor() + 5,
+                              noteTitle->leftAnchor() == note->leftAnchor() + 10, noteTitle->widthAnchor() == 120,
+                              noteTitle->heightAnchor() == 50});
+  noteTextView_ = newUITextView(*note);
+  noteTextView_->setBorderWidth(1);
+  noteTextView_->setBorderColor(kit::kLineColor);
+  noteTextView_->makeConstraints({noteTextView_->topAnchor() == noteTitle->bottomAnchor(),
+                                  noteTextView_->leftAnchor() == note->leftAnchor() + 10,
+                                  noteTextView_->rightAnchor() == note->rightAnchor() - 10,
+                                  noteTextView_->heightAnchor() == 120,
+                                  note->bottomAnchor() == noteTextView_->bottomAnchor() + 5});
+}
+
+void OrderSubmitVC::viewDidLoad() {
+  kit::QUScrollVC::viewDidLoad();
+  setTitle(std::string("确认订单"));
+}
+
+void OrderSubmitVC::viewWillAppear(bool animated) {
+  kit::QUScrollVC::viewWillAppear(animated);
+  ui::ProgressHUD::showWithStatus("加载中...");
+  auto self = ui::shared(this);
+  api::APIClient::sharedClient().addressDefultWithTag(
+      api::Tag(self), [self](std::shared_ptr<model::Address> address, api::APIObjectPtr reply) {
+        if (address && reply && reply->status == "y") {
+          self->currentAddress_ = address;
+          self->item_->addressid = address->iD;
+          self->reloadUI();
+          ui::ProgressHUD::dismiss();
+        } else {
+          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+        }
+      });
+  reloadUI();
+}
+
+float OrderSubmitVC::moneySum(const model::Models<model::Cart>& carts) {
+  float sum = 0;
+  for (const auto& cart : carts) sum += float(cart->price) * float(cart->num);
+  return sum;
+}
+
+float OrderSubmitVC::integralSum(const model::Models<model::Cart>& carts) {
+  float sum = 0;
+  for (const auto& cart : carts) sum += float(cart->integral) * float(cart->num);
+  return sum;
+}
+
+std::string OrderSubmitVC::noteOf(const model::Models<model::Cart>& carts, const std::string& typed) {
+  std::string note;
+  for (const auto& cart : carts) {
+    note += strFormat("%s 数量:%i ", cart->name.value_or("").c_str(), cart->num);
+    if (cart->color && !cart->color->empty()) note += "颜色:" + *cart->color + " ";
+    if (cart->size && !cart->size->empty()) note += "尺寸:" + *cart->size + " ";
+    note += "    ";
+  }
+  return note + typed;
+}
+
+void OrderSubmitVC::reloadUI() {
+  if (!cartArr_.empty())
+    goodsImgView_->setImageWithURL(APIObject_Additions::goodsImageurl(cartArr_.front()->img), ui::Image::named("bj.png"));
+  goodsNumLable_->setText(strFormat("共%lu件", static_cast<unsigned long>(cartArr_.size())));
+  if (bespeakidType_ == "669") {
+    double points = integralSum(cartArr_);
+    goodsPriceLable_->setText(strFormat("%.2f分", points));
+    totalLable_->setText(strFormat("合计总额：%.2f分", points));
+  } else {
+    double money = moneySum(cartArr_);
+    goodsPriceLable_->setText(strFormat("￥%.2f", money));
+    totalLable_->setText(strFormat("合计总额：￥%.2f元", money));
+  }
+  payTypeLable_->setText(item_->pay_type == 1 ? AFDataDefine_Additions::strWithOrderPayType(1) : std::string("在线支付"));
+  auto field = [&](const std::optional<std::string>* value) {
+    return value ? value->value_or("") : std::string("暂无");
+  };
+  const model::Address* a = currentAddress_.get();
+  peopleNameLable_->setText("收件人:" + field(a ? &a->name : nullptr));
+  peopleTelLable_->setText("联系电话:" + field(a ? &a->mobile : nullptr));
+  peopleAddressLable_->setText("地址:" + field(a ? &a->address : nullptr));
+}
+
+void OrderSubmitVC::addressSingleTap() {
+  if (auto* nav = navigationController()) nav->pushViewController(kit::ScreenRegistry::shared().addressList(), true);
+}
+
+void OrderSubmitVC::goodsSingleTap() {
+  auto list = ui::make<OrderGoodsTVC>();
+  list->tableArr().assign(cartArr_);
+  list->setBespeakidType(bespeakidType_);
+  if (auto* nav = navigationController()) nav->pushViewController(list, true);
+}
+
+void OrderSubmitVC::paySingleTap() {
+  auto choice = ui::make<OrderPaySendVC>();
+  choice->setPayType(item_->pay_type);
+  choice->setPickupStatus(item_->pick_up_status);
+  if (item_->pstime && !item_->pstime->empty()) choice->setPstime(item_->pstime);
+  std::weak_ptr<model::OrderSubmit> weakItem = item_;
+  choice->setCallBack([weakItem](int payType, int pickupStatus, std::optional<std::string> pstime) {
+    auto item = weakItem.lock();
+    if (!item) return;
+    item->pay_type = payType;
+    item->pick_up_status = pickupStatus;
+    item->pstime = std::move(pstime);
+  });
+  if (auto* nav = navigationController()) nav->pushViewController(choice, true);
+}
+
+void OrderSubmitVC::submitMethod() {
+  // A points order already on its way would be created twice.
+  if (submitting_) return;
+  noteTextView_->resignFirstResponder();
+  item_->note = noteOf(cartArr_, noteTextView_->text());
+  if (cartArr_.empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("您未选择购买的商品"));
+    return;
+  }
+  if (!item_->addressid || item_->addressid->empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("您未选择购买商品的收货地址"));
+    return;
+  }
+  auto member = model::User::currentUser();
+  if (!member) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("请您先登录"));
+    return;
+  }
+  item_->member_id = member->iD;
+  ui::ProgressHUD::showWithStatus("提交中...");
+
+  if (bespeakidType_ == "824" || bespeakidType_ == "673") {
+    const model::Cart& first = *cartArr_.front();
+    auto miao = std::make_shared<model::OrderMiaosPost>();
+    miao->member_id = item_->member_id;
+    miao->pay_type = item_->pay_type;
+    miao->pick_up_status = item_->pick_up_status;
+    miao->addressid = item_->addressid;
+    miao->note = item_->note;
+    miao->pstime = item_->pstime;
+    miao->number = first.num;
+    miao->productid = first.gift_id && !first.gift_id->empty() ? first.gift_id : first.iD;
+    auto pay = ui::make<OrderPayTypeVC>();
+    pay->setItemMiao(miao);
+    pay->setMoney(moneySum(cartArr_));
+    if (auto* nav = navigationController()) nav->pushViewController(pay, true);
+    return;
+  }
+
+  std::string ids;
+  for (const auto& cart : cartArr_) ids += cart->iD.value_or("") + ",";
+  if (!ids.empty()) ids.pop_back();
+  item_->cart_ids = ids;
+
+  if (bespeakidType_ == "669") {
+    item_->pay_type = 4;
+    submitting_ = true;
+    auto self = ui::shared(this);
+    api::APIClient::sharedClient().orderAddWithTag(
+        api::Tag(self), *item_,
+        [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
+               api::APIObjectPtr reply) {
+          self->submitting_ = false;
+          if (reply && reply->status == "y") {
+            ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+            base::RunLoop::main().after(0.8, [self] { self->popToDetailVC(); });
+          } else {
+            ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+          }
+        });
+    return;
+  }
+  auto pay = ui::make<OrderPayTypeVC>();
+  pay->setItemNomal(item_);
+  pay->setMoney(moneySum(cartArr_));
+  if (auto* nav = navigationController()) nav->pushViewController(pay, true);
+}
+
+void OrderSubmitVC::popToDetailVC() { leaveLevels(*this, 2); }
+
+}  // namespace shop

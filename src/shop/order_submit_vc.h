@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kit/base_screens.h"
+#include "model/models.h"
+#include "ui/image_view.h"
+#include "ui/label.h"
+#include "ui/text_view.h"
+
+namespace shop {
+
+// Order confirmation: the default address, the goods, the pay and delivery choice, the amount and a
+// note, and "提交订单", which turns the cart lines into a points order at once, a flash-sale order
+// ("824", "673") or a cart order, the last two on the payment screen. Made with ui::make; the caller
+// sets the lines and its type id, then pushes it.
+class OrderSubmitVC : public kit::QUScrollVC {
+ public:
+  OrderSubmitVC();
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  const model::Models<model::Cart>& cartArr() const { return cartArr_; }
+  void setCartArr(model::Models<model::Cart> cartArr) { cartArr_ = std::move(cartArr); }
+  const std::optional<std::string>& bespeakidType() const { return bespeakidType_; }
+  void setBespeakidType(std::optional<std::string> type) { bespeakidType_ = std::move(type); }
+  const std::shared_ptr<model::OrderSubmit>& item() const { return item_; }
+  const std::shared_ptr<model::Address>& currentAddress() const { return currentAddress_; }
+  // The points order is under way: submits are ignored until it is answered.
+  bool isSubmitting() const { return submitting_; }
+
+  // Sets every text from the current state.
+  void reloadUI();
+  // Section taps and the submit button.
+  void addressSingleTap();
+  void goodsSingleTap();
+  void paySingleTap();
+  void submitMethod();
+  // This screen and the one beneath it leave the stack.
+  void popToDetailVC();
+
+  // The sums over the lines, in single precision as the order adds them.
+  static float moneySum(const model::Models<model::Cart>& carts);
+  static float integralSum(const model::Models<model::Cart>& carts);
+  // The note the order carries: each line's name, count, colour and size, then what the member typed.
+  static std::string noteOf(const model::Models<model::Cart>& carts, const std::string& typed);
+
+  const std::shared_ptr<ui::Label>& peopleNameLable() const { return peopleNameLable_; }
+  const std::shared_ptr<ui::Label>& peopleTelLable() const { return peopleTelLable_; }
+  const std::shared_ptr<ui::Label>& peopleAddressLable() const { return peopleAddressLable_; }
+  const std::shared_ptr<ui::Label>& goodsNumLable() const { return goodsNumLable_; }
+  const std::shared_ptr<ui::Label>& payTypeLable() const { return payTypeLable_; }
+  const std::shared_ptr<ui::Label>& goodsPriceLable() const { return goodsPriceLable_; }
+  const std::shared_ptr<ui::Label>& totalLable() const { return totalLable_; }
+  const std::shared_ptr<ui::TextView>& noteTextView() const { return noteTextView_; }
+
+ private:
+  model::Models<model::Cart> cartArr_;
+  std::optional<std::string> bespeakidType_;
+  std::shared_ptr<model::OrderSubmit> item_;
+  std::shared_ptr<model::Address> currentAddress_;
+  bool submitting_ = false;
+
+  std::shared_ptr<ui::Label> peopleNameLable_, peopleTelLable_, peopleAddressLable_;
+  std::shared_ptr<ui::ImageView> goodsImgView_;
+  std::shared_ptr<ui::Label> goodsNumLable_, payTypeLable_, goodsPriceLable_, totalLable_;
+  std::shared_ptr<ui::TextView> noteTextView_;
+};
+
+}  // namespace shop
