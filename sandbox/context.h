@@ -17,6 +17,7 @@ namespace sandbox {
 
 
 struct Merchant;
+class LoginThrottle;
 
 // What the route families share: the data, the clock, the folders of the data directory and the
 // merchant's accounts with the payment services.
@@ -28,6 +29,8 @@ struct Context {
   const Merchant* merchant = nullptr;
   // "http://HOST:PORT/", set once the port is bound (before any request is served).
   std::string baseUrl;
+  // Wrong passwords per mobile; the login refuses without it.
+  LoginThrottle* logins = nullptr;
 
   std::filesystem::path avatarDir() const { return dataDir / "member_header"; }
   std::filesystem::path uploadDir() const { return dataDir / "uploads"; }

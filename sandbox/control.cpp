@@ -97,7 +97,7 @@ void RequestLog::clear() {
 
 nlohmann::json RequestLog::redact(const std::string& path, const nlohmann::json& fields) {
   nlohmann::json out = fields;
-  for (const char* key : {"password", "sign"})
+  for (const char* key : {"password", "sign", "cardno"})
     if (out.contains(key)) out[key] = "***";
   // On the barcode lookup "code" is the scanned barcode, not a one-time code.
   if (out.contains("code") && path != "/app/select/select_code") out["code"] = "***";

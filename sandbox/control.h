@@ -31,8 +31,8 @@ class RequestLog {
   nlohmann::json since(int64_t after) const;
   void clear();
 
-  // The fields as the log keeps them: passwords, one-time codes and signatures (the Alipay order
-  // string's too) replaced by "***", an avatar's Base64 photo by its length.
+  // The fields as the log keeps them: passwords, one-time codes, identity-card numbers and signatures
+  // (the Alipay order string's too) replaced by "***", an avatar's Base64 photo by its length.
   static nlohmann::json redact(const std::string& path, const nlohmann::json& fields);
 
  private:

@@ -17,7 +17,7 @@
 #include "orders.h"
 #include "payment.h"
 #include "store.h"
-#include "test_support.h"
+#include "test_in_process.h"
 
 namespace sandbox::testing {
 namespace {

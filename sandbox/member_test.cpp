@@ -7,7 +7,7 @@
 
 #include "base/bitmap.h"
 #include "base/crypto/crypto.h"
-#include "test_support.h"
+#include "test_in_process.h"
 
 namespace sandbox::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control.h"
-#include "test_support.h"
+#include "test_in_process.h"
 
 namespace sandbox::testing {
 namespace {

@@ -104,14 +104,18 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes, mode
 json login(Context& ctx, Request& req) {
   std::string mobile = req.nonEmpty("mobile", "请输入手机号");
   std::string password = req.nonEmpty("password", "请输入密码");
+  if (!ctx.logins) throw std::logic_error("login without a throttle");
+  if (ctx.logins->locked(mobile, ctx.clock.now())) refuse("密码错误次数过多，请15分钟后再试");
   auto row = ctx.db.row("SELECT id, pw_salt, pw_hash, pw_iterations FROM members WHERE mobile = ?", {mobile});
-  PasswordHash stored;
-  if (row) {
-    stored.salt = (*row)["pw_salt"].get<std::string>();
-    stored.hash = (*row)["pw_hash"].get<std::string>();
-    stored.iterations = static_cast<int>((*row)["pw_iterations"].get<int64_t>());
+  std::optional<PasswordHash> stored;
+  if (row)
+    stored = PasswordHash{(*row)["pw_salt"].get<std::string>(), (*row)["pw_hash"].get<std::string>(),
+                          static_cast<int>((*row)["pw_iterations"].get<int64_t>())};
+  if (!checkLogin(password, stored)) {
+    ctx.logins->failed(mobile, ctx.clock.now());
+    refuse("手机号或密码错误");
   }
-  if (!row || !verifyPassword(password, stored)) refuse("手机号或密码错误");
+  ctx.logins->succeeded(mobile);
   return ok("登录成功", {{"member", memberJson(*memberByMobile(ctx, mobile))}});
 }
 

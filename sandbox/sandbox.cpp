@@ -1,5 +1,9 @@
 #include "sandbox.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include "control.h"
 #include "form.h"
 #include "images.h"
+#include "passwords.h"
 #include "payment.h"
 #include "router.h"
 #include "store.h"
@@ -118,7 +123,27 @@ std::string usage() {
 }
 
 bool isLoopbackHost(const std::string& host) {
-  return host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1";
+  // By the addresses the name stands for, not by its text ("127.example.com" is anybody's name).
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
+  bool any = false, allLoopback = true;
+  for (addrinfo* a = found; a; a = a->ai_next) {
+    any = true;
+    if (a->ai_family == AF_INET) {
+      uint32_t ip = ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
+      allLoopback &= (ip >> 24) == 127;
+    } else if (a->ai_family == AF_INET6) {
+      const in6_addr& ip = reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr;
+      allLoopback &= IN6_IS_ADDR_LOOPBACK(&ip) || (IN6_IS_ADDR_V4MAPPED(&ip) && ip.s6_addr[12] == 127);
+    } else {
+      allLoopback = false;
+    }
+  }
+  ::freeaddrinfo(found);
+  return any && allLoopback;
 }
 
 struct App::Impl {
@@ -130,6 +155,7 @@ struct App::Impl {
   RequestLog log;
   FaultTable faults;
   PictureCache pictures;
+  LoginThrottle logins;
   std::unique_ptr<Context> ctx;
   std::unique_ptr<Router> router;
   std::unique_ptr<ControlRoutes> control;
@@ -145,7 +171,7 @@ struct App::Impl {
     signingKey = loadOrMakeSigningKey();
     merchant = Merchant::loadOrCreate(options.dataDir / "keys");
     db = std::make_unique<Db>(options.dataDir / "sandbox.sqlite3");
-    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds, &merchant, {}});
+    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds, &merchant, {}, &logins});
     if (options.reset || !isSeeded(*db)) rebuild();
     router = std::make_unique<Router>(log, faults, [this] { return signingKey; });
     addMemberRoutes(*router, *ctx);
@@ -187,6 +213,7 @@ struct App::Impl {
     rebuild();
     log.clear();
     faults.clearAll();
+    logins.clear();
   }
 
   std::string urlHost() const {
@@ -251,6 +278,22 @@ struct App::Impl {
   void handleControl(const httplib::Request& req, httplib::Response& res, const std::string& body) {
     if (!isControl(req.path)) return send(res, Reply::refusal("不支持的请求方法", 405));
     if (!isLoopbackPeer(req.remote_addr)) return send(res, Reply::refusal("控制接口只对本机开放", 403));
+    // A loopback peer may still be a web page in a browser on this machine: a name that resolves to
+    // 127.0.0.1 (DNS rebinding) brings its own Host, and a cross-site form its Origin. Only requests
+    // addressed to the sandbox itself, from no page or from its own pages, reach the control routes;
+    // a JSON body must be declared, which a cross-site form cannot do without asking first.
+    std::string self = urlHost() + ":" + std::to_string(port), local = "localhost:" + std::to_string(port);
+    std::string host = req.get_header_value("Host");
+    if (host != self && host != local) return send(res, Reply::refusal("控制接口只接受发往本沙盒地址的请求", 403));
+    if (req.has_header("Origin")) {
+      std::string origin = req.get_header_value("Origin");
+      if (origin != "http://" + self && origin != "http://" + local)
+        return send(res, Reply::refusal("控制接口不接受其他网页发来的请求", 403));
+    }
+    std::string sub = req.path.substr(11);
+    if (req.method == "POST" && (sub == "faults" || sub == "pay") &&
+        req.get_header_value("Content-Type").rfind("application/json", 0) != 0)
+      return send(res, Reply::refusal("控制接口的请求体应为 JSON（Content-Type: application/json）", 415));
     std::map<std::string, std::string> query(req.params.begin(), req.params.end());
     send(res, control->handle(req.method, req.path.substr(11), query, body));
   }

@@ -6,14 +6,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "base/clock.h"
 #include "base/fields.h"
-#include "sandbox.h"
 
 namespace sandbox::testing {
 
@@ -90,23 +87,6 @@ class SandboxProcess : public SandboxClient {
   pid_t pid_ = -1;
   bool ownDir_ = false;
   std::string output_;
-};
-
-// The sandbox in this process, on a manual clock that the test moves, with a data folder of its own.
-class InProcessSandbox : public SandboxClient {
- public:
-  explicit InProcessSandbox(double start = 1.7e9, Options options = {});
-  ~InProcessSandbox() override;
-  InProcessSandbox(const InProcessSandbox&) = delete;
-  InProcessSandbox& operator=(const InProcessSandbox&) = delete;
-
-  base::ManualClock& clock() { return *clock_; }
-  App& app() { return *app_; }
-
- private:
-  std::shared_ptr<base::ManualClock> clock_;
-  std::unique_ptr<App> app_;
-  std::thread thread_;
 };
 
 // A route and a valid request of it.
