@@ -19,7 +19,7 @@ namespace sandbox {
 // (with its length), of each object and of each list, so the log stays small.
 class RequestLog {
  public:
-  static constexpr size_t kTextKept = 256;         // bytes of a text (or a field's name)
+  static constexpr size_t kTextKept = 1024;        // bytes of a text (or a field's name)
   static constexpr size_t kMembersKept = 64;       // members of an object, items of a list
   static constexpr size_t kBytesKept = 8 << 20;    // all entries together, as JSON
 
