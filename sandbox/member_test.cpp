@@ -44,11 +44,15 @@ TEST_F(Members, DemoMemberLogsInAndWrongPasswordsDoNot) {
   EXPECT_FALSE(r.json["member"].contains("password"));
   EXPECT_EQ(r.body.find("pw_"), std::string::npos);
 
-  for (auto [mobile, password] :
-       {std::pair{"13700137000", "demo12345"}, {"13700137999", "demo1234"}, {"13700137000", ""}}) {
-    auto bad = sb.post("/app/login_app/login", {{"mobile", mobile}, {"password", password}});
+  struct Case {
+    const char *mobile, *password, *info;
+  };
+  // A wrong password and an unknown mobile get the same words, so neither tells which mobiles exist.
+  for (auto c : {Case{"13700137000", "demo12345", "手机号或密码错误"}, Case{"13700137999", "demo1234", "手机号或密码错误"},
+                 Case{"13700137000", "", "请输入密码"}, Case{"", "demo1234", "请输入手机号"}}) {
+    auto bad = sb.post("/app/login_app/login", {{"mobile", c.mobile}, {"password", c.password}});
     EXPECT_EQ(bad.statusText(), "n");
-    EXPECT_FALSE(bad.info().empty());
+    EXPECT_EQ(bad.info(), c.info) << c.mobile << " " << c.password;
   }
 }
 
