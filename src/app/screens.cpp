@@ -2,6 +2,8 @@
 
 #include "account/login_vc.h"
 #include "account/register.h"
+#include "catalogue/class_vc.h"
+#include "catalogue/near_tvc.h"
 #include "catalogue/register.h"
 #include "food/register.h"
 #include "fuelcard/register.h"
@@ -27,10 +29,10 @@ std::function<ui::ViewControllerPtr()> tabRoot(const char* title) {
 
 const std::vector<TabRoot>& tabRoots() {
   static const std::vector<TabRoot> roots = {
-      {"首页", "tab1.png", "tab1_select.png", tabRoot("首页")},  // HomePageVC, grouped table
-      {"分类", "tab2.png", "tab2_select.png", tabRoot("分类")},  // ClassVC
-      {"特惠", "tab3.png", "tab3_select.png", tabRoot("特惠")},  // SaleTVC, plain table
-      {"附近", "tab4.png", "tab4_select.png", tabRoot("附近")},  // NearTVC
+      {"首页", "tab1.png", "tab1_select.png", catalogue::makeHomePageVC},
+      {"分类", "tab2.png", "tab2_select.png", [] { return ui::ViewControllerPtr(ui::make<catalogue::ClassVC>()); }},
+      {"特惠", "tab3.png", "tab3_select.png", catalogue::makeSaleTVC},
+      {"附近", "tab4.png", "tab4_select.png", [] { return ui::ViewControllerPtr(ui::make<catalogue::NearTVC>()); }},
       {"我的", "tab5.png", "tab5_select.png", tabRoot("我的")},  // MyTVC, grouped table
   };
   return roots;

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "app/stand_ins.h"
+#include "catalogue/ad_start_view.h"
 #include "kit/screens.h"
 #include "ui/view_controller.h"
 
 namespace app {
 
 // The start-up advertisement laid over the window at the first activation.
-using AdStartView = AdStartViewStandIn;
+using AdStartView = catalogue::AdStartView;
 
 // One tab: the bar item's title and images (by file name), and its root screen.
 struct TabRoot {

@@ -259,7 +259,7 @@ ui::TableViewCellPtr FoodTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
     cell->telLable()->setStyleBook({{"thumb", thumb}});
     bool hasMobile = seller->mobile && !seller->mobile->empty();
     // The number comes from the server: escaped, it shows as it is and opens no tag.
-    cell->telLable()->setMarkupText("<thumb> </thumb> " + (hasMobile ? ui::escapeMarkup(*seller->mobile) : std::string("暂无")));
+    cell->telLable()->setText("<thumb> </thumb> " + (hasMobile ? ui::escapeMarkup(*seller->mobile) : std::string("暂无")));
     return cell;
   }
   return kit::QURefreshPageCustomTVC::tableViewCellForRowAtIndexPath(tableView, indexPath);

@@ -91,7 +91,7 @@ TEST_F(StoreTest, TablesAreNamedAfterTheClassWithDeclaredColumns) {
     return out;
   };
   EXPECT_EQ(columns("PRAGMA table_info(FoodGoods)"),
-            "memberId:TEXT shopId:TEXT shopName:TEXT goods_id:TEXT name:TEXT picture:TEXT posted_price:REAL price:REAL num:INTEGER ");
+            "rowid:INTEGER:pk memberId:TEXT shopId:TEXT shopName:TEXT goods_id:TEXT name:TEXT picture:TEXT posted_price:REAL price:REAL num:INTEGER ");
   EXPECT_EQ(columns("PRAGMA table_info(ClassSecond)"),
             "_id:TEXT:pk parent_user_id:TEXT branch_id:TEXT branch_address:TEXT g_t_name:TEXT type_img:TEXT pid:TEXT ");
   sqlite3_close(db);

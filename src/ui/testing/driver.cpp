@@ -255,6 +255,17 @@ void Driver::scroll(ScrollView& view, double dy) {
     settle();
     auto rect = visibleRect(view);
     if (!rect) return;
+    // Bars laid over the view's edges (a tab bar over a list that runs under it) take no part of the
+    // stroke: it stays within what the finger can reach.
+    Window* window = view.window();
+    auto reaches = [&](double y) {
+      View* hit = window->hitTest({rect->midX(), y});
+      return hit && hit->isDescendantOfView(&view);
+    };
+    double top = rect->minY(), bottom = rect->maxY();
+    while (bottom - top > 1 && !reaches(bottom - 1)) bottom -= 1;
+    while (bottom - top > 1 && !reaches(top)) top += 1;
+    rect = Rect{rect->x(), top, rect->width(), bottom - top};
     // Room for the stroke, less the pan's 10 points of slack at each end.
     double room = rect->height() - 2 * PanGestureRecognizer::kHysteresis - 2;
     if (room <= 0) return;

@@ -1,0 +1,10 @@
+#include "ui/pasteboard.h"
+
+namespace ui {
+
+Pasteboard& Pasteboard::generalPasteboard() {
+  static Pasteboard board;
+  return board;
+}
+
+}  // namespace ui
