@@ -41,13 +41,6 @@ ui::ViewControllerPtr makeLoginVC() { return ui::make<account::LoginVC>(); }
 void registerScreens(kit::ScreenRegistry& registry) {
   registry.setSearch([] { return standIn<StandInScreen>("搜索"); });
   registry.setScanner([] { return standIn<StandInScreen>("条形码扫描"); });
-  registry.setCart([](const Text& type) { return standIn<CartStandIn>(type); });
-  registry.setGoodsDetail([](std::shared_ptr<model::GoodsThumb> item, const Text& type) {
-    auto screen = ui::make<GoodsDetailStandIn>();
-    screen->baseItem = std::move(item);
-    screen->bespeakidType = type;
-    return ui::ViewControllerPtr(screen);
-  });
   registry.setSellerList([](const Text& type) { return standIn<SellerListStandIn>(type); });
   registry.setSellerDetail([](std::shared_ptr<model::Seller> seller, const Text& bespeakid) {
     auto screen = ui::make<SellerDetailStandIn>();
@@ -59,7 +52,6 @@ void registerScreens(kit::ScreenRegistry& registry) {
   registry.setFoodList([] { return standIn<StandInScreen>("美食"); });
   registry.setFoodMenu([](std::shared_ptr<model::Shop> shop) { return standIn<FoodMenuStandIn>(std::move(shop)); });
   registry.setOilMenu([] { return standIn<StandInScreen>("中国石油"); });
-  registry.setOrderList([] { return standIn<StandInScreen>("我的订单"); });
 
   // Each feature folder replaces the stand-ins of the screens it builds.
   account::registerAccountScreens(registry);

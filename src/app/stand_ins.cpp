@@ -5,7 +5,6 @@
 #include "model/code_tables.h"
 
 namespace app {
-CartStandIn::CartStandIn(Text type) : StandInScreen(kit::cartTitle(type)), bespeakidType(std::move(type)) {}
 
 SellerListStandIn::SellerListStandIn(Text type)
     : StandInScreen(AFDataDefine_Additions::strWithBespeakidType(type.value_or(""))), bespeakidType(std::move(type)) {}

@@ -20,21 +20,6 @@ using Text = std::optional<std::string>;
 // A titled screen on the base grey, saying that it is coming.
 using StandInScreen = kit::StandInVC;
 
-// GoodsDetailVC: the goods item (shared, not copied) and the category it was reached under.
-class GoodsDetailStandIn : public StandInScreen {
- public:
-  GoodsDetailStandIn() : StandInScreen("商品详情") {}
-  std::shared_ptr<model::GoodsThumb> baseItem = std::make_shared<model::GoodsThumb>();
-  Text bespeakidType;
-};
-
-// MyCartTVC: "669" the points cart, "972" the local food cart, anything else the cash cart.
-class CartStandIn : public StandInScreen {
- public:
-  explicit CartStandIn(Text bespeakidType);
-  Text bespeakidType;
-};
-
 // SellerTVC: the merchants of one reservation category, titled with its name.
 class SellerListStandIn : public StandInScreen {
  public:

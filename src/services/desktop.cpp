@@ -2,8 +2,8 @@
 
 #include "services/alipay.h"
 #include "services/camera.h"
-#include "services/desktop_image_source.h"
 #include "services/capture.h"
+#include "services/desktop_image_source.h"
 #include "services/location_provider.h"
 #include "services/photo_album.h"
 #include "services/push.h"
