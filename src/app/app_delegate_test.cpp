@@ -165,7 +165,9 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
   EXPECT_FALSE(app.loginNavVC()->view()->window()) << "the login stack is built and never shown";
 
   const std::vector<std::string> titles = {"首页", "分类", "特惠", "附近", "我的"};
-  const std::vector<std::string> screenTitles = {"首页", "分类", "特惠", "附近", "个人中心"};
+  // The category, deals and nearby roots show only the search title.
+  const std::vector<std::optional<std::string>> screenTitles = {"首页", std::nullopt, std::nullopt, std::nullopt,
+                                                                "个人中心"};
   const auto& tabs = app.tabVC()->viewControllers();
   ASSERT_EQ(tabs.size(), titles.size());
   for (size_t i = 0; i < tabs.size(); ++i) {
@@ -178,6 +180,7 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
     EXPECT_EQ(bar.barStyle(), ui::BarStyle::Black);
     EXPECT_FALSE(bar.isTranslucent());
     ASSERT_TRUE(driver.selectTab(titles[i]));
+    EXPECT_EQ(driver.topViewController(), nav->viewControllers().front().get()) << "the tab shows its root";
     EXPECT_EQ(driver.topTitle(), screenTitles[i]);
     EXPECT_TRUE(driver.isTextVisible(titles[i])) << "the tab bar names it";
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::SearchBar>(driver.topViewController()->navigationItem().titleView()))
@@ -304,7 +307,6 @@ TEST(AppScreens, FeatureScreensReplaceTheStandInsAndTakeTheirCallersSetters) {
   auto sellers = std::dynamic_pointer_cast<merchant::SellerTVC>(registry.sellerList("960"));
   ASSERT_TRUE(sellers);
   EXPECT_EQ(sellers->bespeakidType(), "960");
-  auto goods = std::make_shared<model::GoodsThumb>();
   for (const auto& screen : {registry.goodsDetail(goods, "824"), registry.foodList(), registry.foodMenuWithShopId("5"),
                              registry.oilMenu()}) {
     ASSERT_TRUE(screen);

@@ -22,9 +22,6 @@ ui::ViewControllerPtr standIn(Args&&... args) {
   return ui::make<T>(std::forward<Args>(args)...);
 }
 
-std::function<ui::ViewControllerPtr()> tabRoot(const char* title) {
-  return [title] { return ui::make<TabRootStandIn>(title); };
-}
 
 }  // namespace
 
