@@ -22,7 +22,6 @@ ui::ViewControllerPtr standIn(Args&&... args) {
   return ui::make<T>(std::forward<Args>(args)...);
 }
 
-
 }  // namespace
 
 const std::vector<TabRoot>& tabRoots() {

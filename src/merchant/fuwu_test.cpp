@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "merchant/fuwu_detail_vc.h"
-#include "merchant/fuwu_tiles.h"
+#include "catalogue/goods_item_view.h"
 #include "merchant/fuwu_tvc.h"
 #include "merchant/fuwu_vc.h"
 #include "merchant/merchant_test_fixture.h"
@@ -87,7 +87,7 @@ TEST_F(ServicesTest, TheListPagesTwoTilesARowSortsByItsSegmentsAndOpensATilesOff
 
   auto& table = *list->tableView();
   EXPECT_EQ(table.numberOfRowsInSection(0), 2);
-  auto row = std::dynamic_pointer_cast<FuwuItemsCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+  auto row = std::dynamic_pointer_cast<catalogue::GoodsTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(row);
   EXPECT_FALSE(row->view1->isHidden());
   EXPECT_TRUE(row->view2->isHidden());
@@ -95,7 +95,7 @@ TEST_F(ServicesTest, TheListPagesTwoTilesARowSortsByItsSegmentsAndOpensATilesOff
   EXPECT_TRUE(row->view1->priceOldLable->isHidden());
   EXPECT_DOUBLE_EQ(row->frame().height(), (list->view()->bounds().width() - 15) / 2 + 45);
 
-  auto top = std::dynamic_pointer_cast<FuwuItemsCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+  auto top = std::dynamic_pointer_cast<catalogue::GoodsTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(driver.tap(*top->view2)) << driver.lastFailure();
   auto detail = this->top<FuwuDetailVC>();
   ASSERT_TRUE(detail);

@@ -4,10 +4,10 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "catalogue/goods_item_view.h"
 #include "kit/search_bar_title.h"
 #include "kit/theme.h"
 #include "merchant/fuwu_detail_vc.h"
-#include "merchant/fuwu_tiles.h"
 #include "model/code_tables.h"
 #include "ui/navigation_controller.h"
 
@@ -72,9 +72,10 @@ double FuwuTVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::I
 
 ui::TableViewCellPtr FuwuTVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
   if (tableArr().empty()) return QURefreshPageCustomTVC::tableViewCellForRowAtIndexPath(tableView, indexPath);
-  auto cell = std::dynamic_pointer_cast<FuwuItemsCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  auto cell = std::dynamic_pointer_cast<catalogue::GoodsTableViewCell>(
+      tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
   if (!cell) {
-    cell = ui::make<FuwuItemsCell>(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
+    cell = ui::make<catalogue::GoodsTableViewCell>(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
     cell->setBackgroundColor(ui::Color::clear());
     for (auto* tile : {cell->view1.get(), cell->view2.get()}) {
       tile->nameLable->setTextAlignment(ui::TextAlignment::Center);
@@ -83,7 +84,7 @@ ui::TableViewCellPtr FuwuTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
     }
   }
   const size_t left = size_t(indexPath.row) * 2;
-  const std::pair<FuwuItemView*, size_t> tiles[] = {{cell->view1.get(), left}, {cell->view2.get(), left + 1}};
+  const std::pair<catalogue::GoodsItemView*, size_t> tiles[] = {{cell->view1.get(), left}, {cell->view2.get(), left + 1}};
   for (const auto& [tile, index] : tiles) {
     tile->setDelegate(ui::weakAs<kit::QUItemBtnViewDelegate>(this));
     tile->setIndexRow(int(index));

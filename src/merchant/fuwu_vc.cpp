@@ -1,6 +1,6 @@
 #include "merchant/fuwu_vc.h"
 
-#include "merchant/fuwu_tiles.h"
+#include "catalogue/custom_btn_view.h"
 #include "merchant/fuwu_tvc.h"
 #include "ui/navigation_controller.h"
 
@@ -15,34 +15,15 @@ void FuwuVC::loadView() {
   QUVC::loadView();
   setTitle("预约服务");
   ui::View& root = *view();
-  FuwuTileView* first = nullptr;
-  FuwuTileView* previous = nullptr;
+  ui::View* previous = nullptr;
   for (int i = 0; i < 5; ++i) {
-    auto tile = ui::make<FuwuTileView>();
+    auto tile = ui::make<catalogue::CustomBtnView>();
     tile->setTag(kTileTagBase + i);
     tile->textLable->setText(kServices[i].title);
     tile->imgView->setImage(ui::Image::named(kServices[i].picture));
     tile->setDelegate(ui::weakAs<kit::QUItemBtnViewDelegate>(this));
     root.addSubview(tile);
-    // Three a row, 5 points apart and from the edges; every tile has the first one's size.
-    std::vector<ui::ConstraintSpec> specs;
-    if (i % 3 == 0) {
-      specs.push_back(tile->leftAnchor() == root.leftAnchor() + 5);
-      specs.push_back(previous ? (tile->topAnchor() == previous->bottomAnchor() + 5)
-                               : (tile->topAnchor() == root.topAnchor() + 5));
-    } else {
-      specs.push_back(tile->topAnchor() == previous->topAnchor());
-      specs.push_back(tile->leftAnchor() == previous->rightAnchor() + 5);
-    }
-    if (i % 3 == 2) specs.push_back(tile->rightAnchor() == root.rightAnchor() - 5);
-    if (first) {
-      specs.push_back(tile->widthAnchor() == first->widthAnchor());
-      specs.push_back(tile->heightAnchor() == first->heightAnchor());
-    } else {
-      specs.push_back(tile->heightAnchor() == tile->widthAnchor() * 1.2);
-    }
-    tile->makeConstraints({specs});
-    if (!first) first = tile.get();
+    catalogue::layoutGridTile(*tile, previous, i, root, 1.2);
     previous = tile.get();
   }
 }
