@@ -45,8 +45,9 @@ TEST_F(FoodTVCTest, CategoriesComeFromTheStoreAtOnceThenFromTheReply) {
   }
   model::Store::shared().insert(stored);
   auto list = kit::QUTVC::initWithStyle<FoodTVC>(ui::TableViewStyle::Plain);
-  showStack({}, list);
+  list->view();  // loaded: the stored names are there before any reply can be
   EXPECT_EQ(list->classArr(1), (std::vector<std::string>{"分类", "旧甲", "旧乙", "旧丙"}));
+  showStack({}, list);
   ASSERT_TRUE(waitFor([&] { return list->classArr(1).size() == 7; }));
   EXPECT_EQ(list->classArr(1),
             (std::vector<std::string>{"分类", "中餐", "快餐简餐", "火锅烧烤", "面馆粥铺", "甜品饮品", "异国料理"}));
