@@ -16,6 +16,8 @@
 #include "services/alipay.h"
 #include "services/push.h"
 #include "services/wechat.h"
+#include "shop/goods_detail_vc.h"
+#include "shop/my_cart_tvc.h"
 #include "ui/progress_hud.h"
 #include "ui/testing/driver.h"
 
@@ -163,6 +165,9 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
   EXPECT_FALSE(app.loginNavVC()->view()->window()) << "the login stack is built and never shown";
 
   const std::vector<std::string> titles = {"首页", "分类", "特惠", "附近", "我的"};
+  // The category, deals and nearby roots show only the search title.
+  const std::vector<std::optional<std::string>> screenTitles = {"首页", std::nullopt, std::nullopt, std::nullopt,
+                                                                "个人中心"};
   const auto& tabs = app.tabVC()->viewControllers();
   ASSERT_EQ(tabs.size(), titles.size());
   for (size_t i = 0; i < tabs.size(); ++i) {
@@ -175,7 +180,8 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
     EXPECT_EQ(bar.barStyle(), ui::BarStyle::Black);
     EXPECT_FALSE(bar.isTranslucent());
     ASSERT_TRUE(driver.selectTab(titles[i]));
-    EXPECT_EQ(driver.topTitle(), titles[i]);
+    EXPECT_EQ(driver.topViewController(), nav->viewControllers().front().get()) << "the tab shows its root";
+    EXPECT_EQ(driver.topTitle(), screenTitles[i]);
     EXPECT_TRUE(driver.isTextVisible(titles[i])) << "the tab bar names it";
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::SearchBar>(driver.topViewController()->navigationItem().titleView()))
         << "every tab root has the search title";
@@ -279,9 +285,9 @@ TEST_F(AppDelegateTest, TheCartOfATabAsksForALoginThenOpensTheChosenCart) {
   driver.settle();
   ASSERT_TRUE(driver.tapText("积分购物车"));
   driver.advance(1);
-  auto cart = std::dynamic_pointer_cast<CartStandIn>(ui::shared(driver.topViewController()));
+  auto cart = std::dynamic_pointer_cast<shop::MyCartTVC>(ui::shared(driver.topViewController()));
   ASSERT_TRUE(cart);
-  EXPECT_EQ(cart->bespeakidType, "669");
+  EXPECT_EQ(cart->bespeakidType(), "669");
   EXPECT_EQ(cart->title(), "积分购物车");
 }
 
@@ -289,6 +295,11 @@ TEST(AppScreens, FeatureScreensReplaceTheStandInsAndTakeTheirCallersSetters) {
   ui::testing::Driver driver;
   kit::ScreenRegistry registry;
   registerScreens(registry);
+  auto goods = std::make_shared<model::GoodsThumb>();
+  auto detail = std::dynamic_pointer_cast<shop::GoodsDetailVC>(registry.goodsDetail(goods, "824"));
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->baseItem(), goods) << "shared, not copied";
+  EXPECT_EQ(detail->bespeakidType(), "824");
   auto seller = std::dynamic_pointer_cast<merchant::SellerDetailVC>(registry.sellerDetailWithId("12", "961"));
   ASSERT_TRUE(seller);
   EXPECT_EQ(seller->seller()->iD, "12");
@@ -296,7 +307,6 @@ TEST(AppScreens, FeatureScreensReplaceTheStandInsAndTakeTheirCallersSetters) {
   auto sellers = std::dynamic_pointer_cast<merchant::SellerTVC>(registry.sellerList("960"));
   ASSERT_TRUE(sellers);
   EXPECT_EQ(sellers->bespeakidType(), "960");
-  auto goods = std::make_shared<model::GoodsThumb>();
   for (const auto& screen : {registry.goodsDetail(goods, "824"), registry.foodList(), registry.foodMenuWithShopId("5"),
                              registry.oilMenu()}) {
     ASSERT_TRUE(screen);

@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "account/login_vc.h"
+#include "account/my_tvc.h"
 #include "account/register.h"
 #include "catalogue/class_vc.h"
 #include "catalogue/near_tvc.h"
@@ -21,10 +22,6 @@ ui::ViewControllerPtr standIn(Args&&... args) {
   return ui::make<T>(std::forward<Args>(args)...);
 }
 
-std::function<ui::ViewControllerPtr()> tabRoot(const char* title) {
-  return [title] { return ui::make<TabRootStandIn>(title); };
-}
-
 }  // namespace
 
 const std::vector<TabRoot>& tabRoots() {
@@ -33,7 +30,8 @@ const std::vector<TabRoot>& tabRoots() {
       {"分类", "tab2.png", "tab2_select.png", [] { return ui::ViewControllerPtr(ui::make<catalogue::ClassVC>()); }},
       {"特惠", "tab3.png", "tab3_select.png", catalogue::makeSaleTVC},
       {"附近", "tab4.png", "tab4_select.png", [] { return ui::ViewControllerPtr(ui::make<catalogue::NearTVC>()); }},
-      {"我的", "tab5.png", "tab5_select.png", tabRoot("我的")},  // MyTVC, grouped table
+      {"我的", "tab5.png", "tab5_select.png",
+       [] { return kit::QUTVC::initWithStyle<account::MyTVC>(ui::TableViewStyle::Grouped); }},
   };
   return roots;
 }
@@ -43,13 +41,6 @@ ui::ViewControllerPtr makeLoginVC() { return ui::make<account::LoginVC>(); }
 void registerScreens(kit::ScreenRegistry& registry) {
   registry.setSearch([] { return standIn<StandInScreen>("搜索"); });
   registry.setScanner([] { return standIn<StandInScreen>("条形码扫描"); });
-  registry.setCart([](const Text& type) { return standIn<CartStandIn>(type); });
-  registry.setGoodsDetail([](std::shared_ptr<model::GoodsThumb> item, const Text& type) {
-    auto screen = ui::make<GoodsDetailStandIn>();
-    screen->baseItem = std::move(item);
-    screen->bespeakidType = type;
-    return ui::ViewControllerPtr(screen);
-  });
   registry.setSellerList([](const Text& type) { return standIn<SellerListStandIn>(type); });
   registry.setSellerDetail([](std::shared_ptr<model::Seller> seller, const Text& bespeakid) {
     auto screen = ui::make<SellerDetailStandIn>();
@@ -61,7 +52,6 @@ void registerScreens(kit::ScreenRegistry& registry) {
   registry.setFoodList([] { return standIn<StandInScreen>("美食"); });
   registry.setFoodMenu([](std::shared_ptr<model::Shop> shop) { return standIn<FoodMenuStandIn>(std::move(shop)); });
   registry.setOilMenu([] { return standIn<StandInScreen>("中国石油"); });
-  registry.setOrderList([] { return standIn<StandInScreen>("我的订单"); });
 
   // Each feature folder replaces the stand-ins of the screens it builds.
   account::registerAccountScreens(registry);

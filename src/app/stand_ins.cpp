@@ -5,26 +5,6 @@
 #include "model/code_tables.h"
 
 namespace app {
-namespace {
-
-std::string cartTitle(const Text& type) {
-  if (type == "669") return "积分购物车";
-  if (type == "972") return "确认订单";
-  return "购物车";
-}
-
-}  // namespace
-
-StandInScreen::StandInScreen(std::string title) { setTitle(std::move(title)); }
-
-void StandInScreen::viewDidLoad() {
-  kit::QUVC::viewDidLoad();
-  auto note = UIView_AutoSize::newUILableWithText(*view(), std::string(kComingText), ui::Color::gray(),
-                                                  ui::Font::systemFont(15), ui::TextAlignment::Center);
-  note->makeConstraints({ui::pinCenter(note.get(), view().get())});
-}
-
-CartStandIn::CartStandIn(Text type) : StandInScreen(cartTitle(type)), bespeakidType(std::move(type)) {}
 
 SellerListStandIn::SellerListStandIn(Text type)
     : StandInScreen(AFDataDefine_Additions::strWithBespeakidType(type.value_or(""))), bespeakidType(std::move(type)) {}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/base_screens.h"
+#include "kit/screens.h"
 #include "model/models.h"
 #include "ui/label.h"
 
@@ -17,28 +18,7 @@ namespace app {
 using Text = std::optional<std::string>;
 
 // A titled screen on the base grey, saying that it is coming.
-class StandInScreen : public kit::QUVC {
- public:
-  explicit StandInScreen(std::string title);
-  void viewDidLoad() override;
-
-  static constexpr const char* kComingText = "即将上线";
-};
-
-// GoodsDetailVC: the goods item (shared, not copied) and the category it was reached under.
-class GoodsDetailStandIn : public StandInScreen {
- public:
-  GoodsDetailStandIn() : StandInScreen("商品详情") {}
-  std::shared_ptr<model::GoodsThumb> baseItem = std::make_shared<model::GoodsThumb>();
-  Text bespeakidType;
-};
-
-// MyCartTVC: "669" the points cart, "972" the local food cart, anything else the cash cart.
-class CartStandIn : public StandInScreen {
- public:
-  explicit CartStandIn(Text bespeakidType);
-  Text bespeakidType;
-};
+using StandInScreen = kit::StandInVC;
 
 // SellerTVC: the merchants of one reservation category, titled with its name.
 class SellerListStandIn : public StandInScreen {

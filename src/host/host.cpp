@@ -1,6 +1,8 @@
 #include "host/host.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "host/automation.h"
 #include "host/session.h"
+#include "services/desktop_image_source.h"
 
 namespace host {
 
@@ -105,6 +108,17 @@ int run(int argc, char** argv, const DelegateFactory& makeDelegate) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   int status = 0;
+  // The album's file dialog, shown after the current event so the pick answers later as a picker does.
+  // Batch runs have none: they read the file the settings name.
+  if (!batch) {
+    services::setDesktopFileChooser([](std::function<void(std::optional<std::filesystem::path>)> chosen) {
+      QTimer::singleShot(0, [chosen = std::move(chosen)] {
+        QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("选择照片"), QString(),
+                                                    QStringLiteral("图片 (*.png *.jpg *.jpeg)"));
+        chosen(file.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(file.toStdString()));
+      });
+    });
+  }
   {
     Session session;
     session.launch(makeDelegate());
@@ -123,6 +137,7 @@ int run(int argc, char** argv, const DelegateFactory& makeDelegate) {
     }
     ui::Application::shared().terminate();
   }
+  services::setDesktopFileChooser(nullptr);
   return status;
 }
 

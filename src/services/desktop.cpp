@@ -3,6 +3,7 @@
 #include "services/alipay.h"
 #include "services/camera.h"
 #include "services/capture.h"
+#include "services/desktop_image_source.h"
 #include "services/location_provider.h"
 #include "services/photo_album.h"
 #include "services/push.h"
@@ -24,6 +25,7 @@ void installDesktopServices(std::shared_ptr<base::http::Transport> transport) {
   Geocoder::setShared(std::make_shared<OfflineGeocoder>());
   PhotoAlbum::setShared(std::make_shared<FolderPhotoAlbum>());
   ui::Application::shared().setURLOpener(std::make_shared<DesktopURLOpener>());
+  ImageSource::setShared(DesktopImageSource::fromSettings());
 }
 
 }  // namespace services

@@ -13,6 +13,7 @@
 #include "shop/format.h"
 #include "shop/goods_num_select_view.h"
 #include "shop/order_submit_vc.h"
+#include "shop/stacked_button.h"
 #include "ui/application.h"
 #include "ui/gesture.h"
 #include "ui/navigation_controller.h"
@@ -141,9 +142,16 @@ void GoodsDetailVC::loadView() {
 
   addCartBtn_ = UIView_Custom::addBButonWithTitle(*bar, std::string("加入购物车"), this, &GoodsDetailVC::addToCartMethod);
   addCartBtn_->setCornerRadius(0);
-  cartBtn_ = newUIButtonWithTarget(*bar, this, &GoodsDetailVC::gotoCartMethod, std::string("购物车"),
-                                   ui::Color::whiteColor(), ui::Font::systemFont(15), ui::EdgeInsets{26, -25, 0, 0},
-                                   ui::Image::named("btn_cart.png"), ui::EdgeInsets{0, 36, 18, 0});
+  auto cart = ui::make<StackedButton>();
+  cart->setImageTop(4);
+  cart->setSpacing(2);
+  cart->setTitle(std::string("购物车"), ui::ControlStateNormal);
+  cart->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+  cart->titleLabel()->setFont(ui::Font::systemFont(15));
+  cart->setImage(ui::Image::named("btn_cart.png"), ui::ControlStateNormal);
+  cart->addTarget(this, &GoodsDetailVC::gotoCartMethod, ui::ControlEventTouchUpInside);
+  bar->addSubview(cart);
+  cartBtn_ = cart;
   cartBtn_->makeConstraints({cartBtn_->rightAnchor() == bar->rightAnchor(), cartBtn_->topAnchor() == bar->topAnchor(),
                              cartBtn_->bottomAnchor() == bar->bottomAnchor(), cartBtn_->widthAnchor() == 100});
   addCartBtn_->makeConstraints({addCartBtn_->rightAnchor() == cartBtn_->leftAnchor(),

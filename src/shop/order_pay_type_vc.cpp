@@ -11,6 +11,7 @@
 #include "shop/format.h"
 #include "shop/leave_levels.h"
 #include "shop/order_signer.h"
+#include "shop/stacked_button.h"
 #include "ui/progress_hud.h"
 
 namespace shop {
@@ -45,14 +46,21 @@ void OrderPayTypeVC::loadView() {
                                 chooseTitle->leftAnchor() == panel->leftAnchor() + 10,
                                 chooseTitle->widthAnchor() == 120, chooseTitle->heightAnchor() == 50});
 
-  const ui::EdgeInsets titleInsets{60, -70, 0, 0};
-  const ui::EdgeInsets imageInsets{0, 10, 40, 0};
-  weixinBtn_ = newUIButtonWithTarget(*panel, this, &OrderPayTypeVC::selectType1Method, std::string("微信支付"),
-                                     ui::Color::black(), ui::Font::systemFont(14), titleInsets,
-                                     ui::Image::named("weixin.png"), imageInsets);
-  alipayBtn_ = newUIButtonWithTarget(*panel, this, &OrderPayTypeVC::selectType2Method, std::string("支付宝支付"),
-                                     ui::Color::black(), ui::Font::systemFont(14), titleInsets,
-                                     ui::Image::named("alipay.png"), imageInsets);
+  // The image in the upper part, the title in black 14 pt under it.
+  auto methodButton = [&](const char* title, const char* image, void (OrderPayTypeVC::*action)()) {
+    auto button = ui::make<StackedButton>();
+    button->setImageTop(10);
+    button->setSpacing(8);
+    button->setTitle(std::string(title), ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::black(), ui::ControlStateNormal);
+    button->titleLabel()->setFont(ui::Font::systemFont(14));
+    button->setImage(ui::Image::named(image), ui::ControlStateNormal);
+    button->addTarget(this, action, ui::ControlEventTouchUpInside);
+    panel->addSubview(button);
+    return button;
+  };
+  weixinBtn_ = methodButton("微信支付", "weixin.png", &OrderPayTypeVC::selectType1Method);
+  alipayBtn_ = methodButton("支付宝支付", "alipay.png", &OrderPayTypeVC::selectType2Method);
   weixinBtn_->makeConstraints({weixinBtn_->topAnchor() == chooseTitle->bottomAnchor() + 10,
                                weixinBtn_->rightAnchor() == panel->centerXAnchor() - 50,
                                weixinBtn_->widthAnchor() == 100, weixinBtn_->heightAnchor() == 120});
@@ -147,7 +155,7 @@ void OrderPayTypeVC::startPay() {
 }
 
 void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
-  base::logLine("reslut = " + resultDic.dump());
+  base::debugLine("reslut = " + resultDic.dump());
   int status = 0;
   if (resultDic.is_object()) {
     auto found = resultDic.find("resultStatus");

@@ -105,7 +105,7 @@ std::optional<std::string> OrderSigner::sign(std::string_view orderText) const {
 std::optional<std::string> signedAlipayOrderString(const model::OrderAlipayResp& alipay, const OrderSigner& signer,
                                                    const AlipayMerchant& merchant) {
   std::string orderSpec = alipayOrderText(merchant, alipay);
-  base::logLine("orderSpec = " + orderSpec);
+  base::debugLine("orderSpec = " + orderSpec);
   auto signedString = signer.sign(orderSpec);
   if (!signedString) return std::nullopt;
   return orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"RSA\"";

@@ -14,6 +14,8 @@
 #include "base/http/curl_transport.h"
 #include "base/testing/temp_home.h"
 #include "kit/screens.h"
+#include "kit/theme.h"
+#include "kit/view_factories.h"
 #include "model/mapping.h"
 #include "model/store.h"
 #include "model/user.h"
@@ -88,6 +90,8 @@ class ShopScreenTest : public ::testing::Test {
   std::shared_ptr<ui::NavigationController> showStack(std::vector<ui::ViewControllerPtr> below,
                                                       ui::ViewControllerPtr screen) {
     auto nav = ui::make<ui::NavigationController>();
+    // Styled as the application styles its stacks: screens start below the opaque bar.
+    UINavigationController_Custom::loadCustomStyleWithColor(*nav, kit::kThemeColor);
     below.push_back(std::move(screen));
     nav->setViewControllers(below);
     driver->show(nav);

@@ -1,0 +1,196 @@
+#include "account/user_info_tvc.h"
+
+#include "account/field_cells.h"
+#include "account/test_support.h"
+#include "base/time.h"
+#include "model/foundation.h"
+#include "services/image_source.h"
+
+namespace account {
+namespace {
+
+using nlohmann::json;
+
+ui::ImagePtr picture(int width, int height) {
+  return ui::Image::withBitmap(std::make_shared<base::Bitmap>(width, height, base::Rgba{200, 40, 40, 255}));
+}
+
+TEST(AvatarScaling, OnlyPicturesWiderThanTheScreenAreScaledToItsWidth) {
+  ui::testing::Driver driver;
+  auto narrow = picture(320, 900);
+  EXPECT_EQ(UserInfoTVC::imageByScalingToMaxSize(narrow), narrow);
+  EXPECT_EQ(UserInfoTVC::imageByScalingToMaxSize(picture(3000, 4000))->size(), (ui::Size{375, 500}));
+  EXPECT_EQ(UserInfoTVC::imageByScalingToMaxSize(picture(4000, 3000))->size(), (ui::Size{500, 375}));
+  EXPECT_EQ(UserInfoTVC::imageByScalingAndCroppingForSourceImage(picture(10, 10), {0, 0}), nullptr);
+}
+
+class ProfileTest : public testing::AccountScreenTest {
+ protected:
+  void SetUp() override {
+    AccountScreenTest::SetUp();
+    services::ImageSource::setShared(images);
+    signIn();
+    profile = push(kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped));
+  }
+  void TearDown() override {
+    services::ImageSource::setShared(nullptr);
+    AccountScreenTest::TearDown();
+  }
+  std::shared_ptr<model::User> stored() { return model::User::currentUser(); }
+
+  std::shared_ptr<services::FakeImageSource> images = std::make_shared<services::FakeImageSource>();
+  std::shared_ptr<UserInfoTVC> profile;
+};
+
+TEST_F(ProfileTest, ShowsTheMemberAndSendsTheValuesAsTheyStandOnUpdate) {
+  EXPECT_EQ(driver.topTitle(), "个人中心");
+  for (const char* text : {"头像:", "昵称:", "性别:", "出生日期:", "更新"}) EXPECT_TRUE(driver.isTextVisible(text)) << text;
+  auto avatar = std::dynamic_pointer_cast<QUFieldImgTableViewCell>(profile->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(avatar);
+  EXPECT_TRUE(avatar->textField->isHidden());
+  EXPECT_EQ(avatar->rightImgView->image()->name(), "defultHeadEdit.png");
+  EXPECT_EQ(avatar->accessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
+  EXPECT_EQ(profile->nikeField->text(), "小林");
+  EXPECT_EQ(profile->sexField->text(), "女");
+  EXPECT_EQ(profile->dateField->text(), "1990-05-01") << "the field shows the stored birthday";
+  EXPECT_EQ(profile->dateField->datePickerView()->datePickerMode(), ui::DatePickerMode::Date);
+
+  ASSERT_TRUE(driver.tapText("更新"));
+  EXPECT_EQ(driver.hudStatus(), "更新中...");
+  EXPECT_EQ(transport->last().url(), "http://api.test/app/member/add_member");
+  EXPECT_EQ(transport->last().field("name"), "小林");
+  EXPECT_EQ(transport->last().field("gender"), "女");
+  EXPECT_EQ(transport->last().field("birthday"), "1990-05-01");
+}
+
+TEST_F(ProfileTest, EditsApplyToTheStoredMemberOnlyAfterTheServerAgrees) {
+  ASSERT_TRUE(driver.typeText(*profile->nikeField, "林"));
+  ASSERT_TRUE(driver.tap(*profile->sexField));
+  ASSERT_TRUE(driver.pickRow(*profile->sexField->pickerView(), 2));
+  ASSERT_TRUE(driver.tapText("完成"));
+  EXPECT_EQ(profile->sexField->text(), "保密");
+  ASSERT_TRUE(driver.tap(*profile->dateField));
+  auto date = base::DateFormatter("yyyy-MM-dd", QUTimeZoneCreation::timeZoneWithChinaSimple()).parse("1988-12-24");
+  ASSERT_TRUE(driver.pickDate(*profile->dateField->datePickerView(), *date));
+  ASSERT_TRUE(driver.tapText("完成"));
+  EXPECT_EQ(profile->dateField->text(), "1988-12-24");
+
+  for (const auto& failure : {base::http::Answer::json(refused("更新失败")), base::http::Answer::transportError()}) {
+    ASSERT_TRUE(driver.tapText("更新"));
+    EXPECT_EQ(transport->last().field("name"), "小林林");
+    EXPECT_EQ(transport->last().field("gender"), "保密");
+    EXPECT_EQ(transport->last().field("birthday"), "1988-12-24");
+    answer(failure);
+    EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Error);
+    EXPECT_EQ(stored()->name, "小林") << "the stored member is untouched";
+    EXPECT_EQ(stored()->gender, "女");
+    EXPECT_EQ(profile->nikeField->text(), "小林林") << "the form keeps what was typed";
+  }
+  ASSERT_TRUE(driver.tapText("更新"));
+  answerJSON(ok("更新成功"));
+  EXPECT_EQ(stored()->name, "小林林");
+  EXPECT_EQ(stored()->gender, "保密");
+  EXPECT_EQ(stored()->birthday, "1988-12-24");
+  driver.advance(0.7);
+  EXPECT_EQ(nav->topViewController(), profile.get());
+  driver.advance(0.2);
+  driver.advance(1);
+  EXPECT_EQ(nav->topViewController(), caller.get());
+}
+
+TEST_F(ProfileTest, CancelledPickersAndLeavingWithoutUpdateChangeNothing) {
+  ASSERT_TRUE(driver.tap(*profile->sexField));
+  ASSERT_TRUE(driver.pickRow(*profile->sexField->pickerView(), 0));
+  ASSERT_TRUE(driver.tapText("取消"));
+  EXPECT_EQ(profile->sexField->text(), "女");
+  EXPECT_EQ(profile->user->gender, "女");
+  ASSERT_TRUE(driver.tap(*profile->dateField));
+  ASSERT_TRUE(driver.tapText("取消"));
+  EXPECT_EQ(profile->dateField->text(), "1990-05-01");
+  ASSERT_TRUE(driver.typeText(*profile->nikeField, "X"));
+  ASSERT_TRUE(driver.tapBack());
+  driver.advance(1);
+  EXPECT_EQ(stored()->name, "小林");
+  EXPECT_EQ(transport->count(), 0u);
+  std::weak_ptr<UserInfoTVC> gone = profile;
+  profile.reset();
+  EXPECT_TRUE(gone.expired());
+}
+
+TEST_F(ProfileTest, AvatarIsPickedCroppedShownAndUploaded) {
+  images->availableSources = {services::ImagePickerSourceType::PhotoLibrary};
+  ASSERT_TRUE(driver.tapRow(*profile->tableView(), {0, 0}));
+  auto popups = driver.popups();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_FALSE(popups[0].title);
+  EXPECT_EQ(popups[0].buttons, (std::vector<std::string>{"拍照", "从相册中选取", "取消"}));
+  ASSERT_TRUE(driver.tapPopupButton("拍照"));
+  EXPECT_TRUE(images->requests().empty()) << "no camera: the choice does nothing";
+
+  ASSERT_TRUE(driver.tapRow(*profile->tableView(), {0, 0}));
+  ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
+  ASSERT_EQ(images->requests().size(), 1u);
+  EXPECT_EQ(images->requests()[0].sourceType, services::ImagePickerSourceType::PhotoLibrary);
+  ASSERT_TRUE(images->finishPick(nullptr));
+  driver.advance(1);
+  EXPECT_EQ(nav->topViewController(), profile.get()) << "a cancelled pick ends there";
+  EXPECT_FALSE(driver.popups().size());
+
+  // Cropping cancelled: no photo, nothing sent.
+  ASSERT_TRUE(driver.tapRow(*profile->tableView(), {0, 0}));
+  ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
+  ASSERT_TRUE(images->finishPick(picture(3000, 4000)));
+  driver.advance(1);
+  auto cropper = std::dynamic_pointer_cast<ui::ImageCropperViewController>(profile->presentedViewController());
+  ASSERT_TRUE(cropper);
+  EXPECT_EQ(cropper->originalImage()->size(), (ui::Size{375, 500}));
+  EXPECT_EQ(cropper->cropFrame(), (ui::Rect{0, 100, 375, 375}));
+  EXPECT_EQ(cropper->limitScaleRatio(), 3);
+  ASSERT_TRUE(driver.tapText("取消"));
+  driver.advance(1);
+  EXPECT_FALSE(profile->presentedViewController());
+  EXPECT_EQ(driver.hudStatus(), "没有照片");
+  EXPECT_EQ(transport->count(), 0u);
+
+  ASSERT_TRUE(driver.tapRow(*profile->tableView(), {0, 0}));
+  ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
+  ASSERT_TRUE(images->finishPick(picture(300, 200)));
+  driver.advance(1);
+  ASSERT_TRUE(driver.tapText("确定"));
+  driver.advance(1);
+  EXPECT_FALSE(profile->presentedViewController());
+  ASSERT_TRUE(profile->portraitImage);
+  EXPECT_EQ(profile->portraitImage->size(), (ui::Size{200, 200})) << "the square under the frame, in the picture's pixels";
+  auto avatar = std::dynamic_pointer_cast<QUFieldImgTableViewCell>(profile->tableView()->cellForRowAtIndexPath({0, 0}));
+  EXPECT_EQ(avatar->rightImgView->image(), profile->portraitImage) << "row 0 shows it at once";
+  EXPECT_EQ(driver.hudStatus(), "头像上传中...");
+  ASSERT_EQ(transport->count(), 1u);
+  EXPECT_EQ(transport->last().url(), "http://api.test/app/member/upload_img");
+  EXPECT_FALSE(transport->last().field("photo").value_or("").empty());
+  answerJSON(refused("上传失败"));
+  EXPECT_EQ(driver.hudStatus(), "上传失败");
+  EXPECT_EQ(avatar->rightImgView->image(), profile->portraitImage) << "the new picture stays";
+}
+
+TEST(ImageCropper, ZoomsAndMovesWithinItsLimitsAndCutsThePicturesPixels) {
+  ui::testing::Driver driver;
+  auto cropper = ui::make<ui::ImageCropperViewController>(picture(400, 200), ui::Rect{0, 100, 100, 100}, 3);
+  driver.show(cropper);
+  EXPECT_EQ(cropper->pictureFrame(), (ui::Rect{-50, 100, 200, 100})) << "just fills the frame, centred";
+  cropper->setZoom(5);
+  EXPECT_EQ(cropper->zoom(), 3);
+  cropper->setZoom(0.2);
+  EXPECT_EQ(cropper->zoom(), 1);
+  cropper->movePicture(500, 0);
+  EXPECT_EQ(cropper->pictureFrame().x(), 0) << "no gap opens at the frame's left";
+  auto cut = cropper->croppedImage();
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->size(), (ui::Size{200, 200}));
+  cropper->setZoom(2);
+  EXPECT_EQ(cropper->croppedImage()->size(), (ui::Size{100, 100}));
+  driver.drag({50, 150}, {10, 150});
+  EXPECT_LT(cropper->pictureFrame().x(), 0) << "a drag moves the picture";
+}
+
+}  // namespace
+}  // namespace account

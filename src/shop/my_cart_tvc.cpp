@@ -1,0 +1,393 @@
+#include "shop/my_cart_tvc.h"
+
+#include <algorithm>
+
+#include "api/api_client.h"
+#include "base/log.h"
+#include "base/run_loop.h"
+#include "kit/screens.h"
+#include "kit/stepper_field.h"
+#include "kit/theme.h"
+#include "kit/view_factories.h"
+#include "model/code_tables.h"
+#include "model/store.h"
+#include "model/user.h"
+#include "shop/format.h"
+#include "shop/order_submit_vc.h"
+#include "ui/image_view.h"
+#include "ui/navigation_controller.h"
+#include "ui/navigation_item.h"
+#include "ui/progress_hud.h"
+#include "ui/table_view_cell.h"
+
+namespace shop {
+
+using namespace UIView_AutoSize;
+
+namespace {
+
+constexpr ui::Color kFooterColor = ui::Color::rgb(0.345f, 0.353f, 0.345f);
+constexpr int kPanelTag = 10, kImageTag = 11, kTextTag = 12, kStepperTag = 13, kTickTag = 15;
+constexpr const char* kCellIdentifier = "MyCartTableViewCell1";
+
+ui::TableViewCellPtr newCartCell(MyCartTVC* screen) {
+  auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
+  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  cell->setBackgroundColor(ui::Color::clear());
+  ui::View& content = *cell->contentView();
+  auto panel = newUIViewWithBgColor(content, ui::Color::whiteColor());
+  panel->setTag(kPanelTag);
+  panel->makeConstraints({ui::pinEdges(panel.get(), &content, {0, 0, 10, 0})});
+  auto picture = newUIImageView(*panel);
+  picture->setTag(kImageTag);
+  picture->makeConstraints({picture->topAnchor() == panel->topAnchor() + 10,
+                            picture->leftAnchor() == panel->leftAnchor() + 10,
+                            picture->bottomAnchor() == panel->bottomAnchor() - 10,
+                            picture->widthAnchor() == picture->heightAnchor()});
+  auto tick = newUIButtonWithTarget(*panel, screen, &MyCartTVC::cellSelectMethod, ui::Image::named("cellSelectNo.png"));
+  tick->setTag(kTickTag);
+  tick->makeConstraints({tick->rightAnchor() == panel->rightAnchor() - 10, tick->centerYAnchor() == panel->centerYAnchor(),
+                         tick->widthAnchor() == 20, tick->heightAnchor() == 20});
+  auto stepper = ui::make<kit::StepperField>();
+  stepper->setTag(kStepperTag);
+  stepper->setMinValue(1);
+  panel->addSubview(stepper);
+  stepper->makeConstraints({stepper->rightAnchor() == tick->leftAnchor() - 10,
+                            stepper->centerYAnchor() == panel->centerYAnchor(), stepper->widthAnchor() == 70,
+                            stepper->heightAnchor() == 26});
+  auto text = newUILableWithText(*panel, std::nullopt, ui::Color::white(0.2f), ui::Font::systemFont(14));
+  text->setTag(kTextTag);
+  text->setNumberOfLines(0);
+  text->makeConstraints({text->topAnchor() == picture->topAnchor(), text->bottomAnchor() == picture->bottomAnchor(),
+                         text->leftAnchor() == picture->rightAnchor() + 10,
+                         text->rightAnchor() == stepper->leftAnchor() - 10});
+  return cell;
+}
+
+}  // namespace
+
+std::shared_ptr<ui::View> MyCartTVC::newFooter(ui::View& root, ui::View* over, const char* title,
+                                               void (MyCartTVC::*action)()) {
+  auto footer = newUIViewWithBgColor(root, kFooterColor);
+  if (over) {
+    footer->makeConstraints({ui::pinEdges(footer.get(), over)});
+  } else {
+    footer->makeConstraints({footer->leftAnchor() == root.leftAnchor(), footer->rightAnchor() == root.rightAnchor(),
+                             footer->bottomAnchor() == root.bottomAnchor(),
+                             footer->heightAnchor() == footer->widthAnchor() * 0.12});
+  }
+  // The tick box left of its title, both centred in the button.
+  auto all = newUIButtonWithTarget(*footer, this, &MyCartTVC::cellSelectAllMethod, std::string("全选"),
+                                   ui::Color::whiteColor(), ui::Font::systemFont(17));
+  all->setImage(ui::Image::named("cellSelectNo.png"), ui::ControlStateNormal);
+  all->makeConstraints({all->leftAnchor() == footer->leftAnchor(), all->topAnchor() == footer->topAnchor(),
+                        all->bottomAnchor() == footer->bottomAnchor(), all->widthAnchor() == 80});
+  auto button = UIView_Custom::addBButonWithTitle(*footer, std::string(title), this, action);
+  button->setCornerRadius(0);
+  button->makeConstraints({button->rightAnchor() == footer->rightAnchor(), button->topAnchor() == footer->topAnchor(),
+                           button->bottomAnchor() == footer->bottomAnchor(), button->widthAnchor() == 80});
+  if (!over) {
+    totalPriceLable_ = newUILableWithText(*footer, std::string("合计:￥0.00"), ui::Color::whiteColor());
+    totalPriceLable_->makeConstraints({totalPriceLable_->leftAnchor() == all->rightAnchor(),
+                                       totalPriceLable_->rightAnchor() == button->leftAnchor(),
+                                       totalPriceLable_->topAnchor() == footer->topAnchor(),
+                                       totalPriceLable_->bottomAnchor() == footer->bottomAnchor()});
+  }
+  return footer;
+}
+
+void MyCartTVC::loadView() {
+  kit::QURefreshTVC::loadView();
+  ui::View& root = *view();
+  tableView()->setBackgroundColor(ui::Color::rgb(0.839f, 0.824f, 0.839f));
+  aView_ = newFooter(root, nullptr, "去结算", &MyCartTVC::submitMethod);
+  bView_ = newFooter(root, aView_.get(), "删除", &MyCartTVC::deleteMethod);
+  tableView()->remakeConstraints({tableView()->topAnchor() == root.topAnchor(),
+                                  tableView()->leftAnchor() == root.leftAnchor(),
+                                  tableView()->rightAnchor() == root.rightAnchor(),
+                                  tableView()->bottomAnchor() == aView_->topAnchor()});
+}
+
+void MyCartTVC::viewDidLoad() {
+  kit::QURefreshTVC::viewDidLoad();
+  setTitle(std::string("购物车"));
+  setIsEditState(false);
+  if (isPointsCart()) {
+    setTitle(std::string("积分购物车"));
+    totalPriceLable_->setText(std::string("合计:0分"));
+  } else if (isFoodCart()) {
+    setTitle(std::string("确认订单"));
+    totalPriceLable_->setText(std::string("合计:￥0.00元"));
+  } else {
+    totalPriceLable_->setText(std::string("合计:￥0.00元"));
+  }
+}
+
+void MyCartTVC::viewWillAppear(bool animated) {
+  kit::QURefreshTVC::viewWillAppear(animated);
+  // Every return refreshes the cart; the base does it by itself only for an empty list.
+  if (!tableArr().empty()) {
+    base::RunLoop& loop = base::RunLoop::main();
+    loop.cancel(this, "beginHeaderRereshing");
+    loop.after(0.1, [self = ui::shared(this)] { self->beginHeaderRereshing(); }, this, "beginHeaderRereshing");
+  }
+}
+
+void MyCartTVC::reloadTableViewDataSource() {
+  kit::QURefreshTVC::reloadTableViewDataSource();
+  auto load = currentLoad();
+  auto self = ui::shared(this);
+  if (isFoodCart()) {
+    // Only the signed-in member's rows: the device may hold other members' carts.
+    model::Models<model::FoodGoods> rows;
+    if (auto member = model::User::currentUser())
+      rows = model::Store::shared().query<model::FoodGoods>({{"memberId", member->iD.value_or("")}});
+    tableArr().assign(rows);
+    base::RunLoop::main().after(0.2, [self, load] {
+      self->doneLoadingTableViewData(load);
+      self->updateTotalPrice();
+    });
+    return;
+  }
+  api::APIClient::sharedClient().cartListWithTag(
+      api::Tag(self), isPointsCart(), [self, load](api::ListOf<model::Cart> list, api::APIObjectPtr reply) {
+        self->reloadWithTableArr(list, reply, load);
+        self->setStartId(-1);
+        self->requestedNum_.clear();
+        self->updateTotalPrice();
+      });
+}
+
+void MyCartTVC::setIsEditState(bool editing) {
+  isEditState_ = editing;
+  auto item = ui::make<ui::BarButtonItem>(std::string(editing ? "完成" : "编辑"), ui::BarButtonItemStyle::Plain);
+  item->setTarget(this, &MyCartTVC::editMethod);
+  navigationItem().setRightBarButtonItem(item);
+  if (editing) {
+    updateTotalPrice();
+    aView_->setHidden(true);
+    bView_->setHidden(false);
+  } else {
+    aView_->setHidden(false);
+    bView_->setHidden(true);
+  }
+}
+
+void MyCartTVC::editMethod() { setIsEditState(!isEditState_); }
+
+std::string MyCartTVC::keyOfRow(size_t row) const {
+  if (isFoodCart()) {
+    auto food = tableArr().at<model::FoodGoods>(row);
+    return food ? std::to_string(food->rowid) : std::string();
+  }
+  auto cart = tableArr().at<model::Cart>(row);
+  return cart ? cart->iD.value_or("") : std::string();
+}
+
+bool MyCartTVC::isTicked(const std::string& key) const {
+  return std::find(selectIdArr_.begin(), selectIdArr_.end(), key) != selectIdArr_.end();
+}
+
+std::vector<size_t> MyCartTVC::tickedRows() const {
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < tableArr().size(); ++i)
+    if (isTicked(keyOfRow(i))) rows.push_back(i);
+  return rows;
+}
+
+void MyCartTVC::cellSelectMethod(ui::Button* sender) {
+  if (!sender) return;
+  ui::Rect frame = sender->convertRectToView(sender->bounds(), tableView().get());
+  auto indexPath = tableView()->indexPathForRowAtPoint({frame.midX(), frame.midY()});
+  if (!indexPath || size_t(indexPath->row) >= tableArr().size()) return;
+  std::string key = keyOfRow(size_t(indexPath->row));
+  if (isTicked(key)) {
+    selectIdArr_.erase(std::remove(selectIdArr_.begin(), selectIdArr_.end(), key), selectIdArr_.end());
+    sender->setImage(ui::Image::named("cellSelectNo.png"), ui::ControlStateNormal);
+  } else {
+    selectIdArr_.push_back(key);
+    sender->setImage(ui::Image::named("cellSelectYes.png"), ui::ControlStateNormal);
+  }
+  updateTotalPrice();
+}
+
+void MyCartTVC::cellSelectAllMethod(ui::Button* sender) {
+  isSelectAll_ = !isSelectAll_;
+  if (sender) sender->setImage(ui::Image::named(isSelectAll_ ? "cellSelectYes.png" : "cellSelectNo.png"),
+                               ui::ControlStateNormal);
+  if (isSelectAll_) {
+    for (size_t i = 0; i < tableArr().size(); ++i) {
+      std::string key = keyOfRow(i);
+      // A food row's key is its own row: ticking it twice would say nothing more.
+      if (isFoodCart() && isTicked(key)) continue;
+      selectIdArr_.push_back(key);
+    }
+  } else {
+    selectIdArr_.clear();
+  }
+  tableView()->reloadData();
+  updateTotalPrice();
+}
+
+void MyCartTVC::updateTotalPrice() {
+  float sum = 0;
+  for (size_t i = 0; i < tableArr().size(); ++i) {
+    if (!isTicked(keyOfRow(i))) continue;
+    if (auto food = tableArr().at<model::FoodGoods>(i)) {
+      sum += float(food->price) * float(food->num);
+    } else if (auto cart = tableArr().at<model::Cart>(i)) {
+      sum += (isPointsCart() ? float(cart->integral) : float(cart->price)) * float(cart->num);
+    }
+  }
+  totalPriceLable_->setText(strFormat(isPointsCart() ? "合计:￥%.2f分" : "合计:￥%.2f元", double(sum)));
+}
+
+void MyCartTVC::quantityChanged(size_t row, int count) {
+  base::debugLine(strFormat("[0, %zu] : %i", row, count));
+  if (auto food = tableArr().at<model::FoodGoods>(row)) {
+    if (count == food->num) return;
+    food->num = count;
+    model::Store::shared().update(*food);
+    updateTotalPrice();
+    return;
+  }
+  auto cart = tableArr().at<model::Cart>(row);
+  if (!cart) return;
+  std::string key = cart->iD.value_or("");
+  auto requested = requestedNum_.find(key);
+  int last = requested != requestedNum_.end() ? requested->second : cart->num;
+  if (count == last) return;
+  requestedNum_[key] = count;
+  ui::ProgressHUD::showWithStatus("更新中...");
+  auto self = ui::shared(this);
+  api::APIClient::sharedClient().up_cart_productWithTag(
+      api::Tag(self), cart->iD, count, [self, cart, count, key](api::APIObjectPtr reply) {
+        if (reply && reply->status == "y") {
+          cart->num = count;
+          self->updateTotalPrice();
+          ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+        } else {
+          self->requestedNum_[key] = cart->num;
+          self->tableView()->reloadData();
+          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+        }
+      });
+}
+
+void MyCartTVC::deleteMethod() {
+  // Deleting is under way: the ticks still name what it deletes.
+  if (deleting_) return;
+  if (isFoodCart()) {
+    auto rows = tickedRows();
+    if (rows.empty()) {
+      ui::ProgressHUD::showErrorWithStatus(std::string("请先选择您要删除的美食"));
+      return;
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      if (auto food = tableArr().at<model::FoodGoods>(*it)) model::Store::shared().remove(*food);
+      tableArr().erase(*it);
+    }
+    selectIdArr_.clear();
+    setErrMsg(std::string("购物车为空"));
+    tableView()->reloadData();
+    updateTotalPrice();
+    return;
+  }
+  if (selectIdArr_.empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("请先选择您要删除的商品"));
+    return;
+  }
+  deleting_ = true;
+  ui::ProgressHUD::showWithStatus("删除中...");
+  auto self = ui::shared(this);
+  api::APIClient::sharedClient().del_cart_productWithTag(api::Tag(self), selectIdArr_, [self](api::APIObjectPtr reply) {
+    self->deleting_ = false;
+    if (reply && reply->status == "y") {
+      auto rows = self->tickedRows();
+      for (auto it = rows.rbegin(); it != rows.rend(); ++it) self->tableArr().erase(*it);
+      self->selectIdArr_.clear();
+      self->setErrMsg(std::string("购物车为空"));
+      self->tableView()->reloadData();
+      self->updateTotalPrice();
+      ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+    } else {
+      ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+    }
+  });
+}
+
+void MyCartTVC::submitMethod() {
+  auto* nav = navigationController();
+  if (isFoodCart()) {
+    auto rows = tickedRows();
+    if (rows.empty()) {
+      ui::ProgressHUD::showErrorWithStatus(std::string("请选选择美食"));
+      return;
+    }
+    model::Models<model::FoodGoods> foodArr;
+    for (size_t row : rows) foodArr.push_back(tableArr().at<model::FoodGoods>(row));
+    auto next = kit::ScreenRegistry::shared().diningWay(std::move(foodArr), shopId_, shopName_);
+    if (nav) nav->pushViewController(std::move(next), true);
+    return;
+  }
+  if (selectIdArr_.empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string("请选选择商品"));
+    return;
+  }
+  model::Models<model::Cart> carts;
+  for (size_t row : tickedRows()) carts.push_back(tableArr().at<model::Cart>(row));
+  auto submit = ui::make<OrderSubmitVC>();
+  submit->setCartArr(std::move(carts));
+  submit->setBespeakidType(bespeakidType_);
+  if (nav) nav->pushViewController(submit, true);
+}
+
+int MyCartTVC::tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) {
+  return kit::QURefreshTVC::tableViewNumberOfRowsInSection(tableView, section);
+}
+
+double MyCartTVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  if (tableArr().empty()) return kit::QURefreshTVC::tableViewHeightForRowAtIndexPath(tableView, indexPath);
+  return 110;
+}
+
+ui::TableViewCellPtr MyCartTVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  size_t row = size_t(indexPath.row);
+  if (row >= tableArr().size()) return kit::QURefreshTVC::tableViewCellForRowAtIndexPath(tableView, indexPath);
+  auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+  if (!cell) cell = newCartCell(this);
+  ui::View& content = *cell->contentView();
+  auto picture = std::dynamic_pointer_cast<ui::ImageView>(content.viewWithTag(kImageTag));
+  auto text = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kTextTag));
+  auto stepper = std::dynamic_pointer_cast<kit::StepperField>(content.viewWithTag(kStepperTag));
+  auto tick = std::dynamic_pointer_cast<ui::Button>(content.viewWithTag(kTickTag));
+  auto placeholder = ui::Image::named("bj.png");
+  int num = 0;
+  if (auto food = tableArr().at<model::FoodGoods>(row)) {
+    picture->setImageWithURL(APIObject_Additions::imageurl(food->picture), placeholder);
+    text->setText(strFormat("%s\n￥%.2f元/份\n%s", food->name.value_or("").c_str(), double(float(food->price)),
+                            food->shopName.value_or("").c_str()));
+    num = food->num;
+  } else if (auto cart = tableArr().at<model::Cart>(row)) {
+    picture->setImageWithURL(APIObject_Additions::goodsImageurl(cart->img), placeholder);
+    text->setText(isPointsCart() ? strFormat("%s\n积分%.f", cart->name.value_or("").c_str(), double(float(cart->integral)))
+                                 : strFormat("%s\n￥%.2f", cart->name.value_or("").c_str(), double(float(cart->price))));
+    num = cart->num;
+  }
+  stepper->setCurrentValue(float(num));
+  tick->setImage(ui::Image::named(isTicked(keyOfRow(row)) ? "cellSelectYes.png" : "cellSelectNo.png"),
+                 ui::ControlStateNormal);
+  std::weak_ptr<MyCartTVC> weakSelf = std::static_pointer_cast<MyCartTVC>(ui::shared(this));
+  stepper->setCallBack([weakSelf, row](int32_t value) {
+    auto self = weakSelf.lock();
+    if (!self) return;
+    self->quantityChanged(row, value);
+  });
+  return cell;
+}
+
+void MyCartTVC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  tableView.deselectRowAtIndexPath(indexPath, true);
+}
+
+}  // namespace shop

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/refresh_screens.h"
+#include "ui/button.h"
+#include "ui/label.h"
+
+namespace shop {
+
+// The one cart screen, in three modes by its type id: "972" the device's food cart (the signed-in
+// member's rows), "669" the points cart and anything else the cash cart on the server. Rows are ticked,
+// counted with a stepper, summed, deleted in edit mode and settled: food rows to the way of dining,
+// cart lines to order confirmation. Made with ui::make and setBespeakidType before it is shown.
+class MyCartTVC : public kit::QURefreshTVC {
+ public:
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void reloadTableViewDataSource() override;
+
+  const std::optional<std::string>& bespeakidType() const { return bespeakidType_; }
+  void setBespeakidType(std::optional<std::string> type) { bespeakidType_ = std::move(type); }
+  void setShopId(std::optional<std::string> shopId) { shopId_ = std::move(shopId); }
+  void setShopName(std::optional<std::string> shopName) { shopName_ = std::move(shopName); }
+  bool isFoodCart() const { return bespeakidType_ == "972"; }
+  bool isPointsCart() const { return bespeakidType_ == "669"; }
+
+  // The keys of the ticked rows: the row identity of a food row, the line id of a cart line.
+  const std::vector<std::string>& selectIdArr() const { return selectIdArr_; }
+  bool isEditState() const { return isEditState_; }
+  void setIsEditState(bool editing);
+  bool isSelectAll() const { return isSelectAll_; }
+
+  // Actions.
+  void editMethod();
+  void cellSelectAllMethod(ui::Button* sender);
+  void submitMethod();
+  void deleteMethod();
+  void cellSelectMethod(ui::Button* sender);
+  // Rewrites the sum of the ticked rows.
+  void updateTotalPrice();
+  // A row's stepper moved to `count`.
+  void quantityChanged(size_t row, int count);
+
+  const std::shared_ptr<ui::Label>& totalPriceLable() const { return totalPriceLable_; }
+  const std::shared_ptr<ui::View>& aView() const { return aView_; }
+  const std::shared_ptr<ui::View>& bView() const { return bView_; }
+
+  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+
+ private:
+  std::string keyOfRow(size_t row) const;
+  bool isTicked(const std::string& key) const;
+  // The listed rows whose keys are ticked, in row order.
+  std::vector<size_t> tickedRows() const;
+  std::shared_ptr<ui::View> newFooter(ui::View& root, ui::View* over, const char* title, void (MyCartTVC::*action)());
+
+  std::optional<std::string> bespeakidType_, shopId_, shopName_;
+  std::vector<std::string> selectIdArr_;
+  bool isEditState_ = false;
+  bool isSelectAll_ = false;
+  bool deleting_ = false;
+  // The count last asked of the server for a line, while it differs from the line's own.
+  std::map<std::string, int> requestedNum_;
+  std::shared_ptr<ui::Label> totalPriceLable_;
+  std::shared_ptr<ui::View> aView_, bView_;
+};
+
+}  // namespace shop

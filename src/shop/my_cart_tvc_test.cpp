@@ -1,0 +1,183 @@
+#include "shop/my_cart_tvc.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/stepper_field.h"
+#include "model/store.h"
+#include "shop/format.h"
+#include "shop/order_submit_vc.h"
+#include "shop/register.h"
+#include "shop/shop_test_support.h"
+#include "ui/table_view_cell.h"
+
+namespace shop {
+namespace {
+
+class CartTest : public testing::ShopScreenTest {
+ protected:
+  std::shared_ptr<MyCartTVC> open(std::optional<std::string> type) {
+    auto cart = ui::make<MyCartTVC>();
+    cart->setBespeakidType(std::move(type));
+    nav = showStack({ui::make<kit::QUVC>()}, cart);
+    driver->advance(0.1);
+    waitLoaded(*cart);
+    return cart;
+  }
+  void waitLoaded(MyCartTVC& cart) {
+    driver->advance(0.3);
+    ASSERT_TRUE(waitFor([&] { return !cart.tableIsReloading(); }));
+    driver->settle();
+  }
+  ui::TableViewCellPtr cell(MyCartTVC& cart, int row) {
+    return cart.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+  }
+  void tick(MyCartTVC& cart, int row) {
+    auto c = cell(cart, row);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(driver->tap(*c->contentView()->viewWithTag(15))) << driver->lastFailure();
+  }
+  kit::StepperField& stepper(MyCartTVC& cart, int row) {
+    return *std::dynamic_pointer_cast<kit::StepperField>(cell(cart, row)->contentView()->viewWithTag(13));
+  }
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(CartTest, CashCartTicksSumsAndDeletesTheTickedLines) {
+  logIn();
+  auto goods = goodsModelsOfType("826");
+  addToCart(*goods[0]->_id, 2);
+  auto lines = addToCart(*goods[1]->_id, 1);
+  ASSERT_EQ(lines.size(), 2u);
+  auto cart = open(std::nullopt);
+  EXPECT_EQ(driver->topTitle(), "购物车");
+  ASSERT_EQ(cart->tableArr().size(), 2u);
+  auto a = cart->tableArr().at<model::Cart>(0), b = cart->tableArr().at<model::Cart>(1);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥0.00元");
+
+  tick(*cart, 0);
+  float onlyA = float(a->price) * float(a->num);
+  EXPECT_EQ(cart->totalPriceLable()->text(), shop::strFormat("合计:￥%.2f元", double(onlyA)));
+  // Select-all after a tick holds A's key twice and still counts it once.
+  ASSERT_TRUE(driver->tap(*cart->aView()->subviews()[0]));
+  EXPECT_EQ(cart->selectIdArr().size(), 3u);
+  float both = onlyA + float(b->price) * float(b->num);
+  EXPECT_EQ(cart->totalPriceLable()->text(), shop::strFormat("合计:￥%.2f元", double(both)));
+
+  cart->editMethod();
+  driver->settle();
+  EXPECT_TRUE(cart->aView()->isHidden());
+  ASSERT_TRUE(driver->tapText("删除"));
+  ASSERT_TRUE(driver->tapText("删除"));  // ignored while the first deletion runs
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
+  EXPECT_EQ(requestsTo("cart/del_cart"), 1u);
+  EXPECT_TRUE(cart->tableArr().empty());
+  EXPECT_TRUE(cart->selectIdArr().empty());
+  EXPECT_TRUE(driver->isTextVisible("购物车为空"));
+  EXPECT_TRUE(server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"].empty());
+}
+
+TEST_F(CartTest, CountChangesGoToTheServerAndAFailureSetsTheStepperBack) {
+  logIn();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 2);
+  auto cart = open(std::nullopt);
+  auto line = cart->tableArr().at<model::Cart>(0);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(stepper(*cart, 0).currentValue(), 2);
+
+  // Up to 3 and, while that runs, back to 2: both are sent and the row ends at 2.
+  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).minusButton()));
+  ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 2 && !ui::ProgressHUD::status().value_or("").empty() &&
+                                   ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
+  driver->advance(3);
+  EXPECT_EQ(line->num, 2);
+  EXPECT_EQ(server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"][0]["num"].dump(), "2");
+
+  sb().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "status_n"}, {"info", "库存不足"}, {"count", 1}});
+  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Error; }));
+  EXPECT_EQ(driver->hudStatus(), "库存不足");
+  EXPECT_EQ(line->num, 2);
+  EXPECT_EQ(stepper(*cart, 0).currentValue(), 2);
+}
+
+TEST_F(CartTest, SettlingHandsTheTickedLinesToConfirmation) {
+  logIn();
+  auto goods = goodsModelsOfType("826");
+  addToCart(*goods[0]->_id, 1);
+  addToCart(*goods[1]->_id, 1);
+  auto cart = open(std::string("826"));
+  ASSERT_TRUE(driver->tapText("去结算"));
+  EXPECT_EQ(driver->hudStatus(), "请选选择商品");
+  tick(*cart, 1);
+  ASSERT_TRUE(driver->tapText("去结算"));
+  auto submit = std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
+  ASSERT_TRUE(submit);
+  ASSERT_EQ(submit->cartArr().size(), 1u);
+  EXPECT_EQ(submit->cartArr()[0], cart->tableArr().at<model::Cart>(1));
+  EXPECT_EQ(submit->bespeakidType(), "826");
+}
+
+TEST_F(CartTest, PointsCartSumsPointsWithItsOwnTexts) {
+  logIn();
+  addToCart(*goodsModelsOfType("6691")[0]->_id, 2, true);
+  auto cart = open(std::string("669"));
+  EXPECT_EQ(driver->topTitle(), "积分购物车");
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥0.00分");  // recomputed after the load
+  auto line = cart->tableArr().at<model::Cart>(0);
+  ASSERT_TRUE(line);
+  tick(*cart, 0);
+  EXPECT_EQ(cart->totalPriceLable()->text(), shop::strFormat("合计:￥%.2f分", line->integral * 2));
+}
+
+TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
+  logIn();
+  auto row = [&](const std::string& member, const std::string& dish, double price, int num) {
+    model::FoodGoods food;
+    food.memberId = member;
+    food.shopId = "3001";
+    food.shopName = "文昌快餐";
+    food.goods_id = dish;
+    food.name = "菜" + dish;
+    food.price = price;
+    food.num = num;
+    model::Store::shared().insert(food);
+  };
+  row(memberId(), "11", 12, 1);
+  row(memberId(), "11", 12, 2);  // the same dish twice: two rows, ticked apart
+  row("999", "12", 30, 1);       // another member's row on this device
+  registerShopScreens(kit::ScreenRegistry::shared());
+
+  auto cart = open(std::string("972"));
+  EXPECT_EQ(driver->topTitle(), "确认订单");
+  ASSERT_EQ(cart->tableArr().size(), 2u);
+  ASSERT_TRUE(driver->tapText("去结算"));
+  EXPECT_EQ(driver->hudStatus(), "请选选择美食");
+
+  tick(*cart, 1);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥24.00元");
+  ASSERT_TRUE(driver->tap(*cart->aView()->subviews()[0]));  // select-all adds no key twice
+  EXPECT_EQ(cart->selectIdArr().size(), 2u);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥36.00元");
+
+  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
+  EXPECT_EQ(model::Store::shared().query<model::FoodGoods>({{"memberId", memberId()}})[0]->num, 2);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥48.00元");
+
+  ASSERT_TRUE(driver->tapText("去结算"));
+  EXPECT_EQ(driver->topTitle(), "用餐方式");
+  driver->tapBack();
+  driver->advance(1);
+  waitLoaded(*cart);
+
+  cart->editMethod();
+  driver->settle();
+  tick(*cart, 0);  // untick the first row
+  ASSERT_TRUE(driver->tapText("删除"));
+  EXPECT_EQ(cart->tableArr().size(), 1u);
+  EXPECT_EQ(model::Store::shared().query<model::FoodGoods>().size(), 2u);
+  EXPECT_EQ(model::Store::shared().query<model::FoodGoods>({{"memberId", std::string("999")}}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace shop

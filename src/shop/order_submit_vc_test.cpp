@@ -1,0 +1,203 @@
+#include "shop/order_submit_vc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shop/format.h"
+#include "shop/order_pay_send_vc.h"
+#include "shop/order_pay_type_vc.h"
+#include "shop/shop_test_support.h"
+
+namespace shop {
+namespace {
+
+std::shared_ptr<model::Cart> line(std::string name, int num, std::optional<std::string> color = std::nullopt,
+                                  std::optional<std::string> size = std::nullopt) {
+  auto cart = std::make_shared<model::Cart>();
+  cart->name = std::move(name);
+  cart->num = num;
+  cart->color = std::move(color);
+  cart->size = std::move(size);
+  return cart;
+}
+
+TEST(OrderNote, EachLineThenFourSpacesThenWhatWasTyped) {
+  EXPECT_EQ(OrderSubmitVC::noteOf({line("A", 2, "红", "L")}, "快点"), "A 数量:2 颜色:红 尺寸:L     快点");
+  EXPECT_EQ(OrderSubmitVC::noteOf({line("A", 1), line("B", 3)}, ""), "A 数量:1     B 数量:3     ");
+  EXPECT_EQ(OrderSubmitVC::noteOf({line("A", 1, "", std::nullopt)}, ""), "A 数量:1     ");
+}
+
+TEST(OrderSums, SinglePrecisionInArrayOrder) {
+  auto a = line("A", 3), b = line("B", 1);
+  a->price = 0.1;
+  b->price = 19.99;
+  a->integral = 150;
+  b->integral = 20;
+  EXPECT_EQ(OrderSubmitVC::moneySum({a, b}), float(0.1f) * 3.0f + 19.99f);
+  EXPECT_EQ(OrderSubmitVC::integralSum({a, b}), 470.0f);
+}
+
+class OrderSubmitTest : public testing::ShopScreenTest {
+ protected:
+  std::shared_ptr<OrderSubmitVC> open(model::Models<model::Cart> carts, std::optional<std::string> type) {
+    auto screen = ui::make<OrderSubmitVC>();
+    screen->setCartArr(std::move(carts));
+    screen->setBespeakidType(std::move(type));
+    nav = showStack({ui::make<kit::QUVC>(), ui::make<kit::QUVC>()}, screen);
+    EXPECT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    driver->settle();
+    return screen;
+  }
+  model::Models<model::Cart> serverLines(bool points = false) {
+    base::Fields f = {{"member_id", memberId()}};
+    if (points) f["type"] = "2";
+    return model::listFromJSON<model::Cart>(server("/app/cart/cart_list", f).json["cart"]).value_or(model::Models<model::Cart>{});
+  }
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
+  logIn();
+  auto goods = goodsModelsOfType("826");
+  addToCart(*goods[0]->_id, 1);
+  addToCart(*goods[1]->_id, 2);
+  addToCart(*goods[2]->_id, 5);
+  auto lines = serverLines();
+  auto screen = open(lines, std::nullopt);
+  EXPECT_EQ(driver->topTitle(), "确认订单");
+  auto address = server("/app/address/default_address", {{"member_id", memberId()}}).json["address"];
+  EXPECT_EQ(screen->peopleNameLable()->text(), "收件人:" + address.value("name", ""));
+  EXPECT_EQ(screen->peopleAddressLable()->text(), "地址:" + address.value("address", ""));
+  EXPECT_EQ(screen->goodsNumLable()->text(), "共3件");
+  double sum = OrderSubmitVC::moneySum(lines);
+  EXPECT_EQ(screen->goodsPriceLable()->text(), strFormat("￥%.2f", sum));
+  EXPECT_EQ(screen->totalLable()->text(), strFormat("合计总额：￥%.2f元", sum));
+  EXPECT_EQ(screen->payTypeLable()->text(), "在线支付");
+  EXPECT_EQ(screen->item()->addressid, defaultAddressId());
+
+  // The goods list shows the same lines.
+  ASSERT_TRUE(driver->tapText("共3件"));
+  EXPECT_EQ(driver->topTitle(), "商品清单");
+  EXPECT_TRUE(driver->isTextVisible("共3件"));
+  EXPECT_TRUE(driver->isTextVisible("数量：5"));
+  driver->tapBack();
+  driver->advance(1);
+
+  // The cart road: the payment screen gets the item with the cart ids and the sum.
+  ASSERT_TRUE(driver->typeText(*screen->noteTextView(), "快点"));
+  ASSERT_TRUE(driver->tapText("提交订单"));
+  auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
+  ASSERT_TRUE(pay);
+  EXPECT_EQ(pay->itemNomal(), screen->item());
+  EXPECT_EQ(pay->money(), OrderSubmitVC::moneySum(lines));
+  EXPECT_EQ(screen->item()->cart_ids, *lines[0]->iD + "," + *lines[1]->iD + "," + *lines[2]->iD);
+  EXPECT_EQ(screen->item()->member_id, memberId());
+  EXPECT_TRUE(screen->item()->note->ends_with("    快点"));
+}
+
+TEST_F(OrderSubmitTest, ChecksComeInOrder) {
+  auto empty = open({}, std::string("669"));
+  EXPECT_EQ(driver->hudStatus(), "请先登录");  // the address operation's gate
+  EXPECT_EQ(empty->goodsNumLable()->text(), "共0件");
+  EXPECT_EQ(empty->goodsPriceLable()->text(), "0.00分");
+  EXPECT_EQ(empty->totalLable()->text(), "合计总额：0.00分");
+  EXPECT_EQ(empty->peopleNameLable()->text(), "收件人:暂无");
+  ASSERT_TRUE(driver->tapText("提交订单"));
+  EXPECT_EQ(driver->hudStatus(), "您未选择购买的商品");
+
+  auto screen = open({line("A", 1)}, std::nullopt);
+  ASSERT_TRUE(driver->tapText("提交订单"));
+  EXPECT_EQ(driver->hudStatus(), "您未选择购买商品的收货地址");
+  EXPECT_EQ(screen->item()->note, "A 数量:1     ");
+}
+
+TEST_F(OrderSubmitTest, APointsOrderIsCreatedAtOnceAndTakesThePoints) {
+  logIn();
+  auto points = [&] {
+    auto v = server("/app/member/member_data", {{"id", memberId()}}).json["member"]["integral"];
+    return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>();
+  };
+  int before = points();
+  auto goods = goodsModelsOfType("6691");
+  auto cheapest = *std::min_element(goods.begin(), goods.end(), [](const auto& x, const auto& y) {
+    return std::stoi(x->g_integral.value_or("0")) < std::stoi(y->g_integral.value_or("0"));
+  });
+  ASSERT_LE(std::stoi(cheapest->g_integral.value_or("0")), before);
+  addToCart(*cheapest->_id, 1, true);
+  auto lines = serverLines(true);
+  ASSERT_EQ(lines.size(), 1u);
+  auto screen = open(lines, std::string("669"));
+  EXPECT_EQ(screen->totalLable()->text(), strFormat("合计总额：%.2f分", lines[0]->integral));
+  ASSERT_TRUE(driver->tapText("提交订单"));
+  ASSERT_TRUE(driver->tapText("提交订单"));  // ignored while the order is created
+  ASSERT_TRUE(waitFor([&] { return !screen->isSubmitting(); }));
+  ASSERT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Success) << driver->hudStatus().value_or("");
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(screen->item()->pay_type, 4);
+  EXPECT_EQ(nav->viewControllers().size(), 3u);
+  driver->advance(0.8);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+  EXPECT_EQ(points(), before - int(lines[0]->integral));
+}
+
+TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
+  logIn();
+  auto a = line("A", 2), b = line("B", 1);
+  a->iD = "501";
+  a->gift_id = "";
+  a->price = 10;
+  b->price = 5;
+  auto screen = open({a, b}, std::string("673"));
+  ASSERT_TRUE(driver->tapText("提交订单"));
+  auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
+  ASSERT_TRUE(pay && pay->itemMiao());
+  EXPECT_EQ(pay->itemMiao()->productid, "501");
+  EXPECT_EQ(pay->itemMiao()->number, 2);
+  EXPECT_EQ(pay->itemMiao()->addressid, defaultAddressId());
+  EXPECT_EQ(pay->money(), 25.0f);
+  EXPECT_FALSE(screen->item()->cart_ids);
+}
+
+TEST_F(OrderSubmitTest, ThePayAndDeliveryChoiceComesBack) {
+  logIn();
+  auto screen = open({line("A", 1)}, std::nullopt);
+  ASSERT_TRUE(driver->tapText("支付及配送:"));
+  auto choice = std::dynamic_pointer_cast<OrderPaySendVC>(nav->viewControllers().back());
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(driver->topTitle(), "选择支付配送方式");
+  EXPECT_FALSE(choice->timeField());
+  ASSERT_TRUE(driver->tapText("货到付款"));
+  ASSERT_TRUE(driver->tapText("快递送达"));
+  ASSERT_TRUE(choice->timeField());
+  std::string shown = choice->timeField()->text();
+  EXPECT_EQ(shown.size(), 19u) << shown;
+  ASSERT_TRUE(driver->tapText("上门自提"));
+  EXPECT_FALSE(choice->timeField());
+  ASSERT_TRUE(driver->tapText("快递送达"));
+  ASSERT_TRUE(driver->tapText("确定"));
+  ASSERT_TRUE(driver->tapText("确定"));  // the second tap hands nothing back again
+  driver->advance(0.5);
+  driver->advance(1);
+  EXPECT_EQ(nav->viewControllers().back(), screen);
+  EXPECT_EQ(screen->item()->pay_type, 1);
+  EXPECT_EQ(screen->item()->pick_up_status, 1);
+  EXPECT_EQ(screen->item()->pstime, shown);
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+  EXPECT_EQ(screen->payTypeLable()->text(), "货到付款");
+
+  // Back on the choice with the stored time: pick-up clears it.
+  ASSERT_TRUE(driver->tapText("支付及配送:"));
+  choice = std::dynamic_pointer_cast<OrderPaySendVC>(nav->viewControllers().back());
+  ASSERT_TRUE(choice->timeField());
+  EXPECT_EQ(choice->timeField()->text(), shown);
+  ASSERT_TRUE(driver->tapText("上门自提"));
+  ASSERT_TRUE(driver->tapText("确定"));
+  driver->advance(1.5);
+  EXPECT_FALSE(screen->item()->pstime);
+  EXPECT_EQ(screen->item()->pick_up_status, 2);
+}
+
+}  // namespace
+}  // namespace shop
