@@ -86,6 +86,16 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
   EXPECT_FALSE(screen->goodsNoteView()->html().empty());
   EXPECT_GT(screen->goodsNoteView()->frame().height(), 1);
   EXPECT_NE(driver->hudStatus(), "加载商家详情...");
+
+  // A page without width keeps the height it has; a failed page does not leave its HUD up.
+  double height = screen->goodsNoteView()->frame().height();
+  auto blank = ui::make<ui::WebView>();
+  screen->webViewDidFinishLoad(*blank);
+  driver->settle();
+  EXPECT_EQ(screen->goodsNoteView()->frame().height(), height);
+  ui::ProgressHUD::showWithStatus("加载商家详情...");
+  screen->webViewDidFailLoadWithError(*screen->goodsNoteView(), "offline");
+  EXPECT_EQ(driver->hudState(), ui::ProgressHUD::State::Hidden);
 }
 
 TEST_F(GoodsDetailTest, AddingPassesTheGateThenTheChooserThenOpensTheCart) {
