@@ -38,7 +38,14 @@ def tile(colour, emblem):
     return lambda x, y: WHITE + (255,) if emblem(x, y) else colour + (255,)
 
 
+def search_item():
+    # the platform's search item on the theme-coloured bar: a white magnifier
+    both_scales("system-item-12", 22, icon(union(ring(0.42, 0.42, 0.26, 0.09), segment(0.62, 0.62, 0.86, 0.86, 0.11)),
+                                           WHITE))
+
+
 def main():
+    search_item()
     for name, colour, emblem in TILES:
         both_scales(name, 100, tile(colour, emblem))
     # telephone: a handset

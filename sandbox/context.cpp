@@ -146,6 +146,10 @@ int64_t wholeField(const Request& req, const std::string& key, int64_t lo, int64
   return n;
 }
 
+std::string searchTerm(const Request& req, const std::string& key) {
+  return boundedText(req, key, 50, "搜索内容过长（不超过50个字）");
+}
+
 std::string boundedText(const Request& req, const std::string& key, size_t maxChars, const std::string& message) {
   std::string v = req.text(key);
   if (characterCount(v) > maxChars) refuse(message);

@@ -17,6 +17,7 @@ namespace sandbox {
 
 
 struct Merchant;
+class LoginThrottle;
 
 // What the route families share: the data, the clock, the folders of the data directory and the
 // merchant's accounts with the payment services.
@@ -28,6 +29,8 @@ struct Context {
   const Merchant* merchant = nullptr;
   // "http://HOST:PORT/", set once the port is bound (before any request is served).
   std::string baseUrl;
+  // Wrong passwords per mobile; the login refuses without it.
+  LoginThrottle* logins = nullptr;
 
   std::filesystem::path avatarDir() const { return dataDir / "member_header"; }
   std::filesystem::path uploadDir() const { return dataDir / "uploads"; }
@@ -110,6 +113,9 @@ std::optional<int64_t> parseCents(std::string_view text);
 std::string centsText(int64_t cents);
 // A field that must be a whole number within [lo, hi]; refuses with `message` otherwise.
 int64_t wholeField(const Request& req, const std::string& key, int64_t lo, int64_t hi, const std::string& message);
+// A search term of at most 50 characters ("" when absent); refuses a longer one, which could only be
+// pasted by mistake and makes a LIKE pattern the database refuses to run.
+std::string searchTerm(const Request& req, const std::string& key);
 // A free text field of at most `maxChars` characters; refuses with `message` when it is longer.
 std::string boundedText(const Request& req, const std::string& key, size_t maxChars, const std::string& message);
 

@@ -30,12 +30,54 @@ Reply plain(int status, const std::string& contentType, std::string body) {
 
 }  // namespace
 
+namespace {
+
+// The prefix of a text, cut at a character boundary, with the length of the whole.
+std::string textPrefix(const std::string& text) {
+  if (text.size() <= RequestLog::kTextKept) return text;
+  size_t cut = RequestLog::kTextKept;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "…<" + std::to_string(text.size()) + " bytes>";
+}
+
+nlohmann::json bounded(const nlohmann::json& value) {
+  if (value.is_string()) return textPrefix(value.get_ref<const std::string&>());
+  if (value.is_object()) {
+    nlohmann::json out = nlohmann::json::object();
+    size_t n = 0;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (n++ == RequestLog::kMembersKept) {
+        out["…"] = std::to_string(value.size() - RequestLog::kMembersKept) + " more";
+        break;
+      }
+      out[textPrefix(it.key())] = bounded(it.value());
+    }
+    return out;
+  }
+  if (value.is_array()) {
+    nlohmann::json out = nlohmann::json::array();
+    for (size_t i = 0; i < value.size() && i < RequestLog::kMembersKept; ++i) out.push_back(bounded(value[i]));
+    if (value.size() > RequestLog::kMembersKept)
+      out.push_back(std::to_string(value.size() - RequestLog::kMembersKept) + " more");
+    return out;
+  }
+  return value;
+}
+
+}  // namespace
+
 int64_t RequestLog::add(nlohmann::json entry) {
+  nlohmann::json kept = bounded(entry);
+  size_t bytes = kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
   std::lock_guard lock(mutex_);
   int64_t seq = next_++;
-  entry["seq"] = seq;
-  entries_.push_back(std::move(entry));
-  while (entries_.size() > capacity_) entries_.pop_front();
+  kept["seq"] = seq;
+  entries_.push_back({std::move(kept), bytes});
+  bytes_ += bytes;
+  while (entries_.size() > capacity_ || (bytes_ > maxBytes_ && entries_.size() > 1)) {
+    bytes_ -= entries_.front().bytes;
+    entries_.pop_front();
+  }
   return seq;
 }
 
@@ -43,18 +85,19 @@ nlohmann::json RequestLog::since(int64_t after) const {
   std::lock_guard lock(mutex_);
   auto out = nlohmann::json::array();
   for (const auto& e : entries_)
-    if (e["seq"].get<int64_t>() > after) out.push_back(e);
+    if (e.entry["seq"].get<int64_t>() > after) out.push_back(e.entry);
   return out;
 }
 
 void RequestLog::clear() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  bytes_ = 0;
 }
 
 nlohmann::json RequestLog::redact(const std::string& path, const nlohmann::json& fields) {
   nlohmann::json out = fields;
-  for (const char* key : {"password", "sign"})
+  for (const char* key : {"password", "sign", "cardno"})
     if (out.contains(key)) out[key] = "***";
   // On the barcode lookup "code" is the scanned barcode, not a one-time code.
   if (out.contains("code") && path != "/app/select/select_code") out["code"] = "***";
@@ -176,13 +219,18 @@ Reply ControlRoutes::setFault(const std::string& body) {
     return Reply::refusal("请求体应为 JSON 对象，含 path 与 kind", 400);
   auto kind = Fault::kindNamed(j["kind"].get<std::string>());
   if (!kind) return Reply::refusal("未知的故障类型：" + j["kind"].get<std::string>(), 400);
+  // A member of the wrong type is refused rather than passed over, so a fault is never set otherwise
+  // than it was asked for.
+  if (j.contains("info") && !j["info"].is_string()) return Reply::refusal("info 应为文本", 400);
+  for (const char* key : {"delayMs", "count"})
+    if (j.contains(key) && !j[key].is_number_integer())
+      return Reply::refusal(std::string(key) + " 应为整数", 400);
   Fault f;
   f.kind = *kind;
-  if (j.contains("info") && j["info"].is_string()) f.info = j["info"].get<std::string>();
-  if (j.contains("delayMs") && j["delayMs"].is_number_integer())
-    f.delayMs = std::clamp(j["delayMs"].get<int>(), 0, kMaxDelayMs);
-  if (j.contains("count") && j["count"].is_number_integer() && j["count"].get<int>() > 0)
-    f.remaining = j["count"].get<int>();
+  if (j.contains("info")) f.info = j["info"].get<std::string>();
+  if (j.contains("delayMs")) f.delayMs = static_cast<int>(std::clamp<int64_t>(j["delayMs"].get<int64_t>(), 0, kMaxDelayMs));
+  if (j.contains("count") && j["count"].get<int64_t>() > 0)
+    f.remaining = static_cast<int>(std::min<int64_t>(j["count"].get<int64_t>(), 1000000));
   std::string path = j["path"].get<std::string>();
   faults_.set(path, f);
   return Reply::json({{"status", "y"}, {"info", "故障已设置"}, {"path", path}, {"kind", Fault::nameOf(f.kind)}});

@@ -14,10 +14,16 @@
 
 namespace sandbox {
 
-// The request log of the control routes: newest last, bounded, secrets redacted before they are kept.
+// The request log of the control routes: newest last, bounded in entries and in bytes, secrets
+// redacted before they are kept. Whatever a peer sends, an entry keeps at most a prefix of each text
+// (with its length), of each object and of each list, so the log stays small.
 class RequestLog {
  public:
-  explicit RequestLog(size_t capacity = 2000) : capacity_(capacity) {}
+  static constexpr size_t kTextKept = 1024;        // bytes of a text (or a field's name)
+  static constexpr size_t kMembersKept = 64;       // members of an object, items of a list
+  static constexpr size_t kBytesKept = 8 << 20;    // all entries together, as JSON
+
+  explicit RequestLog(size_t capacity = 2000, size_t maxBytes = kBytesKept) : capacity_(capacity), maxBytes_(maxBytes) {}
 
   // Keeps the entry with the next sequence number ("seq", from 1) and returns that number.
   int64_t add(nlohmann::json entry);
@@ -25,14 +31,20 @@ class RequestLog {
   nlohmann::json since(int64_t after) const;
   void clear();
 
-  // The fields as the log keeps them: passwords, one-time codes and signatures (the Alipay order
-  // string's too) replaced by "***", an avatar's Base64 photo by its length.
+  // The fields as the log keeps them: passwords, one-time codes, identity-card numbers and signatures
+  // (the Alipay order string's too) replaced by "***", an avatar's Base64 photo by its length.
   static nlohmann::json redact(const std::string& path, const nlohmann::json& fields);
 
  private:
   mutable std::mutex mutex_;
-  std::deque<nlohmann::json> entries_;
+  struct Kept {
+    nlohmann::json entry;
+    size_t bytes;
+  };
+  std::deque<Kept> entries_;
   size_t capacity_;
+  size_t maxBytes_;
+  size_t bytes_ = 0;
   int64_t next_ = 1;
 };
 

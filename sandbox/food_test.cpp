@@ -1,10 +1,11 @@
 // The food server: bare JSON lists and menu, and the unsigned open check.
 
+#include <ctime>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "test_in_process.h"
 
 namespace sandbox::testing {
 namespace {
@@ -98,6 +99,48 @@ TEST_F(Food, ListRoutesAreSignedLikeTheMainServer) {
   auto r = sb.postUnsigned(kFood + "getScates", {{"appid", "fajnj"}});
   EXPECT_EQ(r.statusText(), "n");
   EXPECT_EQ(r.info(), "缺少签名 sign");
+}
+
+// A moment of the machine's local day, as the sandbox reads opening hours.
+double localTime(int hour, int minute) {
+  std::tm t{};
+  t.tm_year = 2030 - 1900;
+  t.tm_mon = 0;
+  t.tm_mday = 15;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_isdst = -1;
+  return static_cast<double>(std::mktime(&t));
+}
+
+TEST(FoodHours, ShopsTakeOrdersOnlyWithinTheirHoursIncludingAcrossMidnight) {
+  InProcessSandbox sb;
+  auto dish = [&](const char* shop) {
+    auto found = sb.post(kFood + "getShops", {{"keyword", shop}}).json;
+    std::string id = found[0]["shop_id"];
+    return sb.post(kFood + "getShopsInfo", {{"shop_id", id}}).json["goods"][0]["goods"][0]["goods_id"].get<std::string>();
+  };
+  const std::string barbecue = dish("梧桐烧烤"), fish = dish("望湖鱼庄"), fastFood = dish("文昌快餐");
+  struct Case {
+    int hour, minute;
+    const std::string& dish;
+    std::string info;  // "" when open
+  };
+  const std::string lateClosed = "「梧桐烧烤」已打烊，营业时间 17:00-02:00", fishClosed = "「望湖鱼庄」已打烊，营业时间 10:30-21:30";
+  const std::vector<Case> cases = {
+      {16, 59, barbecue, lateClosed}, {17, 0, barbecue, ""},  {23, 59, barbecue, ""}, {0, 0, barbecue, ""},
+      {1, 59, barbecue, ""},          {2, 0, barbecue, lateClosed}, {10, 29, fish, fishClosed}, {10, 30, fish, ""},
+      {21, 29, fish, ""},             {21, 30, fish, fishClosed},   {0, 0, fastFood, ""},       {23, 59, fastFood, ""},
+  };
+  for (const auto& c : cases) {
+    sb.clock().set(localTime(c.hour, c.minute));
+    auto r = sb.postUnsigned(kFood + "shopOpen", {{"appid", "fajnj"}, {"goodsid", c.dish}});
+    SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute) + " " + r.body);
+    EXPECT_EQ(r.statusText(), c.info.empty() ? "y" : "n");
+    if (!c.info.empty()) {
+      EXPECT_EQ(r.info(), c.info);
+    }
+  }
 }
 
 }  // namespace

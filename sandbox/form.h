@@ -17,4 +17,8 @@ struct FormResult {
 // percent escape or a name given twice is an error: the request cannot be signed or read safely.
 FormResult decodeForm(std::string_view body);
 
+// Whether the text is well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
+// no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
 }  // namespace sandbox

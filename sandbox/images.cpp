@@ -7,7 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include <jpeglib.h>
+#include <png.h>
 #include <zlib.h>
+
+#include <csetjmp>
+#include <cstdio>
 
 namespace sandbox {
 
@@ -134,6 +139,79 @@ std::optional<std::pair<std::string, std::string>> splitImagePath(std::string_vi
   std::string_view folder = path.substr(0, slash), name = path.substr(slash + 1);
   if (!isPictureFolder(folder) || !plainName(name)) return std::nullopt;
   return std::make_pair(std::string(folder), std::string(name));
+}
+
+namespace {
+
+struct JpegErrors {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+  bool warned = false;
+};
+
+void jpegFail(j_common_ptr c) { std::longjmp(reinterpret_cast<JpegErrors*>(c->err)->jump, 1); }
+
+// libjpeg reads a cut stream as a warning and draws the rest grey; here any warning refuses.
+void jpegMessage(j_common_ptr c, int level) {
+  if (level < 0) reinterpret_cast<JpegErrors*>(c->err)->warned = true;
+}
+
+bool decodesAsJpeg(std::string_view bytes, int maxSide) {
+  jpeg_decompress_struct info{};
+  JpegErrors errors;
+  info.err = jpeg_std_error(&errors.mgr);
+  errors.mgr.error_exit = jpegFail;
+  errors.mgr.emit_message = jpegMessage;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0 ||
+      info.image_width > static_cast<unsigned>(maxSide) || info.image_height > static_cast<unsigned>(maxSide)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  // Every coefficient is still read and checked; only the drawing is done at an eighth of the size.
+  info.scale_num = 1;
+  info.scale_denom = 8;
+  jpeg_start_decompress(&info);
+  JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                             info.output_width * static_cast<unsigned>(info.output_components), 1);
+  while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, row, 1);
+  jpeg_finish_decompress(&info);
+  bool whole = !errors.warned;
+  jpeg_destroy_decompress(&info);
+  return whole;
+}
+
+bool decodesAsPng(std::string_view bytes, int maxSide) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+  if (image.width == 0 || image.height == 0 || image.width > static_cast<unsigned>(maxSide) ||
+      image.height > static_cast<unsigned>(maxSide)) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+  ok = ok && (image.warning_or_error & PNG_IMAGE_ERROR) == 0;
+  png_image_free(&image);
+  return ok;
+}
+
+}  // namespace
+
+std::optional<PictureKind> decodePicture(std::string_view bytes, int maxSide) {
+  if (bytes.substr(0, 3) == "\xFF\xD8\xFF") {
+    if (decodesAsJpeg(bytes, maxSide)) return PictureKind::kJpeg;
+  } else if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+    if (decodesAsPng(bytes, maxSide)) return PictureKind::kPng;
+  }
+  return std::nullopt;
 }
 
 }  // namespace sandbox

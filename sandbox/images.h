@@ -21,6 +21,12 @@ uint32_t pictureSeed(std::string_view path);
 // The picture as a PNG (8-bit RGB).
 std::string renderPng(const PictureLook& look);
 
+// What an uploaded picture turned out to be once decoded.
+enum class PictureKind { kJpeg, kPng };
+// Decodes the bytes as a whole JPEG or PNG picture (every row, not only the first bytes), at most
+// `maxSide` pixels wide and high; nullopt for anything else, a cut or damaged picture included.
+std::optional<PictureKind> decodePicture(std::string_view bytes, int maxSide = 4096);
+
 // The folders served at the server root. "member_header" holds uploaded avatars; the others hold
 // drawn pictures.
 bool isPictureFolder(std::string_view folder);

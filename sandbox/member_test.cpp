@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/bitmap.h"
 #include "base/crypto/crypto.h"
-#include "test_support.h"
+#include "test_in_process.h"
 
 namespace sandbox::testing {
 namespace {
 
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(3000, 'J');
+const std::string kJpeg = base::encodeJPEG(base::Bitmap(40, 30, {200, 120, 40, 255}), 0.8);
 
 class Members : public ::testing::Test {
  protected:
@@ -43,11 +44,15 @@ TEST_F(Members, DemoMemberLogsInAndWrongPasswordsDoNot) {
   EXPECT_FALSE(r.json["member"].contains("password"));
   EXPECT_EQ(r.body.find("pw_"), std::string::npos);
 
-  for (auto [mobile, password] :
-       {std::pair{"13700137000", "demo12345"}, {"13700137999", "demo1234"}, {"13700137000", ""}}) {
-    auto bad = sb.post("/app/login_app/login", {{"mobile", mobile}, {"password", password}});
+  struct Case {
+    const char *mobile, *password, *info;
+  };
+  // A wrong password and an unknown mobile get the same words, so neither tells which mobiles exist.
+  for (auto c : {Case{"13700137000", "demo12345", "手机号或密码错误"}, Case{"13700137999", "demo1234", "手机号或密码错误"},
+                 Case{"13700137000", "", "请输入密码"}, Case{"", "demo1234", "请输入手机号"}}) {
+    auto bad = sb.post("/app/login_app/login", {{"mobile", c.mobile}, {"password", c.password}});
     EXPECT_EQ(bad.statusText(), "n");
-    EXPECT_FALSE(bad.info().empty());
+    EXPECT_EQ(bad.info(), c.info) << c.mobile << " " << c.password;
   }
 }
 
@@ -117,12 +122,20 @@ TEST_F(Members, ChangesThePasswordWithACode) {
 }
 
 TEST(MemberCodes, ExpireAfterTheirTimeToLive) {
-  SandboxProcess sb({"--sms-ttl", "1"});
-  auto sms = sb.post("/app/sms_app/sms_code", {{"mobile", "13900000031"}});
-  std::string code = sms.json["code"]["code"];
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-  auto r = sb.post("/app/register/reg",
-                   {{"mobile", "13900000031"}, {"password", "abc123"}, {"code", code}, {"staff_code", ""}});
+  Options options;
+  options.smsTtlSeconds = 60;
+  InProcessSandbox sb(1.7e9, options);
+  auto code = [&](const char* mobile) {
+    return sb.post("/app/sms_app/sms_code", {{"mobile", mobile}}).json["code"]["code"].get<std::string>();
+  };
+  auto reg = [&](const char* mobile, const std::string& c) {
+    return sb.post("/app/register/reg", {{"mobile", mobile}, {"password", "abc123"}, {"code", c}, {"staff_code", ""}});
+  };
+  std::string late = code("13900000031"), inTime = code("13900000032");
+  sb.clock().set(1.7e9 + 60);
+  EXPECT_EQ(reg("13900000032", inTime).statusText(), "y") << "still valid at its last second";
+  sb.clock().set(1.7e9 + 61);
+  auto r = reg("13900000031", late);
   EXPECT_EQ(r.statusText(), "n");
   EXPECT_EQ(r.info(), "验证码已过期，请重新获取");
 }

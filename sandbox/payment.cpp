@@ -203,11 +203,19 @@ std::string randomDigits(size_t n) {
   return out;
 }
 
-std::string newTradeCode(const Context& ctx, const char* prefix) {
-  std::string code = prefix;
+std::string newTradeCode(Context& ctx, const char* prefix) {
+  std::string stem = prefix;
   for (char c : wallClockText(ctx.clock.now()))
-    if (c >= '0' && c <= '9') code += c;
-  return code + randomDigits(6);
+    if (c >= '0' && c <= '9') stem += c;
+  // Six random digits collide within a busy second; the caller's transaction keeps the check and the
+  // insert together, so a number found free here is still free when it is stored.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string code = stem + randomDigits(6);
+    if (!ctx.db.row("SELECT 1 FROM orders WHERE code = ? UNION ALL SELECT 1 FROM recharges WHERE code = ?",
+                    {code, code}))
+      return code;
+  }
+  throw std::runtime_error("no free trade number left in this second");
 }
 
 bool settleTrade(Context& ctx, const std::string& code, const std::string& by) {
@@ -274,19 +282,27 @@ std::optional<AlipayOrder> parseAlipayOrder(std::string_view orderString) {
 
 Reply markPaidByControl(Context& ctx, const std::string& body) {
   json j = json::parse(body, nullptr, false);
-  auto text = [&](const char* key) {
-    return j.is_object() && j.contains(key) ? base::formText(j[key]).value_or("") : std::string();
-  };
-  std::string code = text("out_trade_no");
-  if (code.empty() && !text("order_id").empty()) {
-    if (!isDecimalId(text("order_id"))) return Reply::refusal("order_id 应为订单编号", 400);
-    auto row = ctx.db.row("SELECT code FROM orders WHERE id = ?", {std::stoll(text("order_id"))});
-    if (row)
-      code = (*row)["code"];
-    else
-      return Reply::refusal("订单不存在", 404);
+  const char* shape = "请求体应为 JSON 对象，含 out_trade_no（文本）或 order_id（订单编号，文本或整数）";
+  if (!j.is_object()) return Reply::refusal(shape, 400);
+  // Types are taken as they are: true is not order 1, and 1.5 is not an order at all.
+  std::string code, orderId;
+  if (j.contains("out_trade_no")) {
+    if (!j["out_trade_no"].is_string()) return Reply::refusal("out_trade_no 应为文本", 400);
+    code = j["out_trade_no"];
   }
-  if (code.empty()) return Reply::refusal("请求体应为 JSON 对象，含 out_trade_no 或 order_id", 400);
+  if (j.contains("order_id")) {
+    const json& id = j["order_id"];
+    if (id.is_string()) orderId = id;
+    else if (id.is_number_unsigned()) orderId = std::to_string(id.get<uint64_t>());
+    else return Reply::refusal("order_id 应为订单编号（文本或整数）", 400);
+    if (!isDecimalId(orderId)) return Reply::refusal("order_id 应为订单编号", 400);
+  }
+  if (code.empty() && !orderId.empty()) {
+    auto row = ctx.db.row("SELECT code FROM orders WHERE id = ?", {std::stoll(orderId)});
+    if (!row) return Reply::refusal("订单不存在", 404);
+    code = (*row)["code"];
+  }
+  if (code.empty()) return Reply::refusal(shape, 400);
   auto trade = findTrade(ctx.db, code);
   if (!trade) return Reply::refusal("交易不存在：" + code, 404);
   bool now = settleTrade(ctx, code, "sandbox");

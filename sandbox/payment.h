@@ -41,8 +41,9 @@ struct Trade {
 std::optional<Trade> findTrade(Db& db, const std::string& code);
 // n random decimal digits.
 std::string randomDigits(size_t n);
-// A new trade number: the prefix, the wall-clock time as digits and six random digits.
-std::string newTradeCode(const Context& ctx, const char* prefix);
+// A new trade number, given to no order or top-up yet: the prefix, the wall-clock time as digits and
+// six random digits. Call it inside the transaction that stores the number.
+std::string newTradeCode(Context& ctx, const char* prefix);
 // Marks the trade paid by `by` ("alipay", "wechat", "sandbox"); false when it was paid already or
 // does not exist. One statement, so two payments of one trade cannot both succeed.
 bool settleTrade(Context& ctx, const std::string& code, const std::string& by);

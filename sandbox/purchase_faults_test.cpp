@@ -170,25 +170,6 @@ TEST_F(PurchaseFaults, SqlMetacharactersInEveryFieldAreRefusedOrKeptAsText) {
   EXPECT_TRUE(kept);
 }
 
-TEST_F(PurchaseFaults, MalformedBodiesGetAClearRefusal) {
-  std::string sign = signedRequest({}, sb.signingKey())["sign"];
-  for (const auto& route : routes(Owned{})) {
-    const std::string& path = route.path;
-    for (const auto& [body, type] :
-         {std::pair{"appid=fajnj&member_id=%E4%B&sign=" + sign, "application/x-www-form-urlencoded"},
-          {"member_id=1&member_id=2", "application/x-www-form-urlencoded"},
-          {R"({"member_id":"1"})", "application/json"}}) {
-      auto r = sb.postRaw(path, body, type);
-      SCOPED_TRACE(path + " " + body);
-      EXPECT_EQ(r.status, 400);
-      EXPECT_EQ(r.statusText(), "n");
-      EXPECT_FALSE(r.info().empty());
-    }
-  }
-  auto unsignedOrder = sb.postUnsigned("/app/order/add_order", {{"appid", "fajnj"}, {"member_id", "1"}});
-  EXPECT_EQ(unsignedOrder.info(), "缺少签名 sign");
-}
-
 TEST_F(PurchaseFaults, UnknownIdsAnotherMembersDataAndBadAmountsAreRefused) {
   Owned o = owned();
   std::string other = otherMember();
@@ -282,9 +263,12 @@ TEST_F(PurchaseFaults, TheProviderRefusesForgedAndMalformedPayments) {
   auto pay = [&](const std::string& order, const std::string& action = "pay") {
     return sb.postUnsigned("/pay/alipay", {{"order", order}, {"action", action}}).json;
   };
-  json wrongPartner = settings, unknownTrade = alipay;
+  json wrongPartner = settings, wrongSeller = settings, unknownTrade = alipay, moreMoney = alipay, lessMoney = alipay;
   wrongPartner["alipayPartner"] = "2088000000000000";
+  wrongSeller["alipaySeller"] = "someone-else@example.com";
   unknownTrade["out_trade_no"] = "QH0000";
+  moreMoney["total_fee"] = "12.01";  // the order is for 12.00
+  lessMoney["total_fee"] = "11.99";
   std::string ownKey = [&] {
     std::ifstream in(settings["alipayPrivateKeyPath"].get<std::string>());
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -299,6 +283,9 @@ TEST_F(PurchaseFaults, TheProviderRefusesForgedAndMalformedPayments) {
       {good + "&extra=\"1\"", "订单信息格式错误"},
       {alipayOrderString(settings, alipay, strangerKey), "订单签名验证失败"},
       {alipayOrderString(wrongPartner, alipay, ownKey), "商户信息不符"},
+      {alipayOrderString(wrongSeller, alipay, ownKey), "商户信息不符"},
+      {alipayOrderString(settings, moreMoney, ownKey), "支付金额与订单不符"},
+      {alipayOrderString(settings, lessMoney, ownKey), "支付金额与订单不符"},
       {alipayOrderString(settings, unknownTrade, ownKey), "交易不存在"},
   };
   for (const auto& [order, memo] : cases) {

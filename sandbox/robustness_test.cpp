@@ -46,23 +46,32 @@ TEST_F(Robustness, AvatarSignatureCoversEverythingButThePhoto) {
 
 TEST_F(Robustness, MalformedBodiesGetAClearRefusal) {
   std::string sign = signedRequest({}, sb.signingKey())["sign"];
-  struct Case {
-    std::string body, contentType;
+  struct Kind {
+    std::string body, contentType, info;
   };
-  for (const auto& c : std::vector<Case>{{"appid=fajnj&name=%E4%B&sign=" + sign, "application/x-www-form-urlencoded"},
-                                         {"appid=fajnj&appid=fajnj&sign=" + sign, "application/x-www-form-urlencoded"},
-                                         {R"({"appid":"fajnj"})", "application/json"},
-                                         {"--x\r\ngarbage", "multipart/form-data; boundary=x"}}) {
-    SCOPED_TRACE(c.body);
-    auto r = sb.postRaw("/app/start_imgs", c.body, c.contentType);
-    EXPECT_EQ(r.status, 400);
-    EXPECT_EQ(r.statusText(), "n");
-    EXPECT_FALSE(r.info().empty());
+  const std::vector<Kind> kinds = {
+      {"appid=fajnj&name=%E4%B&sign=" + sign, "application/x-www-form-urlencoded", "请求格式错误：表单中有无效的百分号转义"},
+      {"appid=fajnj&appid=fajnj&sign=" + sign, "application/x-www-form-urlencoded", "请求参数重复：appid"},
+      {R"({"appid":"fajnj"})", "application/json", "请求格式错误：应为表单（application/x-www-form-urlencoded）"},
+      {"--x\r\ngarbage", "multipart/form-data; boundary=x", "请求格式错误：正文无法解析"},
+  };
+  // One route of each kind that reads a body: the main server, the food server, the payment provider
+  // (no appid, no signature) and the upload that takes multipart bodies.
+  for (const char* path : {"/app/start_imgs", "/api/qvtm_app_api/getShops", "/pay/alipay", "/app/imgupload"}) {
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(std::string(path) + " " + k.body);
+      auto r = sb.postRaw(path, k.body, k.contentType);
+      EXPECT_EQ(r.status, 400);
+      EXPECT_EQ(r.statusText(), "n");
+      EXPECT_EQ(r.info(), k.info);
+    }
   }
   auto big = sb.post("/app/select/select_count", {{"name", std::string(100 * 1024, 'a')}});
   EXPECT_EQ(big.status, 200);
   EXPECT_EQ(big.info(), "请求内容过大");
   EXPECT_EQ(sb.post("/app/start_imgs").statusText(), "y");
+  auto unsignedOrder = sb.postUnsigned("/app/order/add_order", {{"appid", "fajnj"}, {"member_id", "1"}});
+  EXPECT_EQ(unsignedOrder.info(), "缺少签名 sign");
 }
 
 TEST_F(Robustness, UnknownPathsAndMethodsAreRefused) {

@@ -186,14 +186,16 @@ json nearby(Context& ctx, Request& req) {
 }
 
 json searchCount(Context& ctx, Request& req) {
-  std::string pattern = containsPattern(req.nonEmpty("name", "没有搜索内容"));
+  req.nonEmpty("name", "没有搜索内容");
+  std::string pattern = containsPattern(searchTerm(req, "name"));
   auto goods = ctx.db.row("SELECT COUNT(*) AS n FROM goods WHERE g_name LIKE ? ESCAPE '\\'", {pattern});
   auto shops = ctx.db.row("SELECT COUNT(*) AS n FROM sellers WHERE name LIKE ? ESCAPE '\\'", {pattern});
   return ok("搜索成功", {{"product_num", (*goods)["n"]}, {"shop_num", (*shops)["n"]}});
 }
 
 json searchList(Context& ctx, Request& req) {
-  std::string pattern = containsPattern(req.nonEmpty("name", "没有搜索内容"));
+  req.nonEmpty("name", "没有搜索内容");
+  std::string pattern = containsPattern(searchTerm(req, "name"));
   std::string type = req.text("type");
   if (type != "product" && type != "shop") refuse("搜索类型应为 product 或 shop");
   auto page = req.page();

@@ -64,7 +64,7 @@ json shops(Context& ctx, Request& req) {
                                 {"number", "sales DESC, shop_id"},
                                 {"minmoney", "avg_price ASC, shop_id"},
                                 {"maxmoney", "avg_price DESC, shop_id"}});
-  std::string scate = req.text("scate_id"), keyword = req.text("keyword");
+  std::string scate = req.text("scate_id"), keyword = searchTerm(req, "keyword");
   return ctx.db.query(std::string("SELECT ") + kShopColumns +
                           " FROM food_shops WHERE (? = '' OR scate_id = ?) AND (? = '' OR name LIKE ? ESCAPE '\\') "
                           "ORDER BY " + order + " LIMIT ? OFFSET ?",

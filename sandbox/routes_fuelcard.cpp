@@ -112,11 +112,14 @@ json topUp(Context& ctx, Request& req) {
   if (!cents) refuse("充值金额无效");
   if (*cents > kMaxTopUpCents) refuse("单次充值不能超过5000元");
   int64_t method = wholeField(req, "pay_method", kWechatTopUp, kAlipayTopUp, "支付方式无效");
-  Trade trade{newTradeCode(ctx, "JY"), *cents, "加油卡充值", "加油卡 " + code + " 充值", false};
-  ctx.db.run(
-      "INSERT INTO recharges(code, card_id, member_id, cents, pay_method, subject, body, created_at) "
-      "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
-      {trade.code, card["id"].get<int64_t>(), memberId, *cents, method, trade.subject, trade.body, ctx.clock.now()});
+  Trade trade{"", *cents, "加油卡充值", "加油卡 " + code + " 充值", false};
+  ctx.db.transaction([&] {
+    trade.code = newTradeCode(ctx, "JY");
+    ctx.db.run(
+        "INSERT INTO recharges(code, card_id, member_id, cents, pay_method, subject, body, created_at) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+        {trade.code, card["id"].get<int64_t>(), memberId, *cents, method, trade.subject, trade.body, ctx.clock.now()});
+  });
   return ok("下单成功", {{"data", method == kWechatTopUp ? wechatParams(ctx, trade) : alipayParams(ctx, trade)}});
 }
 

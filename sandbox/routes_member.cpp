@@ -6,6 +6,7 @@
 
 #include "base/crypto/crypto.h"
 #include "context.h"
+#include "images.h"
 #include "passwords.h"
 #include "router.h"
 #include "store.h"
@@ -82,9 +83,7 @@ std::string checkedPassword(const Request& req) {
   return password;
 }
 
-bool isPicture(const std::string& bytes) {
-  return bytes.rfind("\xFF\xD8\xFF", 0) == 0 || bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
-}
+const char* extensionOf(PictureKind kind) { return kind == PictureKind::kPng ? ".png" : ".jpg"; }
 
 // Writes a received file under a name the server makes up, readable by the owner only for documents.
 void writeFile(const std::filesystem::path& file, const std::string& bytes, mode_t mode) {
@@ -105,14 +104,18 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes, mode
 json login(Context& ctx, Request& req) {
   std::string mobile = req.nonEmpty("mobile", "请输入手机号");
   std::string password = req.nonEmpty("password", "请输入密码");
+  if (!ctx.logins) throw std::logic_error("login without a throttle");
+  if (ctx.logins->locked(mobile, ctx.clock.now())) refuse("密码错误次数过多，请15分钟后再试");
   auto row = ctx.db.row("SELECT id, pw_salt, pw_hash, pw_iterations FROM members WHERE mobile = ?", {mobile});
-  PasswordHash stored;
-  if (row) {
-    stored.salt = (*row)["pw_salt"].get<std::string>();
-    stored.hash = (*row)["pw_hash"].get<std::string>();
-    stored.iterations = static_cast<int>((*row)["pw_iterations"].get<int64_t>());
+  std::optional<PasswordHash> stored;
+  if (row)
+    stored = PasswordHash{(*row)["pw_salt"].get<std::string>(), (*row)["pw_hash"].get<std::string>(),
+                          static_cast<int>((*row)["pw_iterations"].get<int64_t>())};
+  if (!checkLogin(password, stored)) {
+    ctx.logins->failed(mobile, ctx.clock.now());
+    refuse("手机号或密码错误");
   }
-  if (!row || !verifyPassword(password, stored)) refuse("手机号或密码错误");
+  ctx.logins->succeeded(mobile);
   return ok("登录成功", {{"member", memberJson(*memberByMobile(ctx, mobile))}});
 }
 
@@ -197,12 +200,13 @@ json uploadAvatar(Context& ctx, Request& req) {
   auto bytes = base::crypto::base64Decode(photo);
   if (!bytes) refuse("头像数据不是有效的 Base64 编码");
   if (bytes->size() > kMaxAvatarBytes) refuse("头像图片过大（不超过 2 MB）");
-  if (!isPicture(*bytes)) refuse("头像必须是 JPEG 或 PNG 图片");
+  auto kind = decodePicture(*bytes);
+  if (!kind) refuse("头像必须是完整的 JPEG 或 PNG 图片");
 
   int64_t id = member["id"].get<int64_t>();
   // Avatar files are named "m<member>_<random>"; the member's own prefix tells which files it owns.
   std::string prefix = std::to_string(id).insert(0, 1, 'm').append(1, '_');
-  std::string name = prefix + base::crypto::randomHexUpper(16) + (bytes->rfind("\x89PNG", 0) == 0 ? ".png" : ".jpg");
+  std::string name = prefix + base::crypto::randomHexUpper(16) + extensionOf(*kind);
   writeFile(ctx.avatarDir() / name, *bytes, 0644);
   std::string previous = member["head_img"].get<std::string>();
   ctx.db.run("UPDATE members SET head_img = ? WHERE id = ?", {name, id});
@@ -218,8 +222,9 @@ json uploadDocument(Context& ctx, Request& req) {
   const UploadedFile* file = req.file("userfile");
   if (!file || file->content.empty()) refuse("请选择要上传的图片");
   if (file->content.size() > kMaxDocumentBytes) refuse("图片过大（不超过 5 MB）");
-  if (!isPicture(file->content)) refuse("上传的文件不是 JPEG 或 PNG 图片");
-  std::string name = base::crypto::randomHexUpper(32) + (file->content.rfind("\x89PNG", 0) == 0 ? ".png" : ".jpg");
+  auto kind = decodePicture(file->content);
+  if (!kind) refuse("上传的文件不是完整的 JPEG 或 PNG 图片");
+  std::string name = base::crypto::randomHexUpper(32) + extensionOf(*kind);
   // Identity documents: kept private to the sandbox's data folder and never served.
   writeFile(ctx.uploadDir() / name, file->content, 0600);
   ctx.db.run("INSERT INTO uploads(file_name, size, created_at) VALUES(?, ?, ?)",

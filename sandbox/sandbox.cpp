@@ -1,5 +1,9 @@
 #include "sandbox.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -9,10 +13,12 @@
 #include <httplib.h>
 
 #include "base/crypto/crypto.h"
+#include "connections.h"
 #include "context.h"
 #include "control.h"
 #include "form.h"
 #include "images.h"
+#include "passwords.h"
 #include "payment.h"
 #include "router.h"
 #include "store.h"
@@ -23,7 +29,6 @@ namespace {
 
 constexpr size_t kControlBodyLimit = 64 * 1024;
 constexpr size_t kPayloadLimit = 32 * 1024 * 1024;
-constexpr size_t kWorkers = 32;
 
 bool isUpperHex32(const std::string& s) {
   if (s.size() != 32) return false;
@@ -118,7 +123,27 @@ std::string usage() {
 }
 
 bool isLoopbackHost(const std::string& host) {
-  return host == "localhost" || host.rfind("127.", 0) == 0 || host == "::1";
+  // By the addresses the name stands for, not by its text ("127.example.com" is anybody's name).
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return false;
+  bool any = false, allLoopback = true;
+  for (addrinfo* a = found; a; a = a->ai_next) {
+    any = true;
+    if (a->ai_family == AF_INET) {
+      uint32_t ip = ntohl(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr);
+      allLoopback &= (ip >> 24) == 127;
+    } else if (a->ai_family == AF_INET6) {
+      const in6_addr& ip = reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr;
+      allLoopback &= IN6_IS_ADDR_LOOPBACK(&ip) || (IN6_IS_ADDR_V4MAPPED(&ip) && ip.s6_addr[12] == 127);
+    } else {
+      allLoopback = false;
+    }
+  }
+  ::freeaddrinfo(found);
+  return any && allLoopback;
 }
 
 struct App::Impl {
@@ -130,21 +155,23 @@ struct App::Impl {
   RequestLog log;
   FaultTable faults;
   PictureCache pictures;
+  LoginThrottle logins;
   std::unique_ptr<Context> ctx;
   std::unique_ptr<Router> router;
   std::unique_ptr<ControlRoutes> control;
-  httplib::Server server;
+  GuardedServer server;
   int port = 0;
   std::mutex resetMutex;
 
-  Impl(Options o, std::shared_ptr<const base::Clock> c) : options(std::move(o)), clock(std::move(c)) {
+  Impl(Options o, std::shared_ptr<const base::Clock> c)
+      : options(std::move(o)), clock(std::move(c)), server(ConnectionLimits{.headSeconds = options.headSeconds}) {
     namespace fs = std::filesystem;
     fs::create_directories(options.dataDir);
     fs::permissions(options.dataDir, fs::perms::owner_all, fs::perm_options::replace);
     signingKey = loadOrMakeSigningKey();
     merchant = Merchant::loadOrCreate(options.dataDir / "keys");
     db = std::make_unique<Db>(options.dataDir / "sandbox.sqlite3");
-    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds, &merchant, {}});
+    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds, &merchant, {}, &logins});
     if (options.reset || !isSeeded(*db)) rebuild();
     router = std::make_unique<Router>(log, faults, [this] { return signingKey; });
     addMemberRoutes(*router, *ctx);
@@ -186,6 +213,7 @@ struct App::Impl {
     rebuild();
     log.clear();
     faults.clearAll();
+    logins.clear();
   }
 
   std::string urlHost() const {
@@ -213,13 +241,30 @@ struct App::Impl {
 
   void wireServer() {
     server.set_payload_max_length(kPayloadLimit);
-    // A worker serves one connection for as long as it is kept alive, so there are enough workers for
-    // a client's parallel connections, and a connection is closed after a while so none waits long.
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     server.set_keep_alive_max_count(100);
     // Replies are written in pieces (headers, then body); without this, Nagle's algorithm holds the
     // body back until the client's delayed acknowledgement, some 40 ms a request.
     server.set_tcp_nodelay(true);
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+      if (req.method != "GET" && req.method != "HEAD" && req.method != "POST" && req.method != "DELETE") {
+        send(res, Reply::refusal("不支持的请求方法：" + req.method, 405));
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      // The library cuts the reply into every range asked for, each a copy: a few hundred ranges of a
+      // picture made a reply hundreds of times its size. A picture is served whole or with one range;
+      // nothing else is served in ranges. The request is the server's own object, held non-const.
+      if (req.ranges.size() > 1 || (!req.ranges.empty() && req.method != "GET"))
+        const_cast<httplib::Request&>(req).ranges.clear();
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // Replies the library makes itself (a request line it cannot read, a header too long) come with
+    // the same JSON body as every other refusal.
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+      int status = res.status;
+      send(res, Reply::refusal(status == 413 ? "请求内容过大" : status == 416 ? "请求的范围无效" : "请求格式错误", status));
+      return httplib::Server::HandlerResponse::Handled;
+    }));
     server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
                              const httplib::ContentReader& reader) { handlePost(req, res, reader); });
     server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handleGet(req, res); });
@@ -233,6 +278,22 @@ struct App::Impl {
   void handleControl(const httplib::Request& req, httplib::Response& res, const std::string& body) {
     if (!isControl(req.path)) return send(res, Reply::refusal("不支持的请求方法", 405));
     if (!isLoopbackPeer(req.remote_addr)) return send(res, Reply::refusal("控制接口只对本机开放", 403));
+    // A loopback peer may still be a web page in a browser on this machine: a name that resolves to
+    // 127.0.0.1 (DNS rebinding) brings its own Host, and a cross-site form its Origin. Only requests
+    // addressed to the sandbox itself, from no page or from its own pages, reach the control routes;
+    // a JSON body must be declared, which a cross-site form cannot do without asking first.
+    std::string self = urlHost() + ":" + std::to_string(port), local = "localhost:" + std::to_string(port);
+    std::string host = req.get_header_value("Host");
+    if (host != self && host != local) return send(res, Reply::refusal("控制接口只接受发往本沙盒地址的请求", 403));
+    if (req.has_header("Origin")) {
+      std::string origin = req.get_header_value("Origin");
+      if (origin != "http://" + self && origin != "http://" + local)
+        return send(res, Reply::refusal("控制接口不接受其他网页发来的请求", 403));
+    }
+    std::string sub = req.path.substr(11);
+    if (req.method == "POST" && (sub == "faults" || sub == "pay") &&
+        req.get_header_value("Content-Type").rfind("application/json", 0) != 0)
+      return send(res, Reply::refusal("控制接口的请求体应为 JSON（Content-Type: application/json）", 415));
     std::map<std::string, std::string> query(req.params.begin(), req.params.end());
     send(res, control->handle(req.method, req.path.substr(11), query, body));
   }
@@ -268,10 +329,15 @@ struct App::Impl {
       });
     }
 
+    // Past the listener's own bound the body is skipped unread and the reader fails.
+    bool beyondPayloadLimit = total >= kPayloadLimit ||
+                              std::strtoull(hreq.get_header_value("Content-Length").c_str(), nullptr, 10) > kPayloadLimit;
     if (isControl(req.path)) {
       if (!readOk || total > limit) return send(res, Reply::refusal("请求内容过大", 413));
       return handleControl(hreq, res, body);
     }
+    if (!readOk && beyondPayloadLimit)
+      return send(res, router->reject(req, route ? route->tooLargeInfo : "请求内容过大", 413));
     if (!readOk) return send(res, router->reject(req, "请求格式错误：正文无法解析", 400));
     if (total > limit) return send(res, router->reject(req, route ? route->tooLargeInfo : "请求内容过大", 200));
 
@@ -301,6 +367,12 @@ struct App::Impl {
     for (const auto& [name, value] : hreq.params) {
       if (req.fields.contains(name)) error = "请求参数重复：" + name;
       else req.fields[name] = value;
+    }
+    // Text is stored and signed as received; bytes that are not UTF-8 would be read back changed.
+    for (auto it = req.fields.begin(); error.empty() && it != req.fields.end(); ++it) {
+      if (!isValidUtf8(it.key())) error = "请求格式错误：字段名不是有效的 UTF-8 文本";
+      else if (it->is_string() && !isValidUtf8(it->get_ref<const std::string&>()))
+        error = "请求格式错误：字段 " + it.key() + " 不是有效的 UTF-8 文本";
     }
     if (!error.empty()) return send(res, router->reject(req, error, 400));
     send(res, router->dispatch(req));
@@ -350,6 +422,7 @@ int App::bind() {
   }
   if (i.port <= 0)
     throw std::runtime_error("cannot listen on " + i.options.host + ":" + std::to_string(i.options.port));
+  i.server.widenBacklog();
   i.ctx->baseUrl = i.baseUrl();
   i.writeClientSettings();
   return i.port;

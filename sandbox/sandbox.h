@@ -18,6 +18,8 @@ struct Options {
   bool reset = false;
   bool allowRemote = false;
   double smsTtlSeconds = 300;
+  // Not on the command line: how long a peer may take to send a request head.
+  double headSeconds = 10;
 };
 
 // Reads the command line (without argv[0]); the error text when it cannot be used.

@@ -147,20 +147,21 @@ int SandboxProcess::stop(int signal) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-HttpReply SandboxProcess::post(const std::string& path, base::Fields fields) const {
+HttpReply SandboxClient::post(const std::string& path, base::Fields fields) const {
   return postUnsigned(path, signedRequest(std::move(fields), key_));
 }
 
-HttpReply SandboxProcess::postUnsigned(const std::string& path, const base::Fields& fields) const {
+HttpReply SandboxClient::postUnsigned(const std::string& path, const base::Fields& fields) const {
   return postRaw(path, formEncode(fields), "application/x-www-form-urlencoded");
 }
 
-HttpReply SandboxProcess::postRaw(const std::string& path, const std::string& body,
-                                  const std::string& contentType) const {
-  return toReply(client(port_)->Post(path.c_str(), body, contentType.c_str()));
+HttpReply SandboxClient::postRaw(const std::string& path, const std::string& body, const std::string& contentType,
+                                 const std::multimap<std::string, std::string>& headers) const {
+  httplib::Headers h(headers.begin(), headers.end());
+  return toReply(client(port_)->Post(path.c_str(), h, body, contentType.c_str()));
 }
 
-HttpReply SandboxProcess::postMultipart(const std::string& path, const base::Fields& fields,
+HttpReply SandboxClient::postMultipart(const std::string& path, const base::Fields& fields,
                                         const std::string& fileField, const std::string& fileName,
                                         const std::string& fileBytes) const {
   httplib::MultipartFormDataItems items;
@@ -170,24 +171,27 @@ HttpReply SandboxProcess::postMultipart(const std::string& path, const base::Fie
   return toReply(client(port_)->Post(path.c_str(), items));
 }
 
-HttpReply SandboxProcess::get(const std::string& path) const { return toReply(client(port_)->Get(path.c_str())); }
+HttpReply SandboxClient::get(const std::string& path, const std::multimap<std::string, std::string>& headers) const {
+  httplib::Headers h(headers.begin(), headers.end());
+  return toReply(client(port_)->Get(path.c_str(), h));
+}
 
-HttpReply SandboxProcess::del(const std::string& path) const { return toReply(client(port_)->Delete(path.c_str())); }
+HttpReply SandboxClient::del(const std::string& path) const { return toReply(client(port_)->Delete(path.c_str())); }
 
-nlohmann::json SandboxProcess::clientSettings() const {
+nlohmann::json SandboxClient::clientSettings() const {
   return nlohmann::json::parse(std::ifstream(dataDir_ / "client-settings.json"), nullptr, false);
 }
 
-nlohmann::json SandboxProcess::requestLog() const { return get("/__sandbox/log").json; }
+nlohmann::json SandboxClient::requestLog() const { return get("/__sandbox/log").json; }
 
-void SandboxProcess::setFault(const nlohmann::json& fault) const {
+void SandboxClient::setFault(const nlohmann::json& fault) const {
   auto r = postRaw("/__sandbox/faults", fault.dump(), "application/json");
   ASSERT_EQ(r.status, 200) << r.body;
 }
 
-void SandboxProcess::clearFaults() const { del("/__sandbox/faults"); }
+void SandboxClient::clearFaults() const { del("/__sandbox/faults"); }
 
-void expectClearRepliesWithEachFieldAs(const SandboxProcess& sb, const std::vector<RouteFields>& routes,
+void expectClearRepliesWithEachFieldAs(const SandboxClient& sb, const std::vector<RouteFields>& routes,
                                        const std::vector<std::string>& values) {
   for (const auto& route : routes) {
     for (auto it = route.fields.begin(); it != route.fields.end(); ++it) {

@@ -34,31 +34,24 @@ struct HttpReply {
   }
 };
 
-// The sandbox program, started for a test on a free loopback port with a data folder of its own.
-class SandboxProcess {
+// Requests to a running sandbox on loopback.
+class SandboxClient {
  public:
-  // Starts it and waits for its "listening on" line; fails the test when it does not come.
-  explicit SandboxProcess(std::vector<std::string> extraArgs = {}, std::filesystem::path dataDir = {});
-  ~SandboxProcess();
-  SandboxProcess(const SandboxProcess&) = delete;
-  SandboxProcess& operator=(const SandboxProcess&) = delete;
+  virtual ~SandboxClient() = default;
 
   int port() const { return port_; }
   const std::string& signingKey() const { return key_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
-  std::string output() const { return output_; }
-
-  // Sends a signal and waits; the exit status (as from waitpid's WEXITSTATUS, -1 when killed).
-  int stop(int signal = 15);
 
   // A signed form POST (fields without "appid" get it).
   HttpReply post(const std::string& path, base::Fields fields = base::Fields::object()) const;
   // A form POST of exactly these fields, unsigned.
   HttpReply postUnsigned(const std::string& path, const base::Fields& fields) const;
-  HttpReply postRaw(const std::string& path, const std::string& body, const std::string& contentType) const;
+  HttpReply postRaw(const std::string& path, const std::string& body, const std::string& contentType,
+                    const std::multimap<std::string, std::string>& headers = {}) const;
   HttpReply postMultipart(const std::string& path, const base::Fields& fields, const std::string& fileField,
                           const std::string& fileName, const std::string& fileBytes) const;
-  HttpReply get(const std::string& path) const;
+  HttpReply get(const std::string& path, const std::multimap<std::string, std::string>& headers = {}) const;
   HttpReply del(const std::string& path) const;
 
   // client-settings.json as the sandbox wrote it.
@@ -69,11 +62,29 @@ class SandboxProcess {
   void setFault(const nlohmann::json& fault) const;
   void clearFaults() const;
 
- private:
-  pid_t pid_ = -1;
+ protected:
   int port_ = 0;
   std::string key_;
   std::filesystem::path dataDir_;
+};
+
+// The sandbox program, started for a test on a free loopback port with a data folder of its own.
+class SandboxProcess : public SandboxClient {
+ public:
+  // Starts it and waits for its "listening on" line; fails the test when it does not come.
+  explicit SandboxProcess(std::vector<std::string> extraArgs = {}, std::filesystem::path dataDir = {});
+  ~SandboxProcess() override;
+  SandboxProcess(const SandboxProcess&) = delete;
+  SandboxProcess& operator=(const SandboxProcess&) = delete;
+
+  std::string output() const { return output_; }
+  pid_t pid() const { return pid_; }
+
+  // Sends a signal and waits; the exit status (as from waitpid's WEXITSTATUS, -1 when killed).
+  int stop(int signal = 15);
+
+ private:
+  pid_t pid_ = -1;
   bool ownDir_ = false;
   std::string output_;
 };
@@ -86,7 +97,7 @@ struct RouteFields {
 // Sends each route once for every field and value, with that one field replaced by the value, and
 // expects a clear reply every time: HTTP 200 with JSON, and where the reply has a status, "y", or
 // "n" with an info.
-void expectClearRepliesWithEachFieldAs(const SandboxProcess& sb, const std::vector<RouteFields>& routes,
+void expectClearRepliesWithEachFieldAs(const SandboxClient& sb, const std::vector<RouteFields>& routes,
                                        const std::vector<std::string>& values);
 
 // The signed Alipay order string as the client's payment screen builds it from an order reply's

@@ -180,6 +180,7 @@ TEST_F(AppDelegateTest, LaunchesInOrderIntoFiveThemedTabs) {
     EXPECT_EQ(bar.barStyle(), ui::BarStyle::Black);
     EXPECT_FALSE(bar.isTranslucent());
     ASSERT_TRUE(driver.selectTab(titles[i]));
+    EXPECT_EQ(driver.topViewController(), nav->viewControllers().front().get()) << "the tab shows its root";
     EXPECT_EQ(driver.topTitle(), screenTitles[i]);
     EXPECT_TRUE(driver.isTextVisible(titles[i])) << "the tab bar names it";
     EXPECT_TRUE(std::dynamic_pointer_cast<ui::SearchBar>(driver.topViewController()->navigationItem().titleView()))

@@ -6,15 +6,6 @@
 
 namespace app {
 
-StandInScreen::StandInScreen(std::string title) { setTitle(std::move(title)); }
-
-void StandInScreen::viewDidLoad() {
-  kit::QUVC::viewDidLoad();
-  auto note = UIView_AutoSize::newUILableWithText(*view(), std::string(kComingText), ui::Color::gray(),
-                                                  ui::Font::systemFont(15), ui::TextAlignment::Center);
-  note->makeConstraints({ui::pinCenter(note.get(), view().get())});
-}
-
 SellerListStandIn::SellerListStandIn(Text type)
     : StandInScreen(AFDataDefine_Additions::strWithBespeakidType(type.value_or(""))), bespeakidType(std::move(type)) {}
 

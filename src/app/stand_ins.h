@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/base_screens.h"
+#include "kit/screens.h"
 #include "model/models.h"
 #include "ui/label.h"
 
@@ -17,13 +18,7 @@ namespace app {
 using Text = std::optional<std::string>;
 
 // A titled screen on the base grey, saying that it is coming.
-class StandInScreen : public kit::QUVC {
- public:
-  explicit StandInScreen(std::string title);
-  void viewDidLoad() override;
-
-  static constexpr const char* kComingText = "即将上线";
-};
+using StandInScreen = kit::StandInVC;
 
 // SellerTVC: the merchants of one reservation category, titled with its name.
 class SellerListStandIn : public StandInScreen {

@@ -45,7 +45,7 @@ class CategoryTest : public ScreenTest {
     for (const auto& r : sent(path)) sorts.push_back(r.fields.value("sort", std::string("(none)")));
     return sorts;
   }
-  testing::OpenedScreens opened;
+  opened_testing::OpenedScreens opened;
 };
 
 TEST_F(CategoryTest, TheTabsTwelveTilesOpenTheirAreasWithTheTabBarHidden) {

@@ -36,7 +36,7 @@ class NearbyTest : public kit::testing::ScreenTest {
   }
   std::shared_ptr<services::FakeLocationProvider> provider = std::make_shared<services::FakeLocationProvider>();
   std::shared_ptr<services::FakeGeocoder> geocoder = std::make_shared<services::FakeGeocoder>();
-  testing::OpenedScreens opened;
+  opened_testing::OpenedScreens opened;
 };
 
 TEST_F(NearbyTest, AFixAsksForTheFixedPointLongitudeFirstAndTheHeaderNamesThePlace) {

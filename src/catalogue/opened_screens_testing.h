@@ -11,7 +11,7 @@
 #include "kit/screens.h"
 #include "model/models.h"
 
-namespace catalogue::testing {
+namespace catalogue::opened_testing {
 
 struct Opened {
   std::string screen;                       // "goods", "seller", "sellerList", "food", "foodList", ...
@@ -50,4 +50,4 @@ class OpenedScreens {
   std::shared_ptr<std::vector<Opened>> log_ = std::make_shared<std::vector<Opened>>();
 };
 
-}  // namespace catalogue::testing
+}  // namespace catalogue::opened_testing

@@ -31,10 +31,6 @@ ui::ViewControllerPtr makeHomePageVC() {
   return kit::QUTVC::initWithStyle<HomePageVC>(ui::TableViewStyle::Grouped);
 }
 
-}  // namespace catalogue
-
-namespace catalogue {
-
 ui::ViewControllerPtr makeSaleTVC() { return kit::QUTVC::initWithStyle<SaleTVC>(ui::TableViewStyle::Plain); }
 
 }  // namespace catalogue

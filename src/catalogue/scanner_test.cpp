@@ -25,7 +25,7 @@ class ScannerTest : public kit::testing::ScreenTest {
   ScannerTest() { services::CameraFeed::setShared(camera); }
   ~ScannerTest() override { services::CameraFeed::setShared(nullptr); }
   std::shared_ptr<services::FakeCameraFeed> camera = std::make_shared<services::FakeCameraFeed>();
-  testing::OpenedScreens opened;
+  opened_testing::OpenedScreens opened;
 };
 
 TEST_F(ScannerTest, AScannedEan13OfTheSandboxOpensThatGoods) {
@@ -44,6 +44,7 @@ TEST_F(ScannerTest, AScannedEan13OfTheSandboxOpensThatGoods) {
 
     ASSERT_TRUE(camera->showFrame(services::drawBarcode(MetadataObjectType::EAN13, "6927135000016")));
     EXPECT_FALSE(camera->isRunning());
+    EXPECT_TRUE(scanner->preview()->image()) << "the picture shows what the camera saw";
     EXPECT_FALSE(scanner->timer()->isValid());
     EXPECT_EQ(driver().hudStatus(), "查找商品...");
     // What the camera still delivers now is not looked up again.

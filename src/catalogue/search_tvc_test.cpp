@@ -29,7 +29,7 @@ class SearchTest : public kit::testing::ScreenTest {
       driver().settle();
     }
   }
-  testing::OpenedScreens opened;
+  opened_testing::OpenedScreens opened;
 };
 
 TEST_F(SearchTest, AHotWordShowsTheCountsAndACountOpensItsPagedResults) {

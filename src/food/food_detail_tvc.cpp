@@ -80,10 +80,11 @@ void FoodDetailTVC::loadView() {
                                bottomBar_->rightAnchor() == root.rightAnchor(),
                                bottomBar_->bottomAnchor() == root.bottomAnchor(),
                                bottomBar_->heightAnchor() == kBarHeight});
-  auto cart = UIView_AutoSize::newUIButtonWithTarget(
-      *bottomBar_, this, &FoodDetailTVC::gotoCartMethod, std::optional<std::string>("购物车"),
-      ui::Color::whiteColor(), ui::Font::systemFont(15), ui::EdgeInsets{30, -25, 0, 0},
-      ui::Image::named("btn_cart.png"), ui::EdgeInsets{0, 32, 15, 0});
+  auto cart = UIView_AutoSize::newUIButtonWithTarget(*bottomBar_, this, &FoodDetailTVC::gotoCartMethod,
+                                                     std::optional<std::string>("购物车"), ui::Color::whiteColor(),
+                                                     ui::Font::systemFont(15));
+  cart->setImage(ui::Image::named("btn_cart.png"), ui::ControlStateNormal);
+  stackImageAboveTitle(*cart, {100, kBarHeight}, 4, 29);
   cart->makeConstraints({cart->rightAnchor() == bottomBar_->rightAnchor(), cart->topAnchor() == bottomBar_->topAnchor(),
                          cart->bottomAnchor() == bottomBar_->bottomAnchor(), cart->widthAnchor() == 100});
   auto add = UIView_Custom::addBButonWithTitle(*bottomBar_, std::optional<std::string>("加入购物车"), this,

@@ -24,6 +24,6 @@ ui::ViewControllerPtr reservationPayScreen(std::shared_ptr<model::OrderYuyuePost
   return pay;
 }
 
-ui::ViewControllerPtr addressList() { return ui::make<kit::StandInVC>("收货地址"); }
+ui::ViewControllerPtr addressList() { return kit::ScreenRegistry::shared().addressList(); }
 
 }  // namespace food::links

@@ -1,5 +1,6 @@
 #include "food/food_order_note.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -62,6 +63,20 @@ std::string foodOrderNote(const model::Models<model::FoodGoods>& dishes, const s
   }
   if (!memberNote.empty()) note += "\n备注：" + memberNote;
   return note;
+}
+
+void stackImageAboveTitle(ui::Button& button, ui::Size size, double imageTop, double titleTop) {
+  ui::Size image = button.currentImage() ? button.currentImage()->size() : ui::Size{};
+  // Side by side the title would only get the width the image leaves; stacked, it may use the whole.
+  button.setContentEdgeInsets({0, -image.width / 2, 0, -image.width / 2});
+  ui::Size title = button.titleLabel()->intrinsicContentSize();
+  title.width = std::min(title.width, size.width);
+  double left = (size.width - image.width - title.width) / 2;
+  auto moveBy = [](double dx, double dy) { return ui::EdgeInsets{dy, dx, -dy, -dx}; };
+  button.setImageEdgeInsets(
+      moveBy(size.width / 2 - image.width / 2 - left, imageTop - (size.height - image.height) / 2));
+  button.setTitleEdgeInsets(
+      moveBy(size.width / 2 - title.width / 2 - (left + image.width), titleTop - (size.height - title.height) / 2));
 }
 
 }  // namespace food

@@ -8,6 +8,7 @@
 
 #include "model/fields.h"
 #include "model/stored.h"
+#include "ui/button.h"
 
 namespace food {
 
@@ -25,5 +26,9 @@ float foodTotal(const model::Models<model::FoodGoods>& dishes);
 // shops first appear among the dishes, each "shop: dish * 12.50元/份 * 2份 , ...  合计：25.00元" and two
 // line breaks; then, when the member typed a note (blanks count), a line break and "备注：" with it.
 std::string foodOrderNote(const model::Models<model::FoodGoods>& dishes, const std::string& memberNote);
+
+// Puts a button's image above its title, each centred across the button of that size, their tops at
+// the given heights: the layer's edge insets move the image and the title from their places side by side.
+void stackImageAboveTitle(ui::Button& button, ui::Size size, double imageTop, double titleTop);
 
 }  // namespace food

@@ -97,6 +97,7 @@ void FoodOrderSubmitVC::loadView() {
   auto tap = ui::make<ui::TapGestureRecognizer>();
   tap->setNumberOfTapsRequired(1);
   tap->addTarget(this, &FoodOrderSubmitVC::addressSingleTap);
+  tap->setDelegate(ui::weakAs<ui::GestureRecognizerDelegate>(this));
   panel->addGestureRecognizer(tap);
 
   auto pay = UIView_Custom::addBButonWithTitle(content, std::optional<std::string>("确认下单并支付"), this,
@@ -144,6 +145,11 @@ void FoodOrderSubmitVC::reloadUI() {
 
 void FoodOrderSubmitVC::addressSingleTap(ui::TapGestureRecognizer*) {
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(links::addressList(), true);
+}
+
+bool FoodOrderSubmitVC::gestureRecognizer(ui::GestureRecognizer&, const ui::Touch& touch) {
+  auto began = touch.view.lock();
+  return !(began && noteTextView_ && began->isDescendantOfView(noteTextView_.get()));
 }
 
 void FoodOrderSubmitVC::payMethod(ui::Button*) {

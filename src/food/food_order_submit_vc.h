@@ -18,7 +18,7 @@ namespace food {
 // opens the address book), the amount of the dishes and a note. "确认下单并支付" composes the order
 // note and opens the payment screen, which creates the order; the dishes leave the food cart once the
 // server has created it.
-class FoodOrderSubmitVC : public kit::QUScrollVC {
+class FoodOrderSubmitVC : public kit::QUScrollVC, public ui::GestureRecognizerDelegate {
  public:
   void loadView() override;
   void viewDidLoad() override;
@@ -32,6 +32,10 @@ class FoodOrderSubmitVC : public kit::QUScrollVC {
   void reloadUI();
   void addressSingleTap(ui::TapGestureRecognizer* sender);
   void payMethod(ui::Button* sender);
+
+  // The panel's tap opens the address book, except on the note, which takes the touch to edit.
+  bool gestureRecognizer(ui::GestureRecognizer& recognizer, const ui::Touch& touch) override;
+  using ui::GestureRecognizerDelegate::gestureRecognizer;
 
   const std::shared_ptr<ui::Label>& peopleNameLable() const { return peopleNameLable_; }
   const std::shared_ptr<ui::Label>& peopleTelLable() const { return peopleTelLable_; }

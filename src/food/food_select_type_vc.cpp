@@ -16,10 +16,11 @@ constexpr double kLineHeight = 50;
 
 std::shared_ptr<ui::Button> wayButton(ui::View& panel, FoodSelectTypeVC* target, void (FoodSelectTypeVC::*action)(ui::Button*),
                                       const std::string& title, const std::string& image) {
-  return UIView_AutoSize::newUIButtonWithTarget(panel, target, action, std::optional<std::string>(title),
-                                                ui::Color::black(), ui::Font::systemFont(14),
-                                                ui::EdgeInsets{60, -70, 0, 0}, ui::Image::named(image),
-                                                ui::EdgeInsets{0, 10, 40, 0});
+  auto button = UIView_AutoSize::newUIButtonWithTarget(panel, target, action, std::optional<std::string>(title),
+                                                       ui::Color::black(), ui::Font::systemFont(14));
+  button->setImage(ui::Image::named(image), ui::ControlStateNormal);
+  stackImageAboveTitle(*button, {100, 100}, 6, 74);
+  return button;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "food/phone_line_view.h"
 
-#include "food/food_order_note.h"
+#include "merchant/telephone.h"
 #include "ui/application.h"
 #include "ui/gesture.h"
 
@@ -48,8 +48,8 @@ void PhoneLineView::setTelphone(const std::optional<std::string>& telphone) {
 }
 
 void PhoneLineView::callTapped() {
-  if (!telphone_ || characterCount(*telphone_) < 2) return;
-  ui::Application::shared().openURL("telprompt://" + *telphone_);
+  // Only a number made of phone characters is dialled: nothing from the server becomes another URL.
+  if (auto url = merchant::telephoneURL(telphone_)) ui::Application::shared().openURL(*url);
 }
 
 }  // namespace food

@@ -1,5 +1,7 @@
 #include "fuelcard/oil_card_congzi_vc.h"
 
+#include <cstdlib>
+
 #include "api/api_client.h"
 #include "base/log.h"
 #include "fuelcard/oil_card_congzi_success_vc.h"
@@ -157,7 +159,12 @@ void OilCardCongziVC::alipayWithItem(const std::shared_ptr<model::OrderAlipayRes
 }
 
 void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
-  base::logLine("reslut = " + resultDic.dump());
+  // The result's own "result" text carries the provider's signature: only its status and memo are logged.
+  nlohmann::json logged = nlohmann::json::object();
+  for (const char* key : {"resultStatus", "memo"}) {
+    if (resultDic.is_object() && resultDic.contains(key)) logged[key] = resultDic[key];
+  }
+  base::logLine("reslut = " + logged.dump());
   int status = 0;
   if (auto found = QUAdditions::objectWithKey(resultDic, "resultStatus")) {
     if (found->is_number_integer()) {

@@ -1,5 +1,6 @@
 #include "fuelcard/oil_shop_vc.h"
 
+#include "catalogue/custom_btn_view.h"
 #include "fuelcard/pictures.h"
 #include "kit/view_factories.h"
 #include "ui/device.h"
@@ -30,9 +31,11 @@ void OilShopVC::viewDidLoad() {
   std::shared_ptr<ui::View> last = banner;
   for (size_t i = 0; i < std::size(kTiles); ++i) {
     const Tile& tile = kTiles[i];
-    auto view = ui::make<kit::QUItemBtnView>();  // replaced by the catalogue's tile
+    auto view = ui::make<catalogue::CustomBtnView>();
     content.addSubview(view);
     view->setTag(tile.tag);
+    view->textLable->setText(tile.title);
+    view->imgView->setImage(ui::Image::named(tile.image));
     view->setDelegate(ui::weakAs<kit::QUItemBtnViewDelegate>(this));
     const size_t row = i / 3, column = i % 3;
     view->makeConstraints({view->topAnchor() == banner->bottomAnchor() + gap + double(row) * (tileHeight + gap),

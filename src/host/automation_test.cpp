@@ -33,6 +33,7 @@ TEST(ParseScript, RejectsABadLineBeforeAnythingRuns) {
       {"wait soon", "wait needs a number"},
       {"tap-at 10", "two numbers"},
       {"wait-text-for 3", "SECONDS and a text"},
+      {"wait-text-for -2 好", "SECONDS and a text"},
       {"push [1, 2]", "JSON object"},
       {"shot ../escape", "file name"},
       {"shot .hidden", "file name"},

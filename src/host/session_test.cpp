@@ -15,6 +15,10 @@
 namespace host {
 namespace {
 
+// How long a live session may take to get somewhere: only a bound against hanging, since runUntil()
+// returns as soon as its condition holds; a busy machine may be slow, and no test depends on speed.
+constexpr double kPatience = 30;
+
 // The demo in a live session, fed with Qt's input events as the window gets them.
 class LiveDemo : public ::testing::Test {
  protected:
@@ -60,7 +64,7 @@ TEST_F(LiveDemo, EscapeGoesBack) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&session_.widget(), &escape);
   // The pop is animated: it lands on a later turn of the run loop.
-  EXPECT_TRUE(session_.runUntil([&] { return session_.driver().topClassName() == "HomeVC"; }, 2));
+  EXPECT_TRUE(session_.runUntil([&] { return session_.driver().topClassName() == "HomeVC"; }, kPatience));
 }
 
 TEST_F(LiveDemo, TheWheelScrollsTheListUnderThePointer) {
@@ -78,7 +82,7 @@ TEST_F(LiveDemo, AFlickKeepsTheListMovingAfterTheFingerLifts) {
   mouse(QEvent::MouseButtonRelease, {100, 300}, Qt::NoButton, 1110);
   double lifted = scroll->contentOffset().y;
   EXPECT_GT(lifted, 100);
-  EXPECT_TRUE(session_.runUntil([&] { return scroll->contentOffset().y > lifted + 20; }, 1)) << "no inertia";
+  EXPECT_TRUE(session_.runUntil([&] { return scroll->contentOffset().y > lifted + 20; }, kPatience)) << "no inertia";
   EXPECT_LE(scroll->contentOffset().y, scroll->maximumContentOffset().y);
 }
 
@@ -97,17 +101,17 @@ class PaintCounter : public QObject {
 TEST_F(LiveDemo, RepaintsOnlyWhenWhatIsShownChanged) {
   PaintCounter counter;
   session_.widget().installEventFilter(&counter);
-  session_.runUntil([] { return false; }, 0.05);
+  session_.settle();
   counter.paints = 0;
   // Run-loop work that changes nothing shown paints nothing.
   int ran = 0;
   for (int i = 0; i < 5; ++i) session_.loop().post([&] { ++ran; });
-  session_.runUntil([&] { return ran == 5; }, 1);
-  session_.runUntil([] { return false; }, 0.05);
+  ASSERT_TRUE(session_.runUntil([&] { return ran == 5; }, kPatience));
+  session_.settle();
   EXPECT_EQ(counter.paints, 0);
   // A label changed by run-loop work is painted.
   session_.loop().post([this] { delegate_->home()->showDelivery("通知：已送达"); });
-  EXPECT_TRUE(session_.runUntil([&] { return counter.paints > 0; }, 1));
+  EXPECT_TRUE(session_.runUntil([&] { return counter.paints > 0; }, kPatience));
   session_.widget().removeEventFilter(&counter);
 }
 

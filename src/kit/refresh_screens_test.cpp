@@ -131,23 +131,25 @@ TEST_F(RefreshListTest, PagesThroughRefreshLoadMoresAFailedPageItsRetryAndAnEmpt
   EXPECT_EQ(screen->refreshHeader()->state(), RefreshState::Idle);
   EXPECT_TRUE(driver.isTextVisible("商品0"));
 
+  // The first load-more fails: it is no first page, so nothing is emptied and it is asked for again.
   driver.pullUpToLoadMore(table);
   ASSERT_EQ(transport->count(), 2u);
+  EXPECT_EQ(requestedPage(), 1);
+  ASSERT_TRUE(transport->fail(transport->pending().back()));
+  driver.settle();
+  EXPECT_EQ(screen->tableArr().size(), 20u) << "a failed page appends nothing and keeps the list";
+  EXPECT_EQ(screen->startId(), 1) << "and stays the page to load";
+  EXPECT_EQ(footer->state(), RefreshState::Idle) << "pulling up asks for it again";
+  EXPECT_FALSE(screen->tableIsReloading());
+
+  driver.pullUpToLoadMore(table);
+  ASSERT_EQ(transport->count(), 3u);
   EXPECT_EQ(requestedPage(), 1);
   answer(goodsPage(20, 20));
   EXPECT_EQ(screen->tableArr().size(), 40u);
   EXPECT_EQ(names(*screen)[20], "商品20");
   EXPECT_EQ(screen->startId(), 2);
   EXPECT_EQ(footer->state(), RefreshState::Idle);
-
-  driver.pullUpToLoadMore(table);
-  EXPECT_EQ(requestedPage(), 2);
-  ASSERT_TRUE(transport->fail(transport->pending().back()));
-  driver.settle();
-  EXPECT_EQ(screen->tableArr().size(), 40u) << "a failed page appends nothing";
-  EXPECT_EQ(screen->startId(), 2) << "and stays the page to load";
-  EXPECT_EQ(footer->state(), RefreshState::Idle) << "pulling up asks for it again";
-  EXPECT_FALSE(screen->tableIsReloading());
 
   driver.pullUpToLoadMore(table);
   ASSERT_EQ(transport->count(), 4u);

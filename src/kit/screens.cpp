@@ -2,12 +2,14 @@
 
 #include "model/code_tables.h"
 #include "model/user.h"
-#include "ui/navigation_controller.h"
+#include "kit/view_factories.h"
 
 namespace kit {
 namespace {
 
 ui::ViewControllerPtr standIn(const std::string& title) { return ui::make<StandInVC>(title); }
+
+}  // namespace
 
 std::string cartTitle(const Text& type) {
   if (type == "669") return "积分购物车";
@@ -15,9 +17,12 @@ std::string cartTitle(const Text& type) {
   return "购物车";
 }
 
-}  // namespace
-
-void StandInVC::viewDidLoad() { view()->setBackgroundColor(ui::Color::rgb(243 / 255.0f, 243 / 255.0f, 243 / 255.0f)); }
+void StandInVC::viewDidLoad() {
+  QUVC::viewDidLoad();
+  auto note = UIView_AutoSize::newUILableWithText(*view(), std::string(kComingText), ui::Color::gray(),
+                                                  ui::Font::systemFont(15), ui::TextAlignment::Center);
+  note->makeConstraints({ui::pinCenter(note.get(), view().get())});
+}
 
 ScreenRegistry& ScreenRegistry::shared() {
   static ScreenRegistry registry;
@@ -104,13 +109,7 @@ ui::ViewControllerPtr ScreenRegistry::tutecan() const { return tutecan_ ? tuteca
 
 bool ScreenRegistry::needPushLoginVC(ui::ViewController& caller) const {
   if (loginGate_) return loginGate_(caller);
-  if (model::User::currentUser()) return false;
-  ui::NavigationController* nav = caller.navigationController();
-  if (!nav) return true;
-  auto login = standIn("登录");
-  login->setHidesBottomBarWhenPushed(true);
-  nav->pushViewController(login, true);
-  return true;
+  return !model::User::currentUser();
 }
 
 }  // namespace kit

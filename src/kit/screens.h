@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "kit/base_screens.h"
 #include "model/models.h"
 #include "ui/view_controller.h"
 
@@ -14,7 +15,8 @@ using Text = std::optional<std::string>;
 
 // The screens that one folder opens in another, and the login gate: one factory each, filled by the
 // application at start-up. A factory not filled gives a titled stand-in, so every road can be walked
-// before its screen exists. Each factory makes the screen and applies the setters named by its
+// before its screen exists; without a gate (a test of a folder below the login screen's) a caller with
+// nobody signed in stops and nothing is pushed. Each factory makes the screen and applies the setters named by its
 // arguments; the caller pushes it. Main thread only.
 class ScreenRegistry {
  public:
@@ -91,7 +93,7 @@ class ScreenRegistry {
   // FoodSelectTypeVC: the way of dining for the settled food-cart rows (shared, not copied).
   ui::ViewControllerPtr diningWay(model::Models<model::FoodGoods> foodArr, const Text& shopId,
                                   const Text& shopName) const;
-  // LoginVC's needPushLoginVC. The stand-in pushes a titled screen when no member is signed in.
+  // LoginVC's needPushLoginVC: true (the caller stops) when nobody is signed in.
   bool needPushLoginVC(ui::ViewController& caller) const;
 
  private:
@@ -105,11 +107,16 @@ class ScreenRegistry {
   LoginGate loginGate_;
 };
 
-// The screen that stands in for one not built yet: its title on the base screens' grey.
-class StandInVC : public ui::ViewController {
+// The screen that stands in for one not built yet: its title, and "即将上线" on the base screens' grey.
+class StandInVC : public QUVC {
  public:
   explicit StandInVC(std::string title) { setTitle(std::move(title)); }
   void viewDidLoad() override;
+
+  static constexpr const char* kComingText = "即将上线";
 };
+
+// The title of a cart: "积分购物车" for "669", "确认订单" for "972", else "购物车".
+std::string cartTitle(const Text& bespeakidType);
 
 }  // namespace kit

@@ -70,25 +70,23 @@ TEST_F(ScreensTest, RegisteredFactoriesGetTheirSetters) {
   EXPECT_EQ(screens.goodsDetail(thumb, "824")->title(), "商品详情");
 }
 
-TEST_F(ScreensTest, TheStandInLoginGatePushesOnlyWithoutAMember) {
+TEST_F(ScreensTest, WithoutAGateACallerStopsOnlyWhileNobodyIsSignedIn) {
   auto caller = ui::make<StandInVC>("首页");
   auto nav = ui::make<ui::NavigationController>(caller);
   driver.show(nav);
   EXPECT_TRUE(screens.needPushLoginVC(*caller));
   driver.advance(1);
-  ASSERT_EQ(nav->viewControllers().size(), 2u);
-  EXPECT_EQ(nav->viewControllers().back()->title(), "登录");
-  EXPECT_TRUE(nav->viewControllers().back()->hidesBottomBarWhenPushed());
+  EXPECT_EQ(nav->viewControllers().size(), 1u) << "no login screen below the account folder";
 
-  nav->popViewControllerAnimated(false);
   auto member = std::make_shared<model::User>();
   member->iD = "1";
   model::User::updateUserInfo(member);
   EXPECT_FALSE(screens.needPushLoginVC(*caller));
-  EXPECT_EQ(nav->viewControllers().size(), 1u);
 
-  screens.setLoginGate([](ui::ViewController&) { return true; });
+  int asked = 0;
+  screens.setLoginGate([&](ui::ViewController&) { return ++asked, true; });
   EXPECT_TRUE(screens.needPushLoginVC(*caller));
+  EXPECT_EQ(asked, 1);
   model::User::logout();
 }
 

@@ -29,6 +29,7 @@ class SearchTitleTest : public ::testing::Test {
     driver.show(tabs);
   }
   void TearDown() override {
+    ScreenRegistry::shared().reset();
     services::CameraAuthorization::setShared(nullptr);
     model::Store::resetShared();
   }
@@ -66,9 +67,11 @@ TEST_F(SearchTitleTest, TheTitleSearchBarOpensSearchWithoutTyping) {
 }
 
 TEST_F(SearchTitleTest, TheCartAsksForALoginFirst) {
+  int asked = 0;
+  kit::ScreenRegistry::shared().setLoginGate([&](ui::ViewController&) { return ++asked, true; });
   tapItem(cartItem());
-  EXPECT_EQ(driver.topTitle(), "登录");
-  EXPECT_FALSE(overlay());
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(overlay()) << "the gate said stop";
 }
 
 TEST_F(SearchTitleTest, TheCartChooserOpensEitherCartOrClosesOnTheVeil) {

@@ -1,5 +1,6 @@
 #include "merchant/register.h"
 
+#include "merchant/fuwu_vc.h"
 #include "merchant/seller_detail_vc.h"
 #include "merchant/seller_tvc.h"
 
@@ -17,6 +18,7 @@ void registerMerchantScreens(kit::ScreenRegistry& registry) {
     detail->setBespeakid(bespeakid);
     return ui::ViewControllerPtr(detail);
   });
+  registry.setFuwu([] { return ui::ViewControllerPtr(ui::make<FuwuVC>()); });
 }
 
 }  // namespace merchant

@@ -81,6 +81,13 @@ TEST_F(SellerDetailTest, ShowsTheListRecordAtOnceThenTheServersAndChoosesASetMen
   EXPECT_EQ(list[0]->tag(), 110);
   EXPECT_TRUE(driver.isTextVisible("￥198元"));
   EXPECT_FALSE(screen->yuyueButton()->isHidden());
+  auto& scroll = *screen->scrollView();
+  EXPECT_DOUBLE_EQ(scroll.contentSize().height, screen->hotelNoteView()->frame().maxY() + 60);
+  driver.drag({180, 400}, {180, 200});  // above the button fixed at the bottom
+  EXPECT_GT(scroll.contentOffset().y, 0);
+  EXPECT_DOUBLE_EQ(scroll.contentOffset().y, scroll.maximumContentOffset().y);
+  driver.drag({180, 200}, {180, 600});
+  EXPECT_DOUBLE_EQ(scroll.contentOffset().y, 0);
 
   // Not chosen yet.
   ASSERT_TRUE(driver.tapText("预约"));

@@ -103,5 +103,24 @@ TEST_F(SellerListTest, ARefusedOrEmptyFirstPageShowsOneMessageRowThatOpensNothin
   EXPECT_TRUE(driver.isTextVisible("暂无数据"));
 }
 
+TEST_F(SellerListTest, APoppedListGoesWhenItsPageArrives) {
+  std::weak_ptr<SellerTVC> gone;
+  {
+    auto root = ui::make<ui::ViewController>();
+    auto nav = show(root);
+    auto list = ui::make<SellerTVC>();
+    list->setBespeakidType("961");
+    nav->pushViewController(list, false);
+    driver.advance(0.1);
+    ASSERT_TRUE(pending("bespeaks/seller"));
+    gone = list;
+    nav->popViewControllerAnimated(false);
+  }
+  driver.settle();
+  EXPECT_FALSE(gone.expired());
+  answer("bespeaks/seller", sellers(1, 3));
+  EXPECT_TRUE(gone.expired());
+}
+
 }  // namespace
 }  // namespace merchant

@@ -199,6 +199,22 @@ TEST_F(BookingFormTest, AServiceAsksForAnAddressLastAndKeepsTheNoteWhenItsRowIsR
   EXPECT_EQ(pay->bespeakid(), "963");
 }
 
+TEST_F(BookingFormTest, APoppedFormGoesWhenItsRegistrationIsAnsweredAndPushesNothing) {
+  std::weak_ptr<SellerYudingVC> gone;
+  {
+    auto form = openForm("960");
+    fillAll(*form);
+    submit(*form);
+    ASSERT_TRUE(pending("bespeaks/bespeaks_from"));
+    gone = form;
+    show(ui::make<ui::ViewController>());
+  }
+  EXPECT_FALSE(gone.expired());
+  answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "1"}});
+  driver.advance(1);
+  EXPECT_TRUE(gone.expired());
+}
+
 TEST(BookingCount, ReadsTheLeadingWholeNumber) {
   EXPECT_EQ(intValue("12"), 12);
   EXPECT_EQ(intValue(" 3份"), 3);

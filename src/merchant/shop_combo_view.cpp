@@ -31,6 +31,7 @@ void ShopComboView::build() {
   nameLable_ = newUILableWithText(*this, std::nullopt, ui::Color::black(), ui::Font::systemFont(13));
   noteLable_ = newUILableWithText(*this, std::nullopt, ui::Color::black(), ui::Font::systemFont(10));
   noteLable_->setNumberOfLines(0);
+  noteLable_->setAdjustsFontSizeToFitWidth(true);
   priceOldLable_ = newUILableWithText(*this, std::nullopt, ui::Color::gray(), ui::Font::systemFont(13));
   priceNewLable_ = newUILableWithText(*this, std::nullopt, kit::kThemeColor, ui::Font::systemFont(13));
   selectImgView_ = newUIImageViewWithImg(*this, ui::Image::named(kSelectNoImage));

@@ -121,10 +121,28 @@ TEST_F(StoreTest, CartLinesAreFoundByExactValuesAndChangedByRowid) {
 
   ASSERT_TRUE(store->remove(*mine[0]));
   EXPECT_FALSE(store->remove(*mine[0]));
+  EXPECT_FALSE(store->update(*mine[0])) << "the row is gone: nothing was written";
   FoodGoods neverStored;
   EXPECT_FALSE(store->update(neverStored));
   ASSERT_EQ(store->query<FoodGoods>().size(), 1u);
   EXPECT_EQ(store->query<FoodGoods>()[0]->memberId, "9");
+}
+
+TEST_F(StoreTest, AListInsertGivesEachObjectTheRowidOfItsOwnRow) {
+  auto one = make<FoodGoods>({{"memberId", "9"}, {"goods_id", "1"}, {"num", 1}});
+  auto two = make<FoodGoods>({{"memberId", "9"}, {"goods_id", "2"}, {"num", 1}});
+  auto three = make<FoodGoods>({{"memberId", "9"}, {"goods_id", "3"}, {"num", 1}});
+  ASSERT_TRUE(store->insert(Models<FoodGoods>{one, nullptr, two, three}));
+  EXPECT_TRUE(one->rowid < two->rowid && two->rowid < three->rowid);
+  for (const auto& row : store->query<FoodGoods>()) {
+    const auto& sent = row->goods_id == "1" ? one : row->goods_id == "2" ? two : three;
+    EXPECT_EQ(row->rowid, sent->rowid) << *row->goods_id;
+  }
+  // So each can be changed on its own.
+  two->num = 5;
+  ASSERT_TRUE(store->update(*two));
+  EXPECT_EQ(store->first<FoodGoods>({{"goods_id", "2"}})->num, 5);
+  EXPECT_EQ(store->first<FoodGoods>({{"goods_id", "3"}})->num, 1);
 }
 
 TEST_F(StoreTest, TransactionsCommitOnlyWhenTheBlockSucceeds) {

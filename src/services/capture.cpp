@@ -210,6 +210,8 @@ void CaptureSession::stopRunning() {
 
 void CaptureSession::captureFrame(const base::Bitmap& frame) {
   if (!running_) return;
+  if (auto observer = frameObserver_) observer(frame);
+  if (!running_) return;
   auto objects = detectMetadataObjects(frame, types_, area_);
   if (objects.empty() || !delegate_) return;
   auto delegate = delegate_;

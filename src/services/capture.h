@@ -123,6 +123,8 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
   void setRectOfInterest(RectOfInterest area) { area_ = area; }
   // The callback must hold its owner weakly.
   void setMetadataObjectsDelegate(Delegate delegate) { delegate_ = std::move(delegate); }
+  // The preview: each frame while running, before it is searched. Holds its owner weakly too.
+  void setFrameObserver(std::function<void(const base::Bitmap& frame)> observer) { frameObserver_ = std::move(observer); }
 
   void startRunning();
   void stopRunning();
@@ -135,6 +137,7 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
   std::vector<MetadataObjectType> types_;
   RectOfInterest area_;
   Delegate delegate_;
+  std::function<void(const base::Bitmap&)> frameObserver_;
   bool running_ = false;
 };
 

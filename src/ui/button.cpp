@@ -137,6 +137,11 @@ void Button::subviewContentSizeChanged(View*) {
 
 void Button::stateChanged() { refresh(); }
 
+void Button::didMoveToWindow() {
+  Control::didMoveToWindow();
+  if (type_ == ButtonType::System) refresh();
+}
+
 void Button::refresh() {
   auto title = currentTitle();
   titleLabel_->setText(title);
@@ -169,8 +174,8 @@ void Button::layoutSubviews() {
   Control::layoutSubviews();
   Rect content = bounds().inset(contentInsets_);
   Size i = imageSize(), t = titleSize();
-  // A title that does not fit is cut at the content's width.
-  t.width = std::max(0.0, std::min(t.width, content.width() - i.width));
+  // A title that does not fit is cut at the content's width less its insets.
+  t.width = std::max(0.0, std::min(t.width, content.width() - i.width - titleInsets_.left - titleInsets_.right));
   double x = content.midX() - (i.width + t.width) / 2;
   if (contentHorizontalAlignment() == ContentHorizontalAlignment::Left) x = content.minX();
   if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right) x = content.maxX() - i.width - t.width;
@@ -181,8 +186,13 @@ void Button::layoutSubviews() {
       default: return content.midY() - h / 2;
     }
   };
-  imageView_->setFrame(Rect{x, top(i.height), i.width, i.height}.inset(imageInsets_));
-  titleLabel_->setFrame(Rect{x + i.width, top(t.height), t.width, t.height}.inset(titleInsets_));
+  // As the platform does: an inset moves its edge of the rect the part is centred in, so the part
+  // itself moves by half the difference of the opposite insets and keeps its size.
+  auto shifted = [](Rect r, EdgeInsets in) {
+    return Rect{r.x() + (in.left - in.right) / 2, r.y() + (in.top - in.bottom) / 2, r.width(), r.height()};
+  };
+  imageView_->setFrame(shifted(Rect{x, top(i.height), i.width, i.height}, imageInsets_));
+  titleLabel_->setFrame(shifted(Rect{x + i.width, top(t.height), t.width, t.height}, titleInsets_));
 }
 
 // ---------------------------------------------------------------- rounded button

@@ -56,6 +56,8 @@ class Button : public Control {
   Size intrinsicContentSize() const override;
   Size sizeThatFits(Size size) const override;
   void layoutSubviews() override;
+  // The inherited tint colours a system button's title once it is in its bar.
+  void didMoveToWindow() override;
 
  protected:
   void stateChanged() override;

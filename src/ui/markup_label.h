@@ -51,6 +51,8 @@ class MarkupLabel : public View {
 
   const std::string& text() const { return markup_; }
   void setText(const std::string& markup);
+  // The same, for callers that hold the markup as an optional text (nil shows nothing).
+  void setMarkupText(const std::optional<std::string>& markup) { setText(markup.value_or("")); }
   const MarkupStyleBook& styleBook() const { return book_; }
   void setStyleBook(MarkupStyleBook book);
   TextAlignment textAlignment() const { return alignment_; }

@@ -1,5 +1,7 @@
 #include "ui/segmented_control.h"
 
+#include "ui/navigation_bar.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -90,8 +92,21 @@ void SegmentedControl::restyle() {
     fill_->setBackgroundColor(tint);
     fill_->setHidden(selected_ < 0);
   }
+  // The selected title is cut out of the fill: it shows what lies behind the control (a bar's tint, or
+  // the first coloured view), so a white control on a coloured bar still shows its selected title.
+  Color behind = Color::whiteColor();
+  for (View* v = superview(); v; v = v->superview()) {
+    if (auto* bar = dynamic_cast<NavigationBar*>(v); bar && bar->barTintColor()) {
+      behind = *bar->barTintColor();
+      break;
+    }
+    if (!v->backgroundColor().isClear()) {
+      behind = v->backgroundColor();
+      break;
+    }
+  }
   for (size_t i = 0; i < labels_.size(); ++i) {
-    labels_[i]->setTextColor(int(i) == selected_ ? Color::whiteColor() : tint);
+    labels_[i]->setTextColor(int(i) == selected_ ? behind : tint);
   }
   for (auto& d : dividers_) d->setBackgroundColor(tint);
   setNeedsLayout();

@@ -49,9 +49,11 @@ class ListScreen : public ViewController, public TableViewDataSource, public Tab
   }
   TableViewCellPtr tableViewCellForRowAtIndexPath(TableView& t, IndexPath ip) override {
     calls.push_back("cell " + std::to_string(ip.section) + "." + std::to_string(ip.row));
-    auto cell = t.dequeueReusableCellWithIdentifier("Row");
+    // With two kinds, odd rows are cells of another style from a pool of their own.
+    const bool odd = twoKinds && ip.row % 2;
+    auto cell = t.dequeueReusableCellWithIdentifier(odd ? "Odd" : "Row");
     if (!cell) {
-      cell = make<TableViewCell>(TableViewCellStyle::Value1, "Row");
+      cell = make<TableViewCell>(odd ? TableViewCellStyle::Subtitle : TableViewCellStyle::Value1, odd ? "Odd" : "Row");
       ++made;
     }
     cell->textLabel()->setText("行 " + std::to_string(ip.row));
@@ -78,6 +80,7 @@ class ListScreen : public ViewController, public TableViewDataSource, public Tab
   double headerHeight = 0;
   bool titled = false;
   bool editable = false;
+  bool twoKinds = false;
   int made = 0;
 };
 
@@ -123,6 +126,21 @@ TEST(TableView, ScrollingThroughAThousandRowsReusesCells) {
   EXPECT_LE(screen->made, fit + 2);
 }
 
+TEST(TableView, CellsOfTwoIdentifiersNeverCrossPools) {
+  testing::Driver driver;
+  auto screen = make<ListScreen>(std::vector<int>{400});
+  screen->twoKinds = true;
+  driver.show(screen);
+  for (int i = 0; i < 30; ++i) {
+    driver.scroll(*screen->table, 600);
+    for (auto& cell : screen->table->visibleCells()) {
+      int row = std::stoi(cell->textLabel()->text()->substr(std::string("行 ").size()));
+      ASSERT_EQ(cell->reuseIdentifier(), std::string(row % 2 ? "Odd" : "Row")) << "row " << row;
+    }
+  }
+  EXPECT_LE(screen->made, 2 * (int(std::ceil(667.0 / 44)) + 2)) << "both pools are reused";
+}
+
 TEST(TableView, SeparatorStyleSwitchesOnVisibleRowsAndFillerLines) {
   testing::Driver driver;
   auto screen = make<ListScreen>(std::vector<int>{3});
@@ -162,6 +180,11 @@ TEST(TableView, TapSelectsAndDelegateDeselects) {
   EXPECT_FALSE(screen->table->indexPathForSelectedRow());
   screen->table->selectRowAtIndexPath(IndexPath{0, 1}, false, TableViewScrollPosition::None);
   EXPECT_TRUE(screen->table->cellForRowAtIndexPath({0, 1})->isSelected());
+  // A reload forgets the selection: the rows may be other rows now.
+  screen->table->reloadData();
+  driver.settle();
+  EXPECT_FALSE(screen->table->indexPathForSelectedRow());
+  EXPECT_FALSE(screen->table->cellForRowAtIndexPath({0, 1})->isSelected());
   // A drag over the rows scrolls and selects nothing.
   driver.drag({100, 300}, {100, 250});
   EXPECT_EQ(screen->selectedRows, std::vector<int>{3});

@@ -1,0 +1,228 @@
+// The roads from the settled food cart: the way of dining, the takeaway through payment and the table
+// reservation, against the sandbox.
+
+#include <regex>
+
+#include "food/food_order_submit_vc.h"
+#include "food/food_select_type_vc.h"
+#include "food/food_test_fixture.h"
+#include "food/food_type_yuyue_vc.h"
+#include "model/store.h"
+#include "shop/order_pay_type_vc.h"
+
+namespace food::testing {
+namespace {
+
+class FoodOrderTest : public FoodScreenTest {
+ protected:
+  // The member's cart rows of one shop, as the cart loads them from the store.
+  model::Models<model::FoodGoods> cart(const std::string& shopId, const std::string& shopName,
+                                       std::vector<std::tuple<std::string, std::string, double, int>> dishes) {
+    model::Models<model::FoodGoods> rows;
+    for (const auto& [id, name, price, num] : dishes) {
+      auto row = std::make_shared<model::FoodGoods>();
+      row->memberId = memberId();
+      row->shopId = shopId;
+      row->shopName = shopName;
+      row->goods_id = id;
+      row->name = name;
+      row->price = price;
+      row->num = num;
+      rows.push_back(row);
+    }
+    model::Store::shared().insert(rows);
+    return model::Store::shared().query<model::FoodGoods>({{"shopId", shopId}});
+  }
+  model::Models<model::FoodGoods> wenchang() {
+    return cart("3007", "文昌快餐", {{"300710", "黄焖鸡米饭", 12.5, 2}, {"300711", "卤肉饭", 3, 1}});
+  }
+  size_t storedRows() { return model::Store::shared().query<model::FoodGoods>().size(); }
+
+  std::shared_ptr<FoodSelectTypeVC> openWay(model::Models<model::FoodGoods> rows) {
+    auto way = ui::make<FoodSelectTypeVC>();
+    way->setFoodArr(std::move(rows));
+    way->setShopId(std::nullopt);  // the cart hands on shop fields that nothing fills
+    way->setShopName(std::nullopt);
+    nav = showStack({ui::make<kit::StandInVC>("美食"), ui::make<kit::StandInVC>("确认订单")}, way);
+    return way;
+  }
+  template <class T>
+  T* top() {
+    return dynamic_cast<T*>(nav->topViewController());
+  }
+  bool settleOn(const std::function<bool()>& cond) {
+    bool ok = waitFor([&] {
+      driver->advance(0.4);
+      return cond();
+    });
+    driver->advance(1);
+    return ok;
+  }
+
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(FoodOrderTest, TakeawayThroughPaymentWithTheOrderNote) {
+  logIn();
+  auto way = openWay(wenchang());
+  EXPECT_EQ(way->totalLable()->text(), "￥28.00");
+  ASSERT_TRUE(driver->tapText("外卖送餐"));
+  ASSERT_TRUE(settleOn([&] { return top<FoodOrderSubmitVC>() != nullptr; }));
+  EXPECT_EQ(requestsTo("shopOpen").back().value("goodsid", ""), "300710,300711");
+
+  auto* submit = top<FoodOrderSubmitVC>();
+  ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
+  EXPECT_EQ(submit->totalLable()->text(), "￥28.00");
+  EXPECT_EQ(submit->goodsPriceLable()->text(), "￥28.00");
+  EXPECT_EQ(submit->peopleNameLable()->text(), "收件人:" + submit->currentAddress()->name.value_or(""));
+  // The panel opens the address book; coming back fetches the default address again.
+  size_t fetched = requestsTo("address/default_address").size();
+  ASSERT_TRUE(driver->tap(*submit->peopleAddressLable()));
+  driver->advance(1);
+  EXPECT_EQ(nav->topViewController()->title(), "收货地址");
+  driver->tapBack();
+  ASSERT_TRUE(settleOn([&] { return requestsTo("address/default_address").size() > fetched; }));
+  ASSERT_TRUE(driver->typeText(*submit->noteTextView(), "少辣")) << driver->lastFailure();
+  submit->noteTextView()->endEditing(true);
+
+  // Backing out of payment keeps the cart.
+  ASSERT_TRUE(driver->tapText("确认下单并支付"));
+  driver->advance(1);
+  ASSERT_TRUE(top<shop::OrderPayTypeVC>());
+  EXPECT_EQ(top<shop::OrderPayTypeVC>()->money(), 28.0f);
+  EXPECT_EQ(storedRows(), 2u);
+  driver->tapBack();
+  ASSERT_TRUE(settleOn([&] { return top<FoodOrderSubmitVC>() != nullptr; }));
+  EXPECT_EQ(storedRows(), 2u);
+
+  // A refused order keeps it too.
+  sb().setFault({{"path", "/app/order/cate_order"}, {"kind", "status_n"}, {"info", "暂停接单"}, {"count", 1}});
+  ASSERT_TRUE(driver->tapText("确认下单并支付"));
+  driver->advance(1);
+  ASSERT_TRUE(driver->tapText("支付宝支付"));
+  ASSERT_TRUE(waitForHud("暂停接单"));
+  EXPECT_EQ(storedRows(), 2u);
+
+  // Paid: the order exists, its rows leave the cart and three screens leave the stack.
+  ASSERT_TRUE(driver->tapText("支付宝支付"));
+  ASSERT_TRUE(waitFor([&] { return storedRows() == 0; }));
+  auto sent = requestsTo("order/cate_order").back();
+  EXPECT_EQ(sent.value("note", ""),
+            "文昌快餐: 黄焖鸡米饭 * 12.50元/份 * 2份 , 卤肉饭 * 3.00元/份 * 1份  合计：28.00元\n\n\n备注：少辣");
+  EXPECT_EQ(sent.value("money", ""), "28.00");
+  EXPECT_EQ(sent.value("addressid", ""), submit->currentAddress()->iD.value_or("?"));
+  ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 2; }));
+  EXPECT_EQ(nav->topViewController()->title(), "确认订单");
+  auto orders = server("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
+}
+
+TEST_F(FoodOrderTest, AClosedShopIsRefusedAndNothingIsPushed) {
+  logIn();
+  auto way = openWay(cart("3012", "竹里私房菜", {{"301210", "红烧肉", 30, 1}}));
+  ASSERT_TRUE(driver->tapText("外卖送餐"));
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Error; }));
+  EXPECT_EQ(nav->topViewController(), way.get());
+  EXPECT_EQ(requestsTo("shopOpen").back().value("goodsid", ""), "301210");
+  EXPECT_EQ(storedRows(), 1u);
+}
+
+TEST_F(FoodOrderTest, NothingSettledIsRefusedOnBothRoads) {
+  logIn();
+  auto way = openWay({});
+  EXPECT_EQ(way->totalLable()->text(), "￥0.00");
+  for (const char* road : {"外卖送餐", "预约订餐"}) {
+    ASSERT_TRUE(driver->tapText(road));
+    driver->advance(1);
+    EXPECT_EQ(driver->hudStatus(), "请选选择美食");
+    EXPECT_EQ(nav->topViewController(), way.get());
+  }
+  EXPECT_TRUE(requestsTo("shopOpen").empty());
+}
+
+TEST_F(FoodOrderTest, TakeawayWithoutAnAddressDeletesNothing) {
+  auto submit = ui::make<FoodOrderSubmitVC>();
+  logIn();
+  submit->setFoodArr(wenchang());
+  model::User::logout();
+  nav = showStack({ui::make<kit::StandInVC>("美食")}, submit);
+  ASSERT_TRUE(waitForHud(api::kLoginFirstText));
+  EXPECT_EQ(submit->peopleNameLable()->text(), "收件人:暂无");
+  ASSERT_TRUE(driver->tapText("确认下单并支付"));
+  EXPECT_EQ(driver->hudStatus(), FoodOrderSubmitVC::kNoAddressText);
+  EXPECT_EQ(nav->topViewController(), submit.get());
+  EXPECT_EQ(storedRows(), 2u);
+}
+
+TEST_F(FoodOrderTest, TableReservationThroughPayment) {
+  logIn();
+  auto way = openWay(wenchang());
+  ASSERT_TRUE(driver->tapText("预约订餐"));
+  driver->advance(1);
+  auto* form = top<FoodTypeYuyueVC>();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(requestsTo("shopOpen").empty());
+  // From the cart the shop fields come empty; the dishes' one shop fills them.
+  EXPECT_EQ(form->shopId(), "3007");
+  EXPECT_EQ(form->shopName(), "文昌快餐");
+  EXPECT_EQ(form->totalLable()->text(), "￥28.00");
+  EXPECT_TRUE(std::regex_match(form->timeField()->text(), std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
+
+  struct Step {
+    ui::TextField* field;
+    const char* text;
+    const char* refusal;  // shown while this entry is the first empty one
+  };
+  const Step steps[] = {{form->telField().get(), "13700137000", "请输入手机号"},
+                        {form->nameField().get(), "张三", "请输入姓名"},
+                        {form->numField().get(), "4", "请输入预约人数"},
+                        {form->addressField().get(), "文昌街12号", "请输入地址"}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(driver->tapText("确认下单并支付"));
+    EXPECT_EQ(driver->hudStatus(), step.refusal);
+    ASSERT_TRUE(driver->typeText(*step.field, step.text));
+    step.field->endEditing(true);
+  }
+  EXPECT_EQ(storedRows(), 2u);
+  std::string time = form->timeField()->text();
+  ASSERT_TRUE(driver->tapText("确认下单并支付"));
+  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+  auto sent = requestsTo("bespeaks/cate_bespeaks").back();
+  EXPECT_EQ(sent.value("money", ""), "28.00");
+  EXPECT_EQ(sent.value("number", ""), "4");
+  EXPECT_EQ(sent.value("time", ""), time);
+  EXPECT_EQ(sent.value("note", ""), "文昌快餐: 黄焖鸡米饭 * 12.50元/份 * 2份 , 卤肉饭 * 3.00元/份 * 1份  合计：28.00元\n\n");
+  auto* pay = top<shop::OrderPayTypeVC>();
+  ASSERT_TRUE(pay->itemYuyue());
+  EXPECT_EQ(pay->itemYuyue()->shopid, "3007");
+  EXPECT_EQ(pay->itemYuyue()->member_id, memberId());
+  EXPECT_TRUE(pay->itemYuyue()->bespeakid && !pay->itemYuyue()->bespeakid->empty());
+  EXPECT_EQ(pay->money(), 28.0f);
+  EXPECT_EQ(storedRows(), 0u);
+
+  ASSERT_TRUE(driver->tapText("微信支付"));
+  ASSERT_TRUE(waitFor([&] { return !requestsTo("bespeaks/buy_bespeak").empty(); }));
+  EXPECT_EQ(requestsTo("bespeaks/buy_bespeak").back().value("pay_type", ""), "2");
+}
+
+TEST_F(FoodOrderTest, ARefusedReservationKeepsTheCart) {
+  logIn();
+  sb().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "status_n"}, {"info", "今日已约满"}});
+  auto form = ui::make<FoodTypeYuyueVC>();
+  form->setFoodArr(wenchang());
+  nav = showStack({ui::make<kit::StandInVC>("美食")}, form);
+  for (auto [field, text] : {std::pair{form->telField(), "13700137000"}, std::pair{form->nameField(), " "},
+                             std::pair{form->numField(), "2"}, std::pair{form->addressField(), "文昌街"}}) {
+    driver->typeText(*field, text);
+    field->endEditing(true);
+  }
+  ASSERT_TRUE(driver->tapText("确认下单并支付"));
+  ASSERT_TRUE(waitForHud("今日已约满"));
+  EXPECT_EQ(nav->topViewController(), form.get());
+  EXPECT_EQ(storedRows(), 2u);
+  EXPECT_EQ(requestsTo("bespeaks/cate_bespeaks").back().value("name", ""), " ");
+}
+
+}  // namespace
+}  // namespace food::testing

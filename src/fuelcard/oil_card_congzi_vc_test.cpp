@@ -1,0 +1,234 @@
+#include "fuelcard/oil_card_congzi_vc.h"
+
+#include <gtest/gtest.h>
+
+#include "fuelcard/fuelcard_test_support.h"
+#include "fuelcard/oil_card_congzi_success_vc.h"
+#include "fuelcard/oil_order_tvc.h"
+#include "services/alipay.h"
+#include "services/wechat.h"
+
+namespace fuelcard {
+namespace {
+
+const char* const kCancelText = "您已取消支付，请在24小时内支付，谢谢！";
+
+class TopUpTest : public testing::FuelcardScreenTest {
+ protected:
+  // The top-up of the card over its records, as the records screen opens it.
+  std::shared_ptr<OilCardCongziVC> showTopUp(std::shared_ptr<model::OilCard> card) {
+    records = ui::make<OilOrderTVC>();
+    records->setItem(card);
+    auto topUp = ui::make<OilCardCongziVC>();
+    topUp->setItem(card);
+    nav = showStack({ui::make<kit::QUVC>(), records, topUp});
+    return topUp;
+  }
+  // Fills the amount with a quick button, confirms and picks the method on the pay sheet.
+  void confirmWith(const char* amountButton, const char* method) {
+    ASSERT_TRUE(driver().tapText(amountButton)) << driver().lastFailure();
+    ASSERT_TRUE(driver().tapText("确认充值")) << driver().lastFailure();
+    driver().advance(0.5);
+    ASSERT_TRUE(driver().isTextVisible("付款详情"));
+    if (std::string(method) != "支付宝") {
+      ASSERT_TRUE(driver().tapText("付款方式")) << driver().lastFailure();
+      driver().advance(0.5);
+      ASSERT_TRUE(driver().tapText(method)) << driver().lastFailure();
+      driver().advance(0.5);
+    }
+    ASSERT_TRUE(driver().tapText("确认付款")) << driver().lastFailure();
+    driver().advance(0.5);
+  }
+  // The payment app asks the member, who confirms or cancels.
+  void answerPaymentApp(const char* button) {
+    ASSERT_TRUE(waitFor([&] { return !driver().popups().empty(); })) << hud().value_or("");
+    ASSERT_TRUE(driver().tapPopupButton(button)) << driver().lastFailure();
+  }
+
+  std::shared_ptr<OilOrderTVC> records;
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(TopUpTest, AnAlipayTopUpIsPaidAndItsSuccessPageReturnsToTheRecords) {
+  signInDemo();
+  useSandboxPayments();
+  auto card = demoCard();
+  auto topUp = showTopUp(card);
+  EXPECT_EQ(driver().topTitle(), "加油卡充值");
+  EXPECT_EQ(topUp->accontTextField()->text(), "8860000012345678");
+  for (const char* title : {"100元", "200元", "500元", "700元", "1000元"}) EXPECT_TRUE(driver().isTextVisible(title));
+
+  // A quick amount replaces what was typed.
+  ASSERT_TRUE(driver().typeText(*topUp->moneyTextField(), "123"));
+  confirmWith("500元", "支付宝");
+  EXPECT_EQ(topUp->moneyTextField()->text(), "500");
+  answerPaymentApp("确认支付");
+  ASSERT_TRUE(topIs("OilCardCongziSuccessVC")) << hud().value_or("");
+  auto sent = lastSent("jyk/add_recharge");
+  EXPECT_EQ(sent.value("pay_method", ""), "2");
+  EXPECT_EQ(sent.value("money", ""), "500");
+  EXPECT_EQ(sent.value("jyk_card_code", ""), "8860000012345678");
+  EXPECT_TRUE(driver().isTextVisible("充值成功"));
+  EXPECT_TRUE(driver().isTextVisible("如有疑问，请致电" + serviceTelephone()));
+
+  auto paid = recordsOnServer(*card);
+  ASSERT_EQ(paid.size(), 3u);
+  EXPECT_EQ(paid[0].value("money", ""), "500.00");
+  EXPECT_EQ(paid[0].value("pay_method", 0), 2);
+
+  // Back from the success page lands on the records, two levels down.
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_EQ(nav->viewControllers().back(), records);
+}
+
+TEST_F(TopUpTest, AWeixinTopUpHandsOffToWeixinAndIsCreatedForTheScreensCard) {
+  signInDemo();
+  useSandboxPayments();
+  services::WXApi::shared().registerApp(services::wechatAppId().value_or(""), "Quillmax");
+  auto card = demoCard();
+  auto topUp = showTopUp(card);
+  // The number shown cannot be edited, and what is sent is the card's own number in any case.
+  ASSERT_TRUE(driver().tap(*topUp->accontTextField()));
+  EXPECT_EQ(driver().editingInput(), nullptr);
+  topUp->accontTextField()->setText("8860000000000000");
+
+  confirmWith("200元", "微信支付");
+  answerPaymentApp("确认支付");
+  ASSERT_TRUE(waitFor([&] { return recordsOnServer(*card).size() == 3; })) << hud().value_or("");
+  auto sent = lastSent("jyk/add_recharge");
+  EXPECT_EQ(sent.value("pay_method", ""), "1");
+  EXPECT_EQ(sent.value("jyk_card_code", ""), "8860000012345678");
+  EXPECT_EQ(recordsOnServer(*card)[0].value("pay_method", 0), 1);
+  // WeChat's result does not come back to the screen: it stays.
+  driver().advance(1);
+  EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
+
+  // A paid response that does reach it shows the success page; any other does nothing.
+  services::PayResp cancelled;
+  cancelled.errCode = services::WXErrCodeUserCancel;
+  topUp->onResp(cancelled);
+  driver().advance(1);
+  EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
+  services::PayResp paid;
+  topUp->onResp(paid);
+  driver().advance(1);
+  EXPECT_EQ(driver().topClassName(), "OilCardCongziSuccessVC");
+}
+
+// Only 9000 leaves the screen; a cancel says so, and any other code says nothing. Each confirmation
+// creates a new top-up order.
+TEST_F(TopUpTest, AlipayResultsOtherThanPaidKeepTheScreen) {
+  signInDemo();
+  auto alipay = std::make_shared<services::RecordingAlipaySDK>();
+  services::AlipaySDK::setDefaultService(alipay);
+  auto topUp = showTopUp(demoCard());
+  struct Case {
+    const char* status;
+    std::optional<std::string> hud;
+    const char* top;
+  } cases[] = {
+      {"6001", kCancelText, "OilCardCongziVC"},
+      {"4000", std::nullopt, "OilCardCongziVC"},
+      {"9000", std::nullopt, "OilCardCongziSuccessVC"},
+  };
+  size_t calls = 0;
+  for (const Case& c : cases) {
+    confirmWith("100元", "支付宝");
+    ASSERT_TRUE(waitFor([&] { return alipay->pendingPayments() == 1; })) << c.status;
+    ASSERT_EQ(alipay->calls().size(), ++calls);
+    EXPECT_EQ(alipay->calls().back().scheme, "alisdktogoappQuillmax");
+    EXPECT_NE(alipay->calls().back().text.find("&sign_type=\"RSA\""), std::string::npos);
+    ASSERT_TRUE(alipay->finishPayment(c.status));
+    driver().settle();
+    EXPECT_EQ(hud(), c.hud) << c.status;
+    driver().advance(1);
+    EXPECT_EQ(driver().topClassName(), c.top) << c.status;
+  }
+  EXPECT_EQ(sent("jyk/add_recharge").size(), 3u);
+}
+
+TEST_F(TopUpTest, EmptyFieldsAndAClosedSheetSendNothing) {
+  signInDemo();
+  auto noNumber = std::make_shared<model::OilCard>();
+  noNumber->jyk_id = "1";
+  auto topUp = showTopUp(noNumber);
+  // The card check comes first, even with an amount.
+  ASSERT_TRUE(driver().tapText("700元"));
+  ASSERT_TRUE(driver().tapText("确认充值"));
+  EXPECT_EQ(hud(), "请输入加油卡卡号");
+  topUp->accontTextField()->setText("8860000012345678");
+  topUp->moneyTextField()->setText(std::nullopt);
+  ASSERT_TRUE(driver().tapText("确认充值"));
+  EXPECT_EQ(hud(), "请输入加油卡充值金额");
+  EXPECT_FALSE(driver().isTextVisible("付款详情"));
+
+  ASSERT_TRUE(driver().tapText("1000元"));
+  ASSERT_TRUE(driver().tapText("确认充值"));
+  driver().advance(0.5);
+  ASSERT_TRUE(driver().isTextVisible("付款详情"));
+  ASSERT_TRUE(driver().tapText("X")) << driver().lastFailure();
+  driver().advance(0.5);
+  EXPECT_FALSE(driver().isTextVisible("付款详情"));
+  EXPECT_EQ(sent("jyk/add_recharge").size(), 0u);
+  EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
+}
+
+TEST_F(TopUpTest, ARefusedOrFailedTopUpShowsItsMessageAndTheScreenStays) {
+  struct Case {
+    const char* kind;
+    const char* info;
+    const char* shown;
+  } cases[] = {
+      {"status_n", "单次充值不能超过5000元", "单次充值不能超过5000元"},
+      {"http500", "", "网络请示失败，请检查网络"},
+  };
+  signInDemo();
+  useSandboxPayments();
+  auto card = demoCard();
+  showTopUp(card);
+  for (const Case& c : cases) {
+    fault("/app/jyk/add_recharge", c.kind, c.info);
+    confirmWith("100元", "支付宝");
+    ASSERT_TRUE(waitFor([&] { return hud() == c.shown; })) << c.kind;
+    EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Error);
+    EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
+  }
+  EXPECT_TRUE(driver().popups().empty());
+  EXPECT_EQ(recordsOnServer(*card).size(), 2u);
+}
+
+TEST_F(TopUpTest, WithoutAMemberTheTopUpAsksForALoginAndSendsNothing) {
+  sandbox();
+  auto card = std::make_shared<model::OilCard>();
+  card->jyk_card_code = "8860000012345678";
+  showTopUp(card);
+  confirmWith("100元", "支付宝");
+  EXPECT_EQ(hud(), "请先登录");
+  EXPECT_EQ(sent("jyk/add_recharge").size(), 0u);
+}
+
+TEST_F(TopUpTest, APoppedTopUpGoesOnceItsRequestAndPaymentHaveEnded) {
+  signInDemo();
+  auto alipay = std::make_shared<services::RecordingAlipaySDK>();
+  services::AlipaySDK::setDefaultService(alipay);
+  std::weak_ptr<OilCardCongziVC> gone;
+  {
+    auto topUp = showTopUp(demoCard());
+    gone = topUp;
+    fault("/app/jyk/add_recharge", "delay", "", 1500);
+    confirmWith("100元", "支付宝");
+  }
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  EXPECT_FALSE(gone.expired());  // its top-up order is still on its way
+  ASSERT_TRUE(waitFor([&] { return alipay->pendingPayments() == 1; }));
+  ASSERT_TRUE(alipay->finishPayment("9000"));
+  driver().settle();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+}  // namespace
+}  // namespace fuelcard

@@ -1,0 +1,237 @@
+// The merchant and reservation roads against the sandbox's demo district, over real HTTP.
+
+#include <gtest/gtest.h>
+
+#include "kit/testing/screen_fixture.h"
+#include "kit/theme.h"
+#include "kit/view_factories.h"
+#include "merchant/fuwu_detail_vc.h"
+#include "catalogue/goods_item_view.h"
+#include "merchant/fuwu_tvc.h"
+#include "merchant/fuwu_vc.h"
+#include "merchant/register.h"
+#include "merchant/seller_detail_vc.h"
+#include "merchant/seller_tvc.h"
+#include "merchant/seller_yuding_vc.h"
+#include "merchant/shop_combo_view.h"
+#include "shop/order_pay_type_vc.h"
+#include "ui/progress_hud.h"
+
+namespace merchant {
+namespace {
+
+// A sent field as its text (numbers are sent as their decimal text).
+std::string field(const kit::testing::SentRequest& request, const std::string& name) {
+  auto it = request.fields.find(name);
+  if (it == request.fields.end()) return "";
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+class MerchantRoadTest : public kit::testing::ScreenTest {
+ protected:
+  void SetUp() override {
+    sandbox();
+    registerMerchantScreens(kit::ScreenRegistry::shared());
+  }
+
+  template <class T>
+  std::shared_ptr<T> top() {
+    driver().advance(1);
+    return std::dynamic_pointer_cast<T>(ui::shared(driver().topViewController()));
+  }
+  void settleRequests() {
+    ASSERT_TRUE(waitForRequests());
+    driver().settle();
+  }
+  void showStyled(ui::ViewControllerPtr screen) {
+    show(std::move(screen));
+    UINavigationController_Custom::loadCustomStyleWithColor(*navigation(), kit::kThemeColor);
+    driver().settle();
+  }
+  std::shared_ptr<SellerTVC> openList(const std::string& type) {
+    auto list = ui::make<SellerTVC>();
+    list->setBespeakidType(type);
+    showStyled(list);
+    driver().advance(0.1);
+    settleRequests();
+    return list;
+  }
+  // On merchant detail: waits for its replies and chooses the first set menu.
+  void chooseFirstSetMenu(SellerDetailVC& detail) {
+    settleRequests();
+    driver().advance(0.5);
+    ASSERT_FALSE(detail.comboArr().empty());
+    auto row = std::dynamic_pointer_cast<ShopComboView>(detail.comboView()->subviews().front());
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver().tap(*row)) << driver().lastFailure();
+    ASSERT_EQ(detail.selectIndex(), 0);
+  }
+  void type(const std::shared_ptr<kit::QUTextField>& field, const std::string& text) {
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(driver().typeText(*field, text)) << driver().lastFailure();
+  }
+  void fillForm(SellerYudingVC& form) {
+    driver().scroll(*form.tableView(), -2000);
+    type(form.numField(), "2");
+    type(form.nameField(), "王五");
+    type(form.telField(), kDemoMobile);
+    ASSERT_TRUE(driver().tap(*form.sexField())) << driver().lastFailure();
+    ASSERT_TRUE(driver().tapText("完成"));
+  }
+  void submit(SellerYudingVC& form) {
+    driver().scroll(*form.tableView(), 2000);
+    ASSERT_TRUE(driver().tapText("确定预约并支付")) << driver().lastFailure();
+  }
+  // Chooses the method on the payment screen and confirms on the provider's sheet.
+  void pay(const std::string& method) {
+    ASSERT_TRUE(driver().tapText(method)) << driver().lastFailure();
+    settleRequests();
+    driver().advance(0.3);
+    ASSERT_TRUE(driver().tapPopupButton("确认支付")) << driver().lastFailure() << " / " << driver().hudStatus().value_or("");
+    settleRequests();
+  }
+};
+
+TEST_F(MerchantRoadTest, EachMerchantListPagesAndOpensItsDetail) {
+  struct Case {
+    std::string type, title;
+    size_t total;
+  };
+  for (const auto& c : std::vector<Case>{{"960", "酒店", 22}, {"961", "休闲娱乐", 25}, {"968", "儿童娱乐", 0},
+                                         {"969", "电影票", 0}}) {
+    auto list = openList(c.type);
+    EXPECT_EQ(list->title(), c.title);
+    ASSERT_FALSE(list->tableArr().empty()) << c.type;
+    EXPECT_EQ(field(sent("bespeaks/seller").back(), "bespeakid"), c.type);
+    if (c.total > 20) {
+      EXPECT_EQ(list->tableArr().size(), 20u);
+      driver().pullUpToLoadMore(*list->tableView());
+      settleRequests();
+      EXPECT_EQ(list->tableArr().size(), c.total) << c.type;
+    }
+    auto first = list->tableArr().at<model::Seller>(0);
+    ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0))) << driver().lastFailure();
+    auto detail = top<SellerDetailVC>();
+    ASSERT_TRUE(detail) << c.type;
+    settleRequests();
+    EXPECT_EQ(detail->seller()->iD, first->iD);
+    EXPECT_TRUE(driver().isTextVisible(first->name.value_or("?"))) << c.type;
+    auto asked = sent("bespeaks/set_meal");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(field(asked.back(), "shopid"), first->iD.value_or(""));
+  }
+}
+
+TEST_F(MerchantRoadTest, AHotelSetMenuIsBookedAndPaidThroughAlipay) {
+  signInDemo();
+  useSandboxPayments();
+  auto list = openList("960");
+  auto hotel = list->tableArr().at<model::Seller>(0);
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
+  auto detail = top<SellerDetailVC>();
+  ASSERT_TRUE(detail);
+  chooseFirstSetMenu(*detail);
+  auto combo = detail->comboArr().front();
+  ASSERT_TRUE(driver().tapText("预约"));
+  auto form = top<SellerYudingVC>();
+  ASSERT_TRUE(form);
+  fillForm(*form);
+  submit(*form);
+  settleRequests();
+  auto pay = top<shop::OrderPayTypeVC>();
+  ASSERT_TRUE(pay) << driver().hudStatus().value_or("");
+
+  auto booked = sent("bespeaks/bespeaks_from");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(field(booked[0], "bespeakid"), combo->iD.value_or(""));
+  EXPECT_EQ(field(booked[0], "number"), "2");
+  EXPECT_EQ(field(booked[0], "money"), combo->price.value_or(""));
+  EXPECT_FLOAT_EQ(pay->money(), std::strtof(combo->price->c_str(), nullptr) * 2);
+
+  this->pay("支付宝支付");
+  auto orders = sent("bespeaks/buy_bespeak");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(field(orders[0], "pay_type"), "3");
+  EXPECT_EQ(field(orders[0], "bespeakid"), pay->itemYuyue()->bespeakid.value_or("?"));
+  EXPECT_TRUE(driver().isTextVisible("订单已支付成功！可在\"我的订单\"里面查看实时进度"));
+  driver().advance(1);
+  EXPECT_EQ(driver().topViewController(), list.get()) << "payment, form and detail leave together";
+  EXPECT_EQ(field(booked[0], "shopid"), hotel->shop_id.value_or(hotel->iD.value_or("?")));
+}
+
+TEST_F(MerchantRoadTest, ACinemaTicketGoesToPaymentWithoutARegistration) {
+  signInDemo();
+  useSandboxPayments();
+  auto list = openList("969");
+  auto sellers = list->tableArr().all<model::Seller>();
+  int row = -1;
+  for (size_t i = 0; i < sellers.size(); ++i)
+    if (sellers[i]->name == "越界影院") row = int(i);
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(row, 0)));
+  auto detail = top<SellerDetailVC>();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->bespeakid(), "957");
+  chooseFirstSetMenu(*detail);
+  auto combo = detail->comboArr().front();
+  ASSERT_TRUE(driver().tapText("预约"));
+  auto form = top<SellerYudingVC>();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(driver().isTextVisible("预订票数:"));
+  fillForm(*form);
+  submit(*form);
+  auto pay = top<shop::OrderPayTypeVC>();
+  ASSERT_TRUE(pay);
+  EXPECT_TRUE(sent("bespeaks/bespeaks_from").empty());
+  this->pay("支付宝支付");
+  EXPECT_TRUE(driver().isTextVisible("订单已支付成功！可在\"我的订单\"里面查看实时进度"));
+  auto orders = sent("order/moves_order");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(field(orders[0], "product_id"), combo->iD.value_or("?"));
+  EXPECT_EQ(field(orders[0], "number"), "2");
+  EXPECT_EQ(field(orders[0], "pay_type"), "3");
+}
+
+TEST_F(MerchantRoadTest, EachReservationServiceAsksForAnAddressAndBooks) {
+  signInDemo();
+  auto grid = ui::make<FuwuVC>();
+  showStyled(grid);
+  for (int i = 0; i < 5; ++i) {
+    const auto& service = FuwuVC::kServices[i];
+    ASSERT_TRUE(driver().tapText(service.title)) << driver().lastFailure();
+    auto list = top<FuwuTVC>();
+    ASSERT_TRUE(list);
+    settleRequests();
+    ASSERT_FALSE(list->tableArr().empty()) << service.title;
+    auto offer = list->tableArr().at<model::Seller>(0);
+    auto cell = std::dynamic_pointer_cast<catalogue::GoodsTableViewCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver().tap(*cell->view1)) << driver().lastFailure();
+    auto detail = top<FuwuDetailVC>();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(driver().tapText("预约"));
+    auto form = top<SellerYudingVC>();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(driver().isTextVisible("预订地址:"));
+    fillForm(*form);
+    submit(*form);
+    EXPECT_EQ(driver().hudStatus(), "请输入地址") << service.title;
+    driver().scroll(*form->tableView(), -2000);
+    type(form->addressField(), "青禾区文一路8号");
+    submit(*form);
+    settleRequests();
+    auto pay = top<shop::OrderPayTypeVC>();
+    ASSERT_TRUE(pay) << service.title << ": " << driver().hudStatus().value_or("");
+    auto booked = sent("bespeaks/bespeaks_from").back();
+    EXPECT_EQ(field(booked, "address"), "青禾区文一路8号");
+    EXPECT_EQ(field(booked, "bespeakid"), offer->iD.value_or("?"));
+    EXPECT_EQ(pay->bespeakid(), service.bespeakid);
+    ASSERT_TRUE(pay->itemYuyue());
+    navigation()->popToRootViewControllerAnimated(false);
+    driver().settle();
+  }
+  EXPECT_EQ(sent("bespeaks/bespeaks_from").size(), 5u);
+}
+
+}  // namespace
+}  // namespace merchant
