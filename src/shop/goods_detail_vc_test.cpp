@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/login_vc.h"
 #include "shop/format.h"
 #include "shop/goods_num_select_view.h"
 #include "shop/order_submit_vc.h"
@@ -100,9 +101,13 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
 
 TEST_F(GoodsDetailTest, AddingPassesTheGateThenTheChooserThenOpensTheCart) {
   auto goods = goodsModelsOfType("826").at(1);
+  kit::ScreenRegistry::shared().setLoginGate([](ui::ViewController& caller) {
+    return account::LoginVC::needPushLoginVC(caller);
+  });
   auto screen = open(goods, std::string("826"));
   ASSERT_TRUE(driver->tapText("已选："));
-  EXPECT_EQ(driver->topTitle(), "登录");
+  EXPECT_EQ(driver->topTitle(), "登录用户");
+  EXPECT_FALSE(driver->keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
   driver->tapBack();
   driver->advance(1);
 
