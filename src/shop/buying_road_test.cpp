@@ -79,8 +79,20 @@ TEST_F(BuyingRoadTest, ALocalSpecialtyGoesFromDetailThroughTheCartToAPaidOrder) 
   driver->advance(0.3);
   ASSERT_TRUE(waitFor([&] { return driver->hudStatus().value_or("").starts_with("订单已支付成功"); }));
   driver->advance(0.5);
-  // Payment, confirmation and cart are gone: goods detail is on top again.
+  // Payment, confirmation and cart are gone: goods detail is on top again, and the three screens are
+  // destroyed once nothing of theirs runs.
   EXPECT_TRUE(top<GoodsDetailVC>());
+  std::weak_ptr<MyCartTVC> weakCart = cart;
+  std::weak_ptr<OrderSubmitVC> weakSubmit = submit;
+  std::weak_ptr<OrderPayTypeVC> weakPay = pay;
+  cart.reset();
+  submit.reset();
+  pay.reset();
+  driver->advance(2);
+  waitFor([&] { return weakCart.expired() && weakSubmit.expired() && weakPay.expired(); }, 10);
+  EXPECT_TRUE(weakCart.expired());
+  EXPECT_TRUE(weakSubmit.expired());
+  EXPECT_TRUE(weakPay.expired());
 
   // The order list shows it paid.
   nav->pushViewController(kit::ScreenRegistry::shared().orderList(), false);

@@ -143,8 +143,8 @@ void GoodsDetailVC::loadView() {
   addCartBtn_ = UIView_Custom::addBButonWithTitle(*bar, std::string("加入购物车"), this, &GoodsDetailVC::addToCartMethod);
   addCartBtn_->setCornerRadius(0);
   auto cart = ui::make<StackedButton>();
-  cart->setImageTop(4);
-  cart->setSpacing(2);
+  cart->setImageTop(2);
+  cart->setSpacing(0);
   cart->setTitle(std::string("购物车"), ui::ControlStateNormal);
   cart->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
   cart->titleLabel()->setFont(ui::Font::systemFont(15));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/login_vc.h"
 #include "shop/format.h"
 #include "shop/goods_num_select_view.h"
 #include "shop/order_submit_vc.h"
@@ -86,13 +87,27 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
   EXPECT_FALSE(screen->goodsNoteView()->html().empty());
   EXPECT_GT(screen->goodsNoteView()->frame().height(), 1);
   EXPECT_NE(driver->hudStatus(), "加载商家详情...");
+
+  // A page without width keeps the height it has; a failed page does not leave its HUD up.
+  double height = screen->goodsNoteView()->frame().height();
+  auto blank = ui::make<ui::WebView>();
+  screen->webViewDidFinishLoad(*blank);
+  driver->settle();
+  EXPECT_EQ(screen->goodsNoteView()->frame().height(), height);
+  ui::ProgressHUD::showWithStatus("加载商家详情...");
+  screen->webViewDidFailLoadWithError(*screen->goodsNoteView(), "offline");
+  EXPECT_EQ(driver->hudState(), ui::ProgressHUD::State::Hidden);
 }
 
 TEST_F(GoodsDetailTest, AddingPassesTheGateThenTheChooserThenOpensTheCart) {
   auto goods = goodsModelsOfType("826").at(1);
+  kit::ScreenRegistry::shared().setLoginGate([](ui::ViewController& caller) {
+    return account::LoginVC::needPushLoginVC(caller);
+  });
   auto screen = open(goods, std::string("826"));
   ASSERT_TRUE(driver->tapText("已选："));
-  EXPECT_EQ(driver->topTitle(), "登录");
+  EXPECT_EQ(driver->topTitle(), "登录用户");
+  EXPECT_FALSE(driver->keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
   driver->tapBack();
   driver->advance(1);
 

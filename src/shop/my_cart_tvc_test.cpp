@@ -84,21 +84,34 @@ TEST_F(CartTest, CountChangesGoToTheServerAndAFailureSetsTheStepperBack) {
   ASSERT_TRUE(line);
   EXPECT_EQ(stepper(*cart, 0).currentValue(), 2);
 
-  // Up to 3 and, while that runs, back to 2: both are sent and the row ends at 2.
+  auto cartIdle = [] {
+    const auto& groups = api::APIClient::sharedClient().conDic();
+    auto group = groups.find("MyCartTVC");
+    return group == groups.end() || group->second.empty();
+  };
+  // Up to 3 and, once that succeeded, back to 2: two updates, and the row ends at 2.
   ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 1 && cartIdle(); }));
+  EXPECT_EQ(line->num, 3);
   ASSERT_TRUE(driver->tap(*stepper(*cart, 0).minusButton()));
-  ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 2 && !ui::ProgressHUD::status().value_or("").empty() &&
-                                   ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
+  ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 2 && cartIdle(); }));
   driver->advance(3);
   EXPECT_EQ(line->num, 2);
   EXPECT_EQ(server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"][0]["num"].dump(), "2");
 
   sb().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "status_n"}, {"info", "库存不足"}, {"count", 1}});
   ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
-  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Error; }));
+  ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 3 && cartIdle(); }));
   EXPECT_EQ(driver->hudStatus(), "库存不足");
   EXPECT_EQ(line->num, 2);
   EXPECT_EQ(stepper(*cart, 0).currentValue(), 2);
+
+  // A step back to the line's count while the step up still runs differs from the count asked last,
+  // so it is sent too.
+  sb().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "delay"}, {"delayMs", 300}, {"count", 1}});
+  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).minusButton()));
+  ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 5 && cartIdle(); }));
 }
 
 TEST_F(CartTest, SettlingHandsTheTickedLinesToConfirmation) {

@@ -95,6 +95,8 @@ void OrderPayPopupView::setIsPayTypeView(bool isPayTypeView) {
 void OrderPayPopupView::closeMethod() { hide(); }
 
 void OrderPayPopupView::submitMethod() {
+  // A sheet on its way out has confirmed already: the caller creates one order per confirmation.
+  if (!isShown()) return;
   if (tapChangePayTypeCallBack_) tapChangePayTypeCallBack_(payType_);
   hide();
 }
@@ -160,6 +162,7 @@ void OrderPayPopupView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableVie
   } else {
     return;
   }
+  if (!isShown()) return;
   tableView.reloadData();
   if (tapChangePayTypeCallBack_) tapChangePayTypeCallBack_(payType_);
   hide();

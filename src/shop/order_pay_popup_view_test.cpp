@@ -50,6 +50,7 @@ TEST_F(PaySheetTest, ANewSheetConfirmsAlipayAtOnce) {
   ASSERT_TRUE(driver.tapRow(*sheet->tableView(), ui::IndexPath::forRow(2, 0)));
   EXPECT_FALSE(methodSheet());
   ASSERT_TRUE(driver.tapText("确认付款"));
+  sheet->submitMethod();  // a second confirmation while the sheet slides away
   EXPECT_EQ(calls, std::vector<int>{2});
   driver.advance(0.3);
   EXPECT_FALSE(sheet->superview());

@@ -301,7 +301,8 @@ void OrderSubmitVC::submitMethod() {
     miao->productid = first.gift_id && !first.gift_id->empty() ? first.gift_id : first.iD;
     auto pay = ui::make<OrderPayTypeVC>();
     pay->setItemMiao(miao);
-    pay->setMoney(moneySum(cartArr_));
+    // Only the first line is ordered, so only it is charged.
+    pay->setMoney(float(first.price) * float(first.num));
     if (auto* nav = navigationController()) nav->pushViewController(pay, true);
     return;
   }

@@ -156,7 +156,7 @@ TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
   EXPECT_EQ(pay->itemMiao()->productid, "501");
   EXPECT_EQ(pay->itemMiao()->number, 2);
   EXPECT_EQ(pay->itemMiao()->addressid, defaultAddressId());
-  EXPECT_EQ(pay->money(), 25.0f);
+  EXPECT_EQ(pay->money(), 20.0f);  // the line ordered, not the sum of all lines
   EXPECT_FALSE(screen->item()->cart_ids);
 }
 
