@@ -5,53 +5,17 @@ cards' buttons and the account tab's row icons. python3 assets/make_account_imag
 
 import math
 import os
-import struct
-import zlib
 
-from make_images import (GREY, THEME, WHITE, arc, box, box_outline, disc, icon, minus, path, polygon, ring, segment,
+from make_images import (GREY, HERE, render_rect, write_png_file, THEME, WHITE, arc, box, box_outline, disc, icon, minus, path, polygon, ring, segment,
                          union, both_scales)
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 W = 0.085
 
 
-def render_rect(width, height, shade):
-    """shade(x, y) -> (r, g, b, a), x and y in 0..1 across the width and the height; 2 x 2 samples."""
-    rows = []
-    n = 2
-    for py in range(height):
-        row = bytearray()
-        for px in range(width):
-            acc = [0, 0, 0, 0]
-            for sy in range(n):
-                for sx in range(n):
-                    r, g, b, a = shade((px + (sx + 0.5) / n) / width, (py + (sy + 0.5) / n) / height)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            if acc[3] == 0:
-                row += bytes(4)
-            else:
-                row += bytes([round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]),
-                              round(acc[3] / (n * n))])
-        rows.append(bytes(row))
-    return rows
-
-
-def write_png_rect(name, width, height, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + r for r in rows)
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-    with open(os.path.join(HERE, name), "wb") as f:
-        f.write(png)
-
-
 def both_rect(name, width, height, shade):
-    write_png_rect(name + ".png", width, height, render_rect(width, height, shade))
-    write_png_rect(name + "@2x.png", width * 2, height * 2, render_rect(width * 2, height * 2, shade))
+    write_png_file(os.path.join(HERE, name + ".png"), width, height, render_rect(width, height, shade, samples=2))
+    write_png_file(os.path.join(HERE, name + "@2x.png"), width * 2, height * 2,
+                   render_rect(width * 2, height * 2, shade, samples=2))
 
 
 def header_background(x, y):

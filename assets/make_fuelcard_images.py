@@ -6,11 +6,9 @@ python3 assets/make_fuelcard_images.py"""
 
 import math
 import os
-import struct
 import subprocess
-import zlib
 
-from make_images import HERE, box, box_outline, disc, minus, path, polygon, ring, segment, union
+from make_images import HERE, render_rect, write_png_file, box, box_outline, disc, minus, path, polygon, ring, segment, union
 
 RED = (206, 32, 41)
 DEEP_RED = (150, 18, 28)
@@ -18,44 +16,15 @@ YELLOW = (255, 204, 0)
 WHITE = (255, 255, 255)
 
 
-def render(width, height, shade, samples=2):
-    """shade(x, y) -> (r, g, b) with x in 0..1 across and y in 0..height/width down (square units)."""
-    aspect = height / width
-    rows = []
-    for py in range(height):
-        row = bytearray()
-        for px in range(width):
-            acc = [0, 0, 0]
-            for sy in range(samples):
-                for sx in range(samples):
-                    r, g, b = shade((px + (sx + 0.5) / samples) / width,
-                                    (py + (sy + 0.5) / samples) / height * aspect)
-                    acc[0] += r
-                    acc[1] += g
-                    acc[2] += b
-            n = samples * samples
-            row += bytes([round(acc[0] / n), round(acc[1] / n), round(acc[2] / n), 255])
-        rows.append(bytes(row))
-    return rows
-
-
-def write_png(file, width, height, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + r for r in rows)
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-    with open(file, "wb") as f:
-        f.write(png)
-
-
 def picture(name, width_pt, height_pt, shade):
     stem, ext = os.path.splitext(name)
     width, height = width_pt * 2, height_pt * 2
-    rows = render(width, height, shade)
+    # The shade works in square units: y runs to height / width down the picture.
+    aspect = height / width
+    rows = render_rect(width, height, lambda x, y: tuple(shade(x, y * aspect)) + (255,), samples=2)
     target = os.path.join(HERE, stem + "@2x" + ext)
     if ext == ".png":
-        write_png(target, width, height, rows)
+        write_png_file(target, width, height, rows)
         return
     # cjpeg reads a binary PPM: RGB rows without alpha.
     ppm = b"P6 %d %d 255\n" % (width, height) + b"".join(

@@ -126,38 +126,47 @@ def placeholder(x, y):
 
 # ---------------------------------------------------------------- rendering and PNG
 
-def render(size, shade):
-    """shade(x, y) -> (r, g, b, a) in unit coordinates; 4 x 4 samples per pixel, averaged."""
+def render_rect(width, height, shade, samples=4):
+    """shade(x, y) -> (r, g, b, a), x and y in 0..1 across the width and the height; samples x samples per
+    pixel, averaged by their alpha."""
     rows = []
-    n = 4
-    for py in range(size):
+    n = samples
+    for py in range(height):
         row = bytearray()
-        for px in range(size):
+        for px in range(width):
             acc = [0, 0, 0, 0]
             for sy in range(n):
                 for sx in range(n):
-                    r, g, b, a = shade((px + (sx + 0.5) / n) / size, (py + (sy + 0.5) / n) / size)
+                    r, g, b, a = shade((px + (sx + 0.5) / n) / width, (py + (sy + 0.5) / n) / height)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
                     acc[3] += a
-            alpha = acc[3] / (n * n)
             if acc[3] == 0:
                 row += bytes(4)
             else:
-                row += bytes([round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(alpha)])
+                row += bytes([round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]),
+                              round(acc[3] / (n * n))])
         rows.append(bytes(row))
     return rows
 
 
-def write_png(name, size, rows):
+def render(size, shade):
+    return render_rect(size, size, shade)
+
+
+def write_png_file(path, width, height, rows):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     raw = b"".join(b"\x00" + r for r in rows)
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-    with open(os.path.join(HERE, name), "wb") as f:
+    with open(path, "wb") as f:
         f.write(png)
+
+
+def write_png(name, size, rows):
+    write_png_file(os.path.join(HERE, name), size, size, rows)
 
 
 def icon(shape, colour):
