@@ -15,14 +15,6 @@
 #include "ui/navigation_controller.h"
 
 namespace app {
-namespace {
-
-template <class T, class... Args>
-ui::ViewControllerPtr standIn(Args&&... args) {
-  return ui::make<T>(std::forward<Args>(args)...);
-}
-
-}  // namespace
 
 const std::vector<TabRoot>& tabRoots() {
   static const std::vector<TabRoot> roots = {
@@ -39,21 +31,7 @@ const std::vector<TabRoot>& tabRoots() {
 ui::ViewControllerPtr makeLoginVC() { return ui::make<account::LoginVC>(); }
 
 void registerScreens(kit::ScreenRegistry& registry) {
-  registry.setSearch([] { return standIn<StandInScreen>("搜索"); });
-  registry.setScanner([] { return standIn<StandInScreen>("条形码扫描"); });
-  registry.setSellerList([](const Text& type) { return standIn<SellerListStandIn>(type); });
-  registry.setSellerDetail([](std::shared_ptr<model::Seller> seller, const Text& bespeakid) {
-    auto screen = ui::make<SellerDetailStandIn>();
-    screen->seller = std::move(seller);
-    screen->bespeakid = bespeakid;
-    return ui::ViewControllerPtr(screen);
-  });
-  registry.setFuwu([] { return standIn<StandInScreen>("预约服务"); });
-  registry.setFoodList([] { return standIn<StandInScreen>("美食"); });
-  registry.setFoodMenu([](std::shared_ptr<model::Shop> shop) { return standIn<FoodMenuStandIn>(std::move(shop)); });
-  registry.setOilMenu([] { return standIn<StandInScreen>("中国石油"); });
-
-  // Each feature folder replaces the stand-ins of the screens it builds.
+  // Each feature folder registers the screens it builds; an entry nobody fills stays the kit's stand-in.
   account::registerAccountScreens(registry);
   catalogue::registerCatalogueScreens(registry);
   shop::registerShopScreens(registry);

@@ -1,14 +1,13 @@
 #pragma once
 
 // Which screen the application makes for each place: the tab roots, the login stack's root, the
-// start-up advertisement, and every screen the kit's registry opens across folders. Until a folder
-// lands, its places hold the stand-ins of stand_ins.h; a folder that lands changes its lines here.
+// start-up advertisement, and every screen the kit's registry opens across folders (each feature
+// folder registers its own).
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/stand_ins.h"
 #include "catalogue/ad_start_view.h"
 #include "kit/screens.h"
 #include "ui/view_controller.h"
