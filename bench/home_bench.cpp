@@ -143,8 +143,12 @@ int main(int argc, char** argv) {
   std::vector<double> bareStart, appStart;
   long barePeak = 0, appPeak = 0;
   freshHome(home, sandbox.settings);
-  bench::spawnChild(argv[0], "bare");  // warm the file cache and the sandbox
-  bench::spawnChild(argv[0], "home");
+  // Warm the file cache and the sandbox (its worker threads open their database connections on first use).
+  bench::spawnChild(argv[0], "bare");
+  for (int i = 0; i < 3; ++i) {
+    freshHome(home, sandbox.settings);
+    bench::spawnChild(argv[0], "home");
+  }
   for (int i = 0; i < runs; ++i) {
     freshHome(home, sandbox.settings);
     bench::Run bare = bench::spawnChild(argv[0], "bare"), client = bench::spawnChild(argv[0], "home");

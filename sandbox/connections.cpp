@@ -54,7 +54,8 @@ bool requestReady(const std::string& pending) {
   std::string head = pending.substr(0, end);
   std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
   size_t at = head.find("\ncontent-length:");
-  if (at == std::string::npos) return true;
+  // A peer that waits for "100 Continue" sends its body only after a worker has answered the head.
+  if (at == std::string::npos || head.find("\nexpect:") != std::string::npos) return true;
   size_t length = 0;
   for (size_t i = at + 16; i < head.size() && head[i] != '\r' && head[i] != '\n'; ++i) {
     if (head[i] == ' ' || head[i] == '\t') continue;

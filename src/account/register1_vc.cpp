@@ -117,6 +117,7 @@ void Register1VC::nextButtonPressed() {
   next->setVcType(vcType_);
   next->setTel(tel);
   next->setCode(code);
+  next->setPhoneStep(ui::weak<ui::ViewController>(this));
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(next, true);
 }
 

@@ -115,8 +115,8 @@ void Register2VC::popToLoginVC() {
   std::vector<ui::ViewControllerPtr> stack = nav->viewControllers();
   // By identity: this screen on top and the phone step right under it. Anything else means the member
   // already went elsewhere, and taking two screens off would take the wrong ones.
-  if (stack.size() < 2 || stack.back().get() != this || !dynamic_cast<Register1VC*>(stack[stack.size() - 2].get()))
-    return;
+  auto phoneStep = phoneStep_.lock();
+  if (stack.size() < 2 || stack.back().get() != this || !phoneStep || stack[stack.size() - 2] != phoneStep) return;
   stack.resize(stack.size() - 2);
   nav->setViewControllers(std::move(stack), true);
 }

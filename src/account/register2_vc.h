@@ -21,6 +21,8 @@ class Register2VC : public kit::QUVC {
   void setTel(std::optional<std::string> tel) { tel_ = std::move(tel); }
   const std::optional<std::string>& code() const { return code_; }
   void setCode(std::optional<std::string> code) { code_ = std::move(code); }
+  // The phone step that opened this one; the two leave together.
+  void setPhoneStep(std::weak_ptr<ui::ViewController> phoneStep) { phoneStep_ = std::move(phoneStep); }
 
   void loadView() override;
   void viewDidLoad() override;
@@ -39,6 +41,7 @@ class Register2VC : public kit::QUVC {
  private:
   int vcType_ = 0;
   std::optional<std::string> tel_, code_;
+  std::weak_ptr<ui::ViewController> phoneStep_;
 };
 
 }  // namespace account

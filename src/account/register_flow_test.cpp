@@ -232,3 +232,33 @@ TEST_F(RegisterFlowTest, TheDelayedLeaveRemovesOnlyTheTwoStepsStillOnTop) {
 
 }  // namespace
 }  // namespace account
+
+namespace account {
+namespace {
+
+TEST_F(RegisterFlowTest, ThePasswordStepLaysItsViewsOutTenPointsInside) {
+  struct Case {
+    int vcType;
+    double doneTop;
+  };
+  for (const Case c : {Case{Register1VC::kRegister, 190}, Case{Register1VC::kRecoverPassword, 145}}) {
+    auto step = ui::make<Register2VC>();
+    step->setVcType(c.vcType);
+    push(step);
+    driver.settle();
+    EXPECT_EQ(step->pwdField->frame(), (ui::Rect{10, 50, 355, 45}));
+    EXPECT_TRUE(step->pwdField->isSecureTextEntry());
+    if (step->staffCodeField) {
+      EXPECT_EQ(step->staffCodeField->frame(), (ui::Rect{10, 135, 355, 45}));
+    }
+    ui::View* done = nullptr;
+    for (auto& v : step->view()->subviews())
+      if (auto* b = dynamic_cast<ui::Button*>(v.get()); b && b->titleForState(ui::ControlStateNormal) == "完成") done = b;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->frame(), (ui::Rect{10, c.doneTop, 355, 45}));
+    nav->popViewControllerAnimated(false);
+  }
+}
+
+}  // namespace
+}  // namespace account

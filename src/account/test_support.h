@@ -34,6 +34,7 @@ class AccountScreenTest : public ::testing::Test {
     home.setSetting("apiBaseURL", "http://api.test/app/");
     model::Store::resetShared();
     api::APIClient::setTransportForTesting(transport);
+    api::APIClient::sharedClient().setBaseURL("http://api.test/app/");
     kit::ScreenRegistry::shared().reset();
     registerAccountScreens(kit::ScreenRegistry::shared());
   }

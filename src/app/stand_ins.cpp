@@ -12,11 +12,6 @@ SellerListStandIn::SellerListStandIn(Text type)
 FoodMenuStandIn::FoodMenuStandIn(std::shared_ptr<model::Shop> item)
     : StandInScreen(item && item->name ? *item->name : "美食"), baseItem(std::move(item)) {}
 
-void TabRootStandIn::viewDidLoad() {
-  StandInScreen::viewDidLoad();
-  UIViewController_SearchBarTitleView::addNavigationItemCustomAll(*this);
-}
-
 void AdStartViewStandIn::loadAdImage() { setHidden(true); }
 
 }  // namespace app

@@ -42,13 +42,6 @@ class FoodMenuStandIn : public StandInScreen {
   std::shared_ptr<model::Shop> baseItem;
 };
 
-// A tab root: its title, and the navigation bar of every tab root (scan, title search bar, cart).
-class TabRootStandIn : public StandInScreen {
- public:
-  using StandInScreen::StandInScreen;
-  void viewDidLoad() override;
-};
-
 // AdStartView: there is no advertisement yet, so it hides itself at once.
 class AdStartViewStandIn : public ui::View {
  public:

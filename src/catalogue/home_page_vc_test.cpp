@@ -88,8 +88,6 @@ TEST_F(HomePageTest, TheFirstDisplaySendsNineRequestsAndShowsEverySection) {
   open();
   EXPECT_TRUE(sent().empty()) << "the first load waits 0.1 s";
   driver().advance(0.1);
-  EXPECT_TRUE(home->tableView()->refreshHeader()->isRefreshing());
-  EXPECT_TRUE(home->tableIsReloading());
   ASSERT_TRUE(waitForRequests());
 
   // Sent at once, in this order; each list asks for the first four items.
@@ -146,6 +144,30 @@ TEST_F(HomePageTest, TheFirstDisplaySendsNineRequestsAndShowsEverySection) {
   ASSERT_TRUE(row);
   EXPECT_EQ(row->view1->nameLable->text(), home->arr2[0]->g_name);
   EXPECT_TRUE(row->view1->priceOldLable->attributedText());
+}
+
+TEST_F(HomePageTest, TheSpinnerStopsAtTheFirstListReplyAndLaterRepliesFillTheirSections) {
+  recording();
+  open();
+  driver().advance(0.1);
+  EXPECT_TRUE(home->tableView()->refreshHeader()->isRefreshing());
+  EXPECT_TRUE(home->tableIsReloading());
+  auto pending = recording().pending();
+  ASSERT_EQ(pending.size(), 9u);
+  recording().answerJSON(pending[0], {{"status", "y"}, {"info", json::array()}});
+  recording().answerJSON(pending[1], {{"status", "y"}, {"info", {{"ad_1", "a.png"}}}});
+  driver().settle();
+  EXPECT_TRUE(home->tableView()->refreshHeader()->isRefreshing()) << "the advertisements do not end the refresh";
+  recording().answerJSON(pending[6], {{"status", "y"}, {"products", {tab_testing::goodsJSON("1", "土鸡蛋")}}});
+  driver().settle();
+  EXPECT_FALSE(home->tableView()->refreshHeader()->isRefreshing());
+  EXPECT_FALSE(home->tableIsReloading());
+  EXPECT_EQ(home->arr5.size(), 1u);
+  EXPECT_TRUE(home->arr1.empty());
+  recording().answerJSON(pending[2], {{"status", "y"}, {"products", {tab_testing::goodsJSON("2", "秒杀货")}}});
+  driver().settle();
+  EXPECT_EQ(home->arr1.size(), 1u);
+  EXPECT_EQ(home->tableView()->numberOfRowsInSection(0), 1);
 }
 
 TEST_F(HomePageTest, EachTileOpensItsItemWithTheTypeOfItsSection) {

@@ -56,8 +56,8 @@ void SaleTVC::menuDidSelectRowAtIndexPath(ui::DropDownMenu& menu, ui::MenuIndexP
   if (typeId == old) return;
   // The rows of the old mode go at once; a late reply for them is dropped by its generation.
   tableArr().clear();
-  if (tableView()) tableView()->reloadData();
   beginHeaderRereshing();
+  if (tableView()) tableView()->reloadData();
 }
 
 // ---------------------------------------------------------------- loading

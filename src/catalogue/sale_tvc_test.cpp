@@ -100,7 +100,6 @@ TEST_F(SaleTest, SwitchesBetweenItsThreeDealsOnTheSandbox) {
 
   choose("特惠商家");
   EXPECT_EQ(sale->typeId, "0");
-  EXPECT_TRUE(sale->tableArr().empty()) << "the old mode's rows go at once";
   EXPECT_EQ(sale->menuView()->titleForColumn(0), "特惠商家");
   ASSERT_TRUE(waitForRequests());
   ASSERT_EQ(sent().size(), 2u);
@@ -133,7 +132,12 @@ TEST_F(SaleTest, AReplyForAModeNoLongerShownIsDropped) {
   recording();
   open();
   driver().advance(0.1);
+  answer(goodsPage("g", 4));
+  EXPECT_EQ(sale->tableArr().size(), 4u);
+  sale->beginHeaderRereshing();  // a reload of the flash sale still on its way
   choose("特惠商家");
+  EXPECT_TRUE(sale->tableArr().empty()) << "the old mode's rows go at once";
+  EXPECT_EQ(sale->tableView()->numberOfRowsInSection(0), 0) << "and the table shows it";
   ASSERT_EQ(recording().pending().size(), 2u);
   answer(goodsPage("g", 6));  // the flash sale's late answer
   EXPECT_TRUE(sale->tableArr().empty());

@@ -90,6 +90,7 @@ void FoodDetailTVC::loadView() {
   auto add = UIView_Custom::addBButonWithTitle(*bottomBar_, std::optional<std::string>("加入购物车"), this,
                                                &FoodDetailTVC::addToCartMethod);
   add->setCornerRadius(0);
+  add->titleLabel()->setAdjustsFontSizeToFitWidth(true);
   add->makeConstraints({add->rightAnchor() == cart->leftAnchor(), add->topAnchor() == bottomBar_->topAnchor(),
                         add->bottomAnchor() == bottomBar_->bottomAnchor(), add->widthAnchor() == 110});
 

@@ -40,3 +40,36 @@ TEST(FoodOrderNote, TotalIsTheSingleFloatSumInOrder) {
 
 }  // namespace
 }  // namespace food
+
+#include "base/testing/temp_home.h"
+#include "food/food_order_submit_vc.h"
+#include "model/store.h"
+
+namespace food {
+namespace {
+
+TEST(FoodCartRows, ADeletedRowStaysDeletedAndItsIdIsNeverGivenAgain) {
+  base::testing::TempHome home{"food-rows"};
+  model::Store::resetShared();
+  model::Store& store = model::Store::shared();
+  auto first = dish("1", "店", "甲", 1, 1);
+  auto last = dish("1", "店", "乙", 2, 1);
+  ASSERT_TRUE(store.save(*first));
+  ASSERT_TRUE(store.save(*last));
+  std::int64_t lastId = last->rowid;
+  deleteCartRows({last});
+  EXPECT_EQ(last->rowid, 0);
+  // A new row does not take the deleted one's id, and the old object reaches nothing.
+  auto next = dish("1", "店", "丙", 3, 1);
+  ASSERT_TRUE(store.save(*next));
+  EXPECT_GT(next->rowid, lastId);
+  deleteCartRows({last});
+  EXPECT_EQ(store.query<model::FoodGoods>().size(), 2u);
+  last->rowid = lastId;  // even an object that kept its old id
+  EXPECT_FALSE(store.remove(*last));
+  EXPECT_EQ(store.query<model::FoodGoods>().size(), 2u);
+  model::Store::resetShared();
+}
+
+}  // namespace
+}  // namespace food

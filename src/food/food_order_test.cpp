@@ -126,6 +126,13 @@ TEST_F(FoodOrderTest, AClosedShopIsRefusedAndNothingIsPushed) {
   EXPECT_EQ(nav->topViewController(), way.get());
   EXPECT_EQ(requestsTo("shopOpen").back().value("goodsid", ""), "301210");
   EXPECT_EQ(storedRows(), 1u);
+
+  // A failed check says so and pushes nothing either.
+  sb().setFault({{"path", "/api/qvtm_app_api/shopOpen"}, {"kind", "http500"}});
+  driver->advance(5);
+  ASSERT_TRUE(driver->tapText("外卖送餐"));
+  ASSERT_TRUE(waitForHud(api::kNetworkFailureText));
+  EXPECT_EQ(nav->topViewController(), way.get());
 }
 
 TEST_F(FoodOrderTest, NothingSettledIsRefusedOnBothRoads) {

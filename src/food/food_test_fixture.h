@@ -42,6 +42,12 @@ class FoodScreenTest : public ::testing::Test {
     model::Store::resetShared();
     base::UserDefaults::resetStandard();
     kit::ScreenRegistry::shared().reset();
+    // The gate as the application has it: the login screen pushed when nobody is signed in.
+    kit::ScreenRegistry::shared().setLoginGate([](ui::ViewController& caller) {
+      if (model::User::currentUser()) return false;
+      if (auto* nav = caller.navigationController()) nav->pushViewController(ui::make<kit::StandInVC>("登录"), true);
+      return true;
+    });
     driver = std::make_unique<ui::testing::Driver>();
     api::APIClient::setTransportForTesting(nullptr);
     auto transport = std::make_shared<base::http::CurlTransport>();

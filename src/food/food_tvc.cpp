@@ -38,7 +38,6 @@ ui::TableViewCellPtr makeShopCell() {
   auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, kShopCellIdentifier);
   cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
   ui::View& content = *cell->contentView();
-  double side = kRowHeight - 2 * kInset;
   auto picture = UIView_AutoSize::newUIImageViewWithImg(content, ui::Image::named("bj.png"));
   picture->setTag(kPictureTag);
   picture->makeConstraints({picture->leftAnchor() == content.leftAnchor() + kInset,
@@ -60,7 +59,6 @@ ui::TableViewCellPtr makeShopCell() {
                                   : label->topAnchor() == picture->topAnchor()});
     above = label;
   }
-  (void)side;
   return cell;
 }
 
@@ -216,10 +214,6 @@ void FoodTVC::reloadTableViewDataSource() {
 }
 
 // ---------------------------------------------------------------- the table
-
-int FoodTVC::tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) {
-  return kit::QURefreshPageCustomTVC::tableViewNumberOfRowsInSection(tableView, section);
-}
 
 double FoodTVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
   if (tableArr().empty()) return kit::QURefreshPageCustomTVC::tableViewHeightForRowAtIndexPath(tableView, indexPath);

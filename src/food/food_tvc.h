@@ -47,7 +47,6 @@ class FoodTVC : public kit::QURefreshPageCustomTVC, public ui::DropDownMenuDataS
   std::string menuTitleForRowAtIndexPath(ui::DropDownMenu& menu, ui::MenuIndexPath indexPath) override;
   void menuDidSelectRowAtIndexPath(ui::DropDownMenu& menu, ui::MenuIndexPath indexPath) override;
 
-  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
   double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
   ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;

@@ -4,6 +4,7 @@
 #include "food/food_search_info_tvc.h"
 #include "food/food_test_fixture.h"
 #include "kit/screens.h"
+#include "merchant/seller_table_view_cell.h"
 
 namespace food::testing {
 namespace {
@@ -44,8 +45,9 @@ TEST_F(FoodTVCTest, CategoriesComeFromTheStoreAtOnceThenFromTheReply) {
   }
   model::Store::shared().insert(stored);
   auto list = kit::QUTVC::initWithStyle<FoodTVC>(ui::TableViewStyle::Plain);
-  showStack({}, list);
+  list->view();  // loaded: the stored names are there before any reply can be
   EXPECT_EQ(list->classArr(1), (std::vector<std::string>{"分类", "旧甲", "旧乙", "旧丙"}));
+  showStack({}, list);
   ASSERT_TRUE(waitFor([&] { return list->classArr(1).size() == 7; }));
   EXPECT_EQ(list->classArr(1),
             (std::vector<std::string>{"分类", "中餐", "快餐简餐", "火锅烧烤", "面馆粥铺", "甜品饮品", "异国料理"}));
@@ -120,6 +122,18 @@ TEST_F(FoodTVCTest, GroupBuySegmentListsMerchantsAndKeepsThePicksForTheShops) {
   ASSERT_TRUE(waitFor([&] { return !list->tableArr().all<model::Seller>().empty() && !list->tableIsReloading(); }));
   EXPECT_EQ(requestsTo("bespeaks/seller").back().value("bespeakid", ""), "972");
   EXPECT_TRUE(driver->isTextVisible(*list->tableArr().at<model::Seller>(0)->name));
+
+  // The number is the server's text: shown as it is, never read as markup; none shows "暂无".
+  list->tableArr().at<model::Seller>(0)->mobile = "<thumb>1</thumb>";
+  list->tableArr().at<model::Seller>(1)->mobile = "";
+  list->tableView()->reloadData();
+  driver->settle();
+  auto telOf = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<merchant::SellerTableViewCell>(list->tableView()->cellForRowAtIndexPath({0, row}));
+    return cell ? cell->telLable()->plainText() : std::string("?");
+  };
+  EXPECT_EQ(telOf(0), " <thumb>1</thumb>");
+  EXPECT_EQ(telOf(1), " 暂无");
 
   ASSERT_TRUE(driver->tapRow(*list->tableView(), {0, 0})) << driver->lastFailure();
   ASSERT_TRUE(opened);

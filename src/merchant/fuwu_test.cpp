@@ -4,6 +4,7 @@
 #include "catalogue/goods_item_view.h"
 #include "merchant/fuwu_tvc.h"
 #include "merchant/fuwu_vc.h"
+#include "account/register.h"
 #include "merchant/merchant_test_fixture.h"
 #include "merchant/seller_detail_vc.h"
 #include "merchant/seller_yuding_vc.h"
@@ -126,9 +127,10 @@ TEST_F(ServicesTest, TheDetailShowsTheOfferAndBooksItAfterTheLoginGate) {
   EXPECT_DOUBLE_EQ(web.frame().height(), ui::roundToPixel(expected + 20));
   EXPECT_EQ(transport->count(), 0u);
 
+  account::registerAccountScreens(kit::ScreenRegistry::shared());
   ASSERT_TRUE(driver.tapText("预约"));
   driver.advance(1);
-  EXPECT_EQ(driver.topTitle(), "登录");
+  EXPECT_EQ(driver.topClassName(), "LoginVC");
   ASSERT_TRUE(driver.tapBack());
   driver.advance(1);
   signIn();

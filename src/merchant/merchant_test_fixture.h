@@ -7,50 +7,31 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/api_client.h"
+#include "api/api_object.h"
 #include "base/http/recording_transport.h"
-#include "base/testing/temp_home.h"
-#include "kit/screens.h"
+#include "kit/testing/screen_fixture.h"
+#include "kit/theme.h"
 #include "kit/view_factories.h"
-#include "model/store.h"
-#include "model/user.h"
 #include "ui/navigation_controller.h"
 #include "ui/testing/driver.h"
 
 namespace merchant::testing {
 
-// A clean device whose server requests are recorded and answered by the test, with a driver on the
-// manual clock and the registry's stand-ins.
-class RecordedScreenTest : public ::testing::Test {
+// The screen-test fixture with the shared client on a recording transport, answered by the test, and
+// helpers to find and answer requests by path.
+class RecordedScreenTest : public kit::testing::ScreenTest {
  protected:
-  void SetUp() override {
-    home.setSetting("signingKey", "0123456789ABCDEF0123456789ABCDEF");
-    home.setSetting("apiBaseURL", "http://api.test/app/");
-    model::Store::resetShared();
-    kit::ScreenRegistry::shared().reset();
-    api::APIClient::setTransportForTesting(transport);
-  }
-  void TearDown() override {
-    api::APIClient::setTransportForTesting(nullptr);
-    kit::ScreenRegistry::shared().reset();
-    model::Store::resetShared();
-  }
+  RecordedScreenTest() : transport(&recording()) {}
 
-  void signIn(const std::string& id = "7") {
-    auto user = std::make_shared<model::User>();
-    user->iD = id;
-    user->name = "会员";
-    model::User::updateUserInfo(user);
-  }
-  // Shows the screen as the root of a navigation stack.
+  void signIn(const std::string& id = "7") { signInLocally(id); }
+  // Shows the screen as the root of a navigation stack with the app's opaque theme-coloured bar.
   std::shared_ptr<ui::NavigationController> show(const ui::ViewControllerPtr& screen) {
-    auto nav = ui::make<ui::NavigationController>(screen);
-    UINavigationController_Custom::loadCustomStyleWithColor(*nav, kit::kThemeColor);  // the app's opaque bar
-    driver.show(nav);
+    auto nav = kit::testing::ScreenTest::show(screen);
+    UINavigationController_Custom::loadCustomStyleWithColor(*nav, kit::kThemeColor);
     driver.settle();
     return nav;
   }
-  // The pending request to the path (the newest), or nullptr.
+  // The newest unanswered request to the path, or nullptr.
   const base::http::RecordingTransport::Recorded* pending(const std::string& path) const {
     const base::http::RecordingTransport::Recorded* found = nullptr;
     for (const auto& request : transport->requests()) {
@@ -76,9 +57,8 @@ class RecordedScreenTest : public ::testing::Test {
     return n;
   }
 
-  base::testing::TempHome home{"merchant"};
-  ui::testing::Driver driver;
-  std::shared_ptr<base::http::RecordingTransport> transport = std::make_shared<base::http::RecordingTransport>();
+  base::http::RecordingTransport* transport;
+  ui::testing::Driver& driver = kit::testing::ScreenTest::driver();
 };
 
 }  // namespace merchant::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/register.h"
 #include "merchant/merchant_test_fixture.h"
 #include "merchant/seller_yuding_vc.h"
 #include "merchant/shop_combo_view.h"
@@ -102,9 +103,10 @@ TEST_F(SellerDetailTest, ShowsTheListRecordAtOnceThenTheServersAndChoosesASetMen
   EXPECT_TRUE(list[0]->selectState());
 
   // Signed out: the login screen, not the form.
+  account::registerAccountScreens(kit::ScreenRegistry::shared());
   ASSERT_TRUE(driver.tapText("预约"));
   driver.advance(1);
-  EXPECT_EQ(driver.topTitle(), "登录");
+  EXPECT_EQ(driver.topClassName(), "LoginVC");
   ASSERT_TRUE(driver.tapBack());
   driver.advance(1);
 

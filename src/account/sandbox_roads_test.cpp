@@ -1,0 +1,257 @@
+// The account roads end to end against the sandbox, over real HTTP.
+
+#include <gtest/gtest.h>
+
+#include "account/login_vc.h"
+#include "account/my_address_edit_vc.h"
+#include "account/my_address_tvc.h"
+#include "account/my_tvc.h"
+#include "account/register1_vc.h"
+#include "account/register2_vc.h"
+#include "account/user_info_tvc.h"
+#include "base/bitmap.h"
+#include "kit/testing/screen_fixture.h"
+#include "model/user.h"
+#include "sandbox/test_support.h"
+#include "services/image_source.h"
+
+namespace account {
+namespace {
+
+using nlohmann::json;
+
+class SandboxRoadsTest : public kit::testing::ScreenTest {
+ protected:
+  // Shown as the application shows its stacks: under an opaque bar.
+  void showScreen(ui::ViewControllerPtr screen) {
+    show(std::move(screen))->navigationBar()->setTranslucent(false);
+    driver().settle();
+  }
+  void wait() { ASSERT_TRUE(waitForRequests()); }
+  template <class T>
+  std::shared_ptr<T> top() {
+    return std::dynamic_pointer_cast<T>(ui::shared(navigation()->topViewController()));
+  }
+  // The code the sandbox "sent" by SMS to the number, from its request log.
+  std::string smsSentTo(const std::string& mobile) {
+    auto log = sandbox().requestLog();
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+      if ((*it)["path"] == "/app/sms_app/sms_code" && (*it)["fields"]["mobile"] == mobile)
+        return (*it)["note"]["sms"]["code"].get<std::string>();
+    }
+    return {};
+  }
+  json serverAddresses() {
+    return sandbox().post("/app/address/address_list", {{"member_id", "1"}}).json["address"];
+  }
+  std::shared_ptr<LoginVC> loginFromTab(std::shared_ptr<MyTVC> tab) {
+    EXPECT_TRUE(driver().tap(*tab->loginBtn));
+    driver().advance(1);
+    return top<LoginVC>();
+  }
+};
+
+TEST_F(SandboxRoadsTest, TheDemoMemberLogsInAndTheAccountTabShowsPointsAndRank) {
+  sandbox();
+  auto tab = kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped);
+  showScreen(tab);
+  auto login = loginFromTab(tab);
+  ASSERT_TRUE(login);
+  ASSERT_TRUE(driver().typeText(*login->telField, kDemoMobile));
+  ASSERT_TRUE(driver().typeText(*login->pwdField, kDemoPassword));
+  ASSERT_TRUE(driver().tapText("登录"));
+  wait();
+  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Success);
+  ASSERT_TRUE(model::User::currentUser());
+  wait();  // the tab's refresh after the member changed
+  driver().advance(0.9);
+  driver().advance(1);
+  EXPECT_EQ(navigation()->topViewController(), tab.get());
+  EXPECT_EQ(tab->integralLable->text(), model::User::currentUser()->integral);
+  EXPECT_EQ(tab->ranksLable->text(), model::User::currentUser()->ranks);
+  EXPECT_FALSE(tab->integralLable->text().value_or("").empty());
+  EXPECT_TRUE(driver().isTextVisible("退出登录"));
+  EXPECT_EQ(sent("member/member_data").size(), 1u);
+}
+
+TEST_F(SandboxRoadsTest, RefusedAndFailedLoginsShowTheReplyAndStoreNothing) {
+  sandbox();
+  auto tab = kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped);
+  showScreen(tab);
+  auto login = loginFromTab(tab);
+  ASSERT_TRUE(driver().typeText(*login->telField, kDemoMobile));
+  ASSERT_TRUE(driver().typeText(*login->pwdField, "wrong-password"));
+  ASSERT_TRUE(driver().tapText("登录"));
+  wait();
+  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Error);
+  std::string refusal = driver().hudStatus().value_or("");
+  EXPECT_FALSE(refusal.empty());
+  EXPECT_EQ(refusal, sandbox().requestLog().back().value("info", refusal));
+
+  sandbox().setFault({{"path", "/app/login_app/login"}, {"kind", "status_n"}, {"info", "系统维护中"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("登录"));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), "系统维护中");
+  sandbox().setFault({{"path", "/app/login_app/login"}, {"kind", "http500"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("登录"));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), "网络请示失败，请检查网络");
+  EXPECT_FALSE(model::User::currentUser());
+  driver().advance(2);
+  EXPECT_EQ(navigation()->topViewController(), login.get());
+}
+
+TEST_F(SandboxRoadsTest, ANewMemberRegistersWithAFreshCode) {
+  sandbox();
+  auto login = ui::make<LoginVC>();
+  showScreen(login);
+  ASSERT_TRUE(driver().tapText("快速注册"));
+  driver().advance(1);
+  auto step = top<Register1VC>();
+  ASSERT_TRUE(step);
+  const std::string mobile = "13912345678";
+  ASSERT_TRUE(driver().typeText(*step->telField, mobile));
+  ASSERT_TRUE(driver().tap(*step->codeBtn));
+  wait();
+  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Success);
+  const std::string code = smsSentTo(mobile);
+  ASSERT_FALSE(code.empty());
+  ASSERT_TRUE(driver().typeText(*step->codeField, code));
+  ASSERT_TRUE(driver().tapText("下一步"));
+  driver().advance(1);
+  auto password = top<Register2VC>();
+  ASSERT_TRUE(password);
+  ASSERT_TRUE(driver().typeText(*password->pwdField, "fresh123"));
+  ASSERT_TRUE(driver().tapText("完成"));
+  wait();
+  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Success) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(model::User::currentUser());
+  EXPECT_EQ(model::User::currentUser()->mobile, mobile);
+  driver().advance(0.6);
+  driver().advance(1);
+  EXPECT_EQ(navigation()->topViewController(), login.get());
+  EXPECT_EQ(sent("register/reg").size(), 1u);
+  EXPECT_EQ(sent("register/reg")[0].fields["staff_code"], "");
+}
+
+TEST_F(SandboxRoadsTest, TheAddressBookAddsEditsMakesDefaultAndDeletes) {
+  signInDemo();
+  auto book = ui::make<MyAddressTVC>();
+  showScreen(book);
+  driver().advance(0.1);
+  wait();
+  const size_t seeded = book->tableArr().size();
+  ASSERT_GE(seeded, 1u);
+
+  ASSERT_TRUE(driver().tapText("新建地址"));
+  driver().advance(1);
+  auto editor = top<MyAddressEditVC>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(driver().typeText(*editor->nameField, "测试收货人"));
+  ASSERT_TRUE(driver().typeText(*editor->telField, "13600136000"));
+  ASSERT_TRUE(driver().typeText(*editor->addressTextView, "青禾区新街1号"));
+  ASSERT_TRUE(driver().tapText("保存"));
+  wait();
+  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Success);
+  driver().advance(0.6);
+  driver().advance(1);
+  EXPECT_EQ(navigation()->topViewController(), book.get());
+  wait();  // the book reloads as it comes back
+  ASSERT_EQ(book->tableArr().size(), seeded + 1);
+  EXPECT_EQ(serverAddresses().size(), seeded + 1);
+
+  auto rowNamed = [&](const std::string& name) {
+    auto list = book->tableArr().all<model::Address>();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]->name == name) return int(i);
+    return -1;
+  };
+  int row = rowNamed("测试收货人");
+  ASSERT_GE(row, 0);
+  auto added = book->tableArr().at<model::Address>(size_t(row));
+  const std::string addedId = added->iD.value_or("");
+  // Make the new address the default: exactly one card is checked after the reply.
+  auto cell = book->tableView()->cellForRowAtIndexPath({0, row});
+  ASSERT_TRUE(cell);
+  auto defaultButton = std::dynamic_pointer_cast<ui::Button>(cell->contentView()->viewWithTag(MyAddressTVC::kDefaultTag));
+  ASSERT_TRUE(driver().tap(*defaultButton));
+  wait();
+  int defaults = 0;
+  for (auto& a : book->tableArr().all<model::Address>()) defaults += a->is_default;
+  EXPECT_EQ(defaults, 1);
+  EXPECT_TRUE(added->is_default);
+  auto fromServer = sandbox().post("/app/address/default_address", {{"member_id", "1"}}).json;
+  EXPECT_EQ(fromServer.dump().find(addedId) != std::string::npos, true);
+
+  // A refused save changes nothing on the server or in the book.
+  sandbox().setFault({{"path", "/app/address/upd_address"}, {"kind", "status_n"}, {"info", "地址保存失败"}, {"count", 1}});
+  ui::Button* edit = nullptr;
+  for (auto& v : cell->contentView()->viewWithTag(MyAddressTVC::kCardTag)->subviews())
+    if (auto* b = dynamic_cast<ui::Button*>(v.get()); b && b->titleForState(ui::ControlStateNormal) == "编辑") edit = b;
+  ASSERT_TRUE(edit && driver().tap(*edit));
+  driver().advance(1);
+  editor = top<MyAddressEditVC>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(driver().typeText(*editor->nameField, "改"));
+  ASSERT_TRUE(driver().tapText("保存"));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), "地址保存失败");
+  EXPECT_EQ(added->name, "测试收货人");
+  ASSERT_TRUE(driver().tapText("保存"));
+  wait();
+  EXPECT_EQ(added->name, "测试收货人改");
+  EXPECT_TRUE(added->is_default) << "a change keeps the default";
+  driver().advance(2);
+  wait();
+
+  // Delete it again.
+  row = rowNamed("测试收货人改");
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(book->tableArr().at<model::Address>(size_t(row))->is_default) << "the server kept the default";
+  cell = book->tableView()->cellForRowAtIndexPath({0, row});
+  ui::Button* remove = nullptr;
+  for (auto& v : cell->contentView()->viewWithTag(MyAddressTVC::kCardTag)->subviews())
+    if (auto* b = dynamic_cast<ui::Button*>(v.get()); b && b->titleForState(ui::ControlStateNormal) == "删除") remove = b;
+  ASSERT_TRUE(remove && driver().tap(*remove));
+  wait();
+  EXPECT_EQ(book->tableArr().size(), seeded);
+  EXPECT_EQ(serverAddresses().size(), seeded);
+}
+
+TEST_F(SandboxRoadsTest, TheProfileIsUpdatedAndTheNewAvatarIsServed) {
+  signInDemo();
+  auto images = std::make_shared<services::FakeImageSource>();
+  images->availableSources = {services::ImagePickerSourceType::PhotoLibrary};
+  services::ImageSource::setShared(images);
+  auto profile = kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped);
+  showScreen(profile);
+  ASSERT_TRUE(driver().typeText(*profile->nikeField, "新"));
+  ASSERT_TRUE(driver().tapText("更新"));
+  wait();
+  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Success);
+  const std::string name = model::User::currentUser()->name.value_or("");
+  EXPECT_EQ(name.substr(name.size() - 3), "新");
+  auto member = sandbox().post("/app/member/member_data", {{"id", "1"}}).json["member"];
+  EXPECT_EQ(member["name"], name);
+
+  const std::string oldHead = member.value("head_img", "");
+  ASSERT_TRUE(driver().tapRow(*profile->tableView(), {0, 0}));
+  ASSERT_TRUE(driver().tapPopupButton("从相册中选取"));
+  auto photo = std::make_shared<base::Bitmap>(600, 400, base::Rgba{30, 160, 200, 255});
+  ASSERT_TRUE(images->finishPick(ui::Image::withBitmap(photo)));
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("确定"));
+  driver().advance(1);
+  wait();
+  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Success) << driver().hudStatus().value_or("");
+  member = sandbox().post("/app/member/member_data", {{"id", "1"}}).json["member"];
+  const std::string newHead = member.value("head_img", "");
+  EXPECT_NE(newHead, oldHead);
+  auto served = sandbox().get("/member_header/" + newHead);
+  EXPECT_EQ(served.status, 200);
+  EXPECT_FALSE(served.body.empty());
+  services::ImageSource::setShared(nullptr);
+}
+
+}  // namespace
+}  // namespace account
