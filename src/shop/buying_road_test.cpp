@@ -107,6 +107,38 @@ TEST_F(BuyingRoadTest, ALocalSpecialtyGoesFromDetailThroughTheCartToAPaidOrder) 
   EXPECT_TRUE(driver->isTextVisible("已付款"));
 }
 
+TEST_F(BuyingRoadTest, TheCashCartIsPaidWithWeChatAndTheOrderListShowsItPaid) {
+  logIn();
+  addToCart(*goodsModelsOfType("826")[3]->_id, 2);
+  nav = showStack({ui::make<kit::QUVC>()}, kit::ScreenRegistry::shared().cart(std::nullopt));
+  auto cart = top<MyCartTVC>();
+  ASSERT_TRUE(waitFor([&] { driver->advance(0.1); return cart->tableArr().size() == 1; }));
+  settleLoads();
+  ASSERT_TRUE(driver->tap(*cart->aView()->subviews()[0]));  // 全选
+  ASSERT_TRUE(driver->tapText("去结算"));
+  auto submit = top<OrderSubmitVC>();
+  ASSERT_TRUE(submit);
+  ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
+  settleLoads();
+  ASSERT_TRUE(driver->tapText("提交订单"));
+  auto pay = top<OrderPayTypeVC>();
+  ASSERT_TRUE(pay);
+  ASSERT_TRUE(driver->tapText("微信支付"));
+  ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
+  driver->advance(0.3);
+  // WeChat's result reaches no screen: the payment screen stays while the provider takes the payment.
+  ASSERT_TRUE(waitFor([&] { return orders()["orders"][0].value("pay_status", "") == "已付款"; }));
+  driver->advance(1);
+  EXPECT_EQ(top<OrderPayTypeVC>(), pay);
+
+  nav->pushViewController(kit::ScreenRegistry::shared().orderList(), false);
+  driver->advance(0.2);
+  auto list = top<OrderTVC>();
+  ASSERT_TRUE(waitFor([&] { return !list->tableIsReloading() && !list->tableArr().empty(); }));
+  EXPECT_EQ(list->tableArr().at<model::OrderThumb>(0)->pay_status, "已付款");
+  EXPECT_EQ(requestsTo("pay/wechat"), 1u);
+}
+
 TEST_F(BuyingRoadTest, AFlashSaleGoesStraightToConfirmationAndIsPaid) {
   logIn();
   std::shared_ptr<model::GoodsThumb> open;
