@@ -74,7 +74,7 @@ bool ScrollView::panShouldBegin(Point translation) {
   // Content that fits does not scroll (unless it bounces anyway): the drag is left to the views
   // around it, such as the list a short text view stands in.
   const Size f = frame().size;
-  return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom > f.height ||
+  return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom + barBottomInset_ > f.height ||
          contentSize_.width + contentInset_.left + contentInset_.right > f.width;
 }
 
@@ -90,13 +90,19 @@ void ScrollView::setContentInset(EdgeInsets inset) {
   if (!dragging_) setContentOffset(clamped(contentOffset()));
 }
 
+void ScrollView::setBarBottomInset(double inset) {
+  if (inset == barBottomInset_) return;
+  barBottomInset_ = inset;
+  if (!dragging_) setContentOffset(clamped(contentOffset()));
+}
+
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
 
 Point ScrollView::maximumContentOffset() const {
   Size b = frame().size;
   Point min = minimumContentOffset();
   return {std::max(min.x, contentSize_.width + contentInset_.right - b.width),
-          std::max(min.y, contentSize_.height + contentInset_.bottom - b.height)};
+          std::max(min.y, contentSize_.height + contentInset_.bottom + barBottomInset_ - b.height)};
 }
 
 Point ScrollView::clamped(Point offset) const {

@@ -41,6 +41,10 @@ class ScrollView : public View, public GestureRecognizerDelegate {
   Point contentOffset() const { return bounds().origin; }
   void setContentOffset(Point offset, bool animated = false);
   EdgeInsets contentInset() const { return contentInset_; }
+  // Room a bar lying over the bottom of the screen takes (the view controller sets it, as the platform's
+  // automatic insets do); kept apart from contentInset, so a screen that sets its own insets keeps it.
+  double barBottomInset() const { return barBottomInset_; }
+  void setBarBottomInset(double inset);
   void setContentInset(EdgeInsets inset);
   // The smallest and largest offsets the content allows.
   Point minimumContentOffset() const;
@@ -98,6 +102,7 @@ class ScrollView : public View, public GestureRecognizerDelegate {
   std::shared_ptr<RefreshFooter> footer_;
   Size contentSize_;
   EdgeInsets contentInset_;
+  double barBottomInset_ = 0;
   Point dragStartOffset_;
   bool scrollEnabled_ = true;
   bool bounces_ = true;

@@ -132,6 +132,9 @@ void TabBarController::viewWillLayoutSubviews() {
   // Content runs under a translucent bar, and to the bottom when the bar is hidden.
   double height = hidden || bar->isTranslucent() ? b.height() : b.height() - TabBar::kHeight;
   if (ViewController* s = selectedViewController(); s && s->isViewLoaded()) s->view()->setFrame({0, 0, b.width(), height});
+  // The screen shown under a translucent bar scrolls its end out from under it.
+  ViewController* shown = nav ? nav->topViewController() : selectedViewController();
+  if (shown && shown->isViewLoaded()) shown->setBottomBarOverlap(!hidden && bar->isTranslucent() ? TabBar::kHeight : 0);
 }
 
 }  // namespace ui

@@ -642,7 +642,7 @@ void TableView::scrollToRowAtIndexPath(IndexPath ip, TableViewScrollPosition pos
     case TableViewScrollPosition::None: scrollRectToVisible(rect, animated); return;
     case TableViewScrollPosition::Top: offset.y = rect.minY() - contentInset().top; break;
     case TableViewScrollPosition::Middle: offset.y = rect.midY() - h / 2; break;
-    case TableViewScrollPosition::Bottom: offset.y = rect.maxY() - h + contentInset().bottom; break;
+    case TableViewScrollPosition::Bottom: offset.y = rect.maxY() - h + contentInset().bottom + barBottomInset(); break;
   }
   Point min = minimumContentOffset(), max = maximumContentOffset();
   setContentOffset({offset.x, std::clamp(offset.y, min.y, max.y)}, animated);

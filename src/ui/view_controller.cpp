@@ -5,6 +5,7 @@
 #include "ui/application.h"
 #include "ui/device.h"
 #include "ui/navigation_controller.h"
+#include "ui/scroll_view.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/window.h"
 
@@ -250,6 +251,13 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     }
     if (completion) completion();
   });
+}
+
+void ViewController::setBottomBarOverlap(double overlap) {
+  if (!view_) return;
+  auto* scroll = dynamic_cast<ScrollView*>(view_.get());
+  if (!scroll && !view_->subviews().empty()) scroll = dynamic_cast<ScrollView*>(view_->subviews().front().get());
+  if (scroll) scroll->setBarBottomInset(overlap);
 }
 
 }  // namespace ui

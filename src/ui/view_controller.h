@@ -101,6 +101,12 @@ class ViewController : public Object {
 
   static constexpr double kTransitionDuration = 0.35;
 
+  // The platform's automatic scroll-view insets: a bar lying translucent over the bottom of this screen
+  // (the tab bar) gives the screen's scroll view (its root view, or else the root's first subview) that
+  // much room below its content, so the end can be scrolled out from under it. Called by the container
+  // with the overlap it has now.
+  void setBottomBarOverlap(double overlap);
+
  protected:
   // The children that appear and disappear with this controller: all of them unless a container says.
   virtual std::vector<ViewController*> appearingChildren() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/navigation_controller.h"
+#include "ui/scroll_view.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/testing/driver.h"
 
@@ -235,6 +236,41 @@ TEST_F(ControllerTest, ScreensStartBelowAnOpaqueBarAndAboveAnOpaqueTabBar) {
   nav->setNavigationBarHidden(true);
   driver.settle();
   EXPECT_EQ(a->view()->frame(), (Rect{0, 0, 375, 618}));
+}
+
+// A screen whose content is a scroll view, as the base scroll screen builds it.
+class ScrollingScreen : public ViewController {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    scroll = make<ScrollView>(view()->bounds());
+    view()->addSubview(scroll);
+  }
+  std::shared_ptr<ScrollView> scroll;
+};
+
+TEST_F(ControllerTest, AScrollViewScrollsItsEndOutFromUnderATranslucentTabBar) {
+  auto root = make<ScrollingScreen>();
+  auto nav = make<NavigationController>(root);
+  auto tabs = make<TabBarController>();
+  tabs->setViewControllers({nav});
+  driver.show(tabs);
+  root->scroll->setContentSize({375, 1000});
+  root->scroll->setContentInset({0, 0, 10, 0});  // the screen's own inset stays beside the bar's
+  driver.settle();
+  EXPECT_EQ(root->scroll->barBottomInset(), TabBar::kHeight);
+  EXPECT_EQ(root->scroll->maximumContentOffset().y, 1000 + 10 + TabBar::kHeight - 667);
+  auto pushed = make<ScrollingScreen>();
+  pushed->setHidesBottomBarWhenPushed(true);
+  nav->pushViewController(pushed, false);
+  driver.settle();
+  EXPECT_EQ(pushed->scroll->barBottomInset(), 0) << "no bar over a screen that hides it";
+  nav->popViewControllerAnimated(false);
+  tabs->tabBar()->setTranslucent(false);
+  tabs->view()->setNeedsLayout();
+  driver.settle();
+  EXPECT_EQ(root->scroll->barBottomInset(), 0) << "an opaque bar ends above the screen";
+  EXPECT_EQ(root->scroll->contentInset().bottom, 10);
 }
 
 TEST_F(ControllerTest, MemoryWarningReachesEveryScreenMadeWithMake) {
