@@ -5,6 +5,7 @@
 #include "account/register1_vc.h"
 #include "account/test_support.h"
 #include "account/user_info_tvc.h"
+#include "api/api_client.h"
 
 namespace account {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the account screen tests share: a temporary home and store, the API client on a recording
-// transport, the registry with the account screens, and a driver showing a navigation stack.
+// What the account screen tests share: the screen fixture on its recording transport, the registry with
+// the account screens, a signed-in member of known details, and a stack under an opaque bar.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "account/register.h"
-#include "api/api_client.h"
 #include "base/http/recording_transport.h"
-#include "base/testing/temp_home.h"
+#include "kit/screens.h"
+#include "kit/testing/screen_fixture.h"
 #include "model/mapping.h"
-#include "model/store.h"
 #include "model/user.h"
 #include "ui/navigation_controller.h"
 #include "ui/testing/driver.h"
@@ -27,22 +26,9 @@ inline nlohmann::json demoMember() {
           {"head_img", ""}, {"gender", "女"}, {"birthday", "1990-05-01"}};
 }
 
-class AccountScreenTest : public ::testing::Test {
+class AccountScreenTest : public kit::testing::ScreenTest {
  protected:
-  void SetUp() override {
-    home.setSetting("signingKey", "0123456789ABCDEF0123456789ABCDEF");
-    home.setSetting("apiBaseURL", "http://api.test/app/");
-    model::Store::resetShared();
-    api::APIClient::setTransportForTesting(transport);
-    api::APIClient::sharedClient().setBaseURL("http://api.test/app/");
-    kit::ScreenRegistry::shared().reset();
-    registerAccountScreens(kit::ScreenRegistry::shared());
-  }
-  void TearDown() override {
-    kit::ScreenRegistry::shared().reset();
-    api::APIClient::setTransportForTesting(nullptr);
-    model::Store::resetShared();
-  }
+  void SetUp() override { registerAccountScreens(kit::ScreenRegistry::shared()); }
 
   void signIn() { model::User::updateUserInfo(model::objectFromJSON<model::User>(demoMember())); }
 
@@ -63,9 +49,8 @@ class AccountScreenTest : public ::testing::Test {
   static nlohmann::json refused(const std::string& info = "操作失败") { return {{"status", "n"}, {"info", info}}; }
   static constexpr const char* kTransportText = "网络请示失败，请检查网络";
 
-  base::testing::TempHome home{"account"};
-  ui::testing::Driver driver;
-  std::shared_ptr<base::http::RecordingTransport> transport = std::make_shared<base::http::RecordingTransport>();
+  ui::testing::Driver& driver = ScreenTest::driver();
+  base::http::RecordingTransport* transport = &recording();
   std::shared_ptr<ui::ViewController> caller = ui::make<ui::ViewController>();
   std::shared_ptr<ui::NavigationController> nav = [this] {
     auto n = ui::make<ui::NavigationController>(caller);

@@ -23,11 +23,7 @@ using nlohmann::json;
 class CategoryTest : public ScreenTest {
  protected:
   // As the application shows its stacks: an opaque bar in the theme colour, the screens below it.
-  void show(ui::ViewControllerPtr screen) {
-    auto nav = ScreenTest::show(std::move(screen));
-    UINavigationController_Custom::loadCustomStyleWithColor(*nav, kit::kThemeColor);
-    driver().settle();
-  }
+  void show(ui::ViewControllerPtr screen) { showThemedStack({}, std::move(screen)); }
   template <class T>
   std::shared_ptr<T> top() {
     return std::dynamic_pointer_cast<T>(navigation()->viewControllers().back());

@@ -30,7 +30,7 @@ class NearbyTest : public kit::testing::ScreenTest {
   }
   std::shared_ptr<NearTVC> open() {
     auto tab = ui::make<NearTVC>();
-    UINavigationController_Custom::loadCustomStyleWithColor(*show(tab), kit::kThemeColor);
+    showThemedStack({}, tab);
     driver().advance(0.2);  // the first refresh starts 0.1 s after the tab appears
     return tab;
   }

@@ -17,9 +17,7 @@ class SearchTest : public kit::testing::ScreenTest {
  protected:
   std::shared_ptr<SearchTVC> open() {
     auto screen = ui::make<SearchTVC>();
-    auto nav = show(screen);
-    UINavigationController_Custom::loadCustomStyleWithColor(*nav, kit::kThemeColor);
-    driver().settle();
+    showThemedStack({}, screen);
     return screen;
   }
   void settleRequests() {

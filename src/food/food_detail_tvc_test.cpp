@@ -13,7 +13,7 @@ class FoodMenuTest : public FoodScreenTest {
   std::shared_ptr<FoodDetailTVC> open(const std::string& shopId = "3007") {
     auto menu = kit::QUTVC::initWithStyle<FoodDetailTVC>(ui::TableViewStyle::Plain);
     menu->baseItem()->shop_id = shopId;
-    nav = showStack({ui::make<kit::StandInVC>("美食")}, menu);
+    nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, menu);
     EXPECT_TRUE(waitFor([&] { return ui::ProgressHUD::state() != ui::ProgressHUD::State::Status; }));
     return menu;
   }
@@ -46,86 +46,86 @@ class FoodMenuTest : public FoodScreenTest {
 TEST_F(FoodMenuTest, SectionsStartClosedAndOpenOnAHeaderTap) {
   auto menu = open();
   EXPECT_EQ(menu->baseItem()->name, "文昌快餐");
-  EXPECT_TRUE(driver->isTextVisible("文昌快餐"));
+  EXPECT_TRUE(driver().isTextVisible("文昌快餐"));
   EXPECT_EQ(menu->telLable()->numberLabel()->text(), menu->baseItem()->telphone);
   ASSERT_EQ(menu->tableArr().size(), 3u);
   EXPECT_EQ(menu->selectedArr(), (std::vector<std::string>{"0", "1", "2"}));
   EXPECT_EQ(menu->tableView()->numberOfRowsInSection(0), 0);
-  EXPECT_TRUE(driver->isTextVisible("套餐"));
+  EXPECT_TRUE(driver().isTextVisible("套餐"));
   EXPECT_EQ(arrow(*menu, 0), "jiantousou.png");
 
-  ASSERT_TRUE(driver->tap(header(*menu, 0))) << driver->lastFailure();
+  ASSERT_TRUE(driver().tap(header(*menu, 0))) << driver().lastFailure();
   EXPECT_EQ(menu->tableView()->numberOfRowsInSection(0), 4);
   EXPECT_EQ(arrow(*menu, 0), "jiantoufang.png");
-  EXPECT_TRUE(driver->isTextVisible("黄焖鸡米饭\n" + money2(static_cast<float>(dish(*menu, 0, 0)->price)) + "元/份"));
-  ASSERT_TRUE(driver->tap(header(*menu, 0)));
+  EXPECT_TRUE(driver().isTextVisible("黄焖鸡米饭\n" + money2(static_cast<float>(dish(*menu, 0, 0)->price)) + "元/份"));
+  ASSERT_TRUE(driver().tap(header(*menu, 0)));
   EXPECT_EQ(menu->tableView()->numberOfRowsInSection(0), 0);
   EXPECT_EQ(arrow(*menu, 0), "jiantousou.png");
 
   // The number calls; the shop's line without a number would say so and do nothing.
-  ASSERT_TRUE(driver->tap(*menu->telLable()->numberLabel()));
-  ASSERT_EQ(driver->openedURLs().size(), 1u);
-  EXPECT_EQ(driver->openedURLs().back(), "telprompt://" + *menu->baseItem()->telphone);
+  ASSERT_TRUE(driver().tap(*menu->telLable()->numberLabel()));
+  ASSERT_EQ(driver().openedURLs().size(), 1u);
+  EXPECT_EQ(driver().openedURLs().back(), "telprompt://" + *menu->baseItem()->telphone);
   menu->telLable()->setTelphone(std::string("1"));
-  driver->tap(*menu->telLable()->numberLabel());
+  driver().tap(*menu->telLable()->numberLabel());
   menu->telLable()->setTelphone(std::nullopt);
   EXPECT_EQ(menu->telLable()->numberLabel()->text(), "暂无号码");
-  driver->tap(*menu->telLable()->numberLabel());
-  EXPECT_EQ(driver->openedURLs().size(), 1u);
+  driver().tap(*menu->telLable()->numberLabel());
+  EXPECT_EQ(driver().openedURLs().size(), 1u);
 }
 
 TEST_F(FoodMenuTest, TicksAndCountsFollowTheRowTapsAndTheStepper) {
   auto menu = open();
-  driver->tap(header(*menu, 0));
+  driver().tap(header(*menu, 0));
   auto first = dish(*menu, 0, 0);
   ASSERT_EQ(first->num, 0);
   EXPECT_EQ(count(*menu, 0, 0), "已选0份");
   EXPECT_EQ(tick(*menu, 0, 0), "cellSelectNo.png");
 
-  ASSERT_TRUE(driver->tapRow(*menu->tableView(), {0, 0}));
+  ASSERT_TRUE(driver().tapRow(*menu->tableView(), {0, 0}));
   EXPECT_EQ(first->num, 1);
   EXPECT_EQ(count(*menu, 0, 0), "已选1份");
   EXPECT_EQ(tick(*menu, 0, 0), "cellSelectYes.png");
-  ASSERT_TRUE(driver->tap(*cell(*menu, 0, 0)->stepper()->plusButton()));
+  ASSERT_TRUE(driver().tap(*cell(*menu, 0, 0)->stepper()->plusButton()));
   EXPECT_EQ(first->num, 2);
   EXPECT_EQ(count(*menu, 0, 0), "已选2份");
-  driver->tapRow(*menu->tableView(), {0, 0});  // untick: the count stays in the dish
+  driver().tapRow(*menu->tableView(), {0, 0});  // untick: the count stays in the dish
   EXPECT_EQ(first->num, 2);
   EXPECT_EQ(count(*menu, 0, 0), "已选0份");
-  driver->tapRow(*menu->tableView(), {0, 0});
+  driver().tapRow(*menu->tableView(), {0, 0});
   EXPECT_EQ(count(*menu, 0, 0), "已选2份");
 
   // An unticked dish: the stepper never goes below 1, and the count shows once it is ticked.
   auto second = dish(*menu, 0, 1);
-  ASSERT_TRUE(driver->tap(*cell(*menu, 0, 1)->stepper()->minusButton()));
+  ASSERT_TRUE(driver().tap(*cell(*menu, 0, 1)->stepper()->minusButton()));
   EXPECT_EQ(second->num, 1);
-  driver->tap(*cell(*menu, 0, 1)->stepper()->plusButton());
-  driver->tap(*cell(*menu, 0, 1)->stepper()->plusButton());
+  driver().tap(*cell(*menu, 0, 1)->stepper()->plusButton());
+  driver().tap(*cell(*menu, 0, 1)->stepper()->plusButton());
   EXPECT_EQ(second->num, 3);
   EXPECT_EQ(count(*menu, 0, 1), "已选0份");
-  driver->tapRow(*menu->tableView(), {0, 1});
+  driver().tapRow(*menu->tableView(), {0, 1});
   EXPECT_EQ(count(*menu, 0, 1), "已选3份");
 }
 
 TEST_F(FoodMenuTest, AddingStoresTheTickedDishesAndMergesTheNextAdd) {
   auto menu = open();
-  ASSERT_TRUE(driver->tapText("加入购物车"));
-  EXPECT_EQ(driver->hudStatus(), "请选选择菜品");
+  ASSERT_TRUE(driver().tapText("加入购物车"));
+  EXPECT_EQ(driver().hudStatus(), "请选选择菜品");
 
-  driver->tap(header(*menu, 0));
-  driver->tapRow(*menu->tableView(), {0, 0});
-  driver->tap(*cell(*menu, 0, 0)->stepper()->plusButton());  // 2 portions
-  driver->tapRow(*menu->tableView(), {0, 2});                // 1 portion
+  driver().tap(header(*menu, 0));
+  driver().tapRow(*menu->tableView(), {0, 0});
+  driver().tap(*cell(*menu, 0, 0)->stepper()->plusButton());  // 2 portions
+  driver().tapRow(*menu->tableView(), {0, 2});                // 1 portion
 
   // Nobody signed in: the login gate, nothing stored.
-  ASSERT_TRUE(driver->tapText("加入购物车"));
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapText("加入购物车"));
+  driver().advance(1);
   EXPECT_NE(nav->topViewController(), menu.get());
   EXPECT_TRUE(cartRows().empty());
-  driver->tapBack();
-  driver->advance(1);
+  driver().tapBack();
+  driver().advance(1);
 
-  logIn();
+  signInDemo();
   // Rows that must stay as they are: another member's and another shop's, of the same dish.
   auto foreign = std::make_shared<model::FoodGoods>(*dish(*menu, 0, 0));
   foreign->memberId = "999";
@@ -136,8 +136,8 @@ TEST_F(FoodMenuTest, AddingStoresTheTickedDishesAndMergesTheNextAdd) {
   otherShop->shopId = "3001";
   model::Store::shared().insert(model::Models<model::FoodGoods>{foreign, otherShop});
 
-  ASSERT_TRUE(driver->tapText("加入购物车"));
-  EXPECT_EQ(driver->hudStatus(), "添加成功！");
+  ASSERT_TRUE(driver().tapText("加入购物车"));
+  EXPECT_EQ(driver().hudStatus(), "添加成功！");
   auto mine = model::Store::shared().query<model::FoodGoods>({{"memberId", memberId()}, {"shopId", "3007"}});
   ASSERT_EQ(mine.size(), 2u);
   EXPECT_EQ(mine[0]->goods_id, dish(*menu, 0, 0)->goods_id);
@@ -146,7 +146,7 @@ TEST_F(FoodMenuTest, AddingStoresTheTickedDishesAndMergesTheNextAdd) {
   EXPECT_EQ(mine[1]->goods_id, dish(*menu, 0, 2)->goods_id);
   EXPECT_EQ(mine[1]->num, 1);
 
-  ASSERT_TRUE(driver->tapText("加入购物车"));
+  ASSERT_TRUE(driver().tapText("加入购物车"));
   mine = model::Store::shared().query<model::FoodGoods>({{"memberId", memberId()}, {"shopId", "3007"}});
   ASSERT_EQ(mine.size(), 2u);
   EXPECT_EQ(mine[0]->num, 4);
@@ -157,7 +157,7 @@ TEST_F(FoodMenuTest, AddingStoresTheTickedDishesAndMergesTheNextAdd) {
 }
 
 TEST_F(FoodMenuTest, ADishListedInTwoCategoriesBecomesOneRow) {
-  logIn();
+  signInDemo();
   auto menu = open();
   // The same dish again in a category of its own, as a menu may list a favourite twice.
   auto again = std::make_shared<model::FoodCate>();
@@ -166,11 +166,11 @@ TEST_F(FoodMenuTest, ADishListedInTwoCategoriesBecomesOneRow) {
   again->goods = model::Models<model::FoodGoods>{copy};
   menu->tableArr().push_back(again);
   menu->tableView()->reloadData();
-  driver->settle();
-  driver->tap(header(*menu, 0));
-  driver->tapRow(*menu->tableView(), {0, 0});  // ticks both: the tick is the dish id
+  driver().settle();
+  driver().tap(header(*menu, 0));
+  driver().tapRow(*menu->tableView(), {0, 0});  // ticks both: the tick is the dish id
   copy->num = 3;
-  ASSERT_TRUE(driver->tapText("加入购物车"));
+  ASSERT_TRUE(driver().tapText("加入购物车"));
   auto rows = cartRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]->num, 4);
@@ -183,19 +183,19 @@ TEST_F(FoodMenuTest, TheCartButtonPassesTheLoginGate) {
     return ui::ViewControllerPtr(ui::make<kit::StandInVC>("确认订单"));
   });
   auto menu = open();
-  ASSERT_TRUE(driver->tapText("购物车"));
+  ASSERT_TRUE(driver().tapText("购物车"));
   EXPECT_FALSE(opened);
-  driver->tapBack();
-  driver->advance(1);
-  logIn();
-  ASSERT_TRUE(driver->tapText("购物车"));
+  driver().tapBack();
+  driver().advance(1);
+  signInDemo();
+  ASSERT_TRUE(driver().tapText("购物车"));
   EXPECT_EQ(opened, "972");
 }
 
 TEST_F(FoodMenuTest, AFailedLoadShowsTheNetworkMessageAndKeepsTheEntry) {
-  sb().setFault({{"path", "/api/qvtm_app_api/getShopsInfo"}, {"kind", "http500"}});
+  sandbox().setFault({{"path", "/api/qvtm_app_api/getShopsInfo"}, {"kind", "http500"}});
   auto menu = open();
-  EXPECT_EQ(driver->hudStatus(), std::string(api::kNetworkFailureText));
+  EXPECT_EQ(driver().hudStatus(), std::string(api::kNetworkFailureText));
   EXPECT_EQ(menu->nameLable()->text(), "暂无");
   EXPECT_EQ(menu->addressLable()->text(), "暂无");
   EXPECT_TRUE(menu->tableArr().empty());
@@ -208,10 +208,10 @@ TEST_F(FoodMenuTest, APoppedMenuIsDestroyedOnceItsRequestEnds) {
     auto menu = kit::QUTVC::initWithStyle<FoodDetailTVC>(ui::TableViewStyle::Plain);
     menu->baseItem()->shop_id = "3007";
     weak = menu;
-    nav = showStack({ui::make<kit::StandInVC>("美食")}, menu);
-    driver->tapBack();
+    nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, menu);
+    driver().tapBack();
   }
-  driver->advance(1);
+  driver().advance(1);
   ASSERT_TRUE(waitFor([&] { return weak.expired(); }));
 }
 

@@ -43,7 +43,7 @@ class FoodOrderTest : public FoodScreenTest {
     way->setFoodArr(std::move(rows));
     way->setShopId(std::nullopt);  // the cart hands on shop fields that nothing fills
     way->setShopName(std::nullopt);
-    nav = showStack({ui::make<kit::StandInVC>("美食"), ui::make<kit::StandInVC>("确认订单")}, way);
+    nav = showThemedStack({ui::make<kit::StandInVC>("美食"), ui::make<kit::StandInVC>("确认订单")}, way);
     return way;
   }
   template <class T>
@@ -52,10 +52,10 @@ class FoodOrderTest : public FoodScreenTest {
   }
   bool settleOn(const std::function<bool()>& cond) {
     bool ok = waitFor([&] {
-      driver->advance(0.4);
+      driver().advance(0.4);
       return cond();
     });
-    driver->advance(1);
+    driver().advance(1);
     return ok;
   }
 
@@ -63,12 +63,12 @@ class FoodOrderTest : public FoodScreenTest {
 };
 
 TEST_F(FoodOrderTest, TakeawayThroughPaymentWithTheOrderNote) {
-  logIn();
+  signInDemo();
   auto way = openWay(wenchang());
   EXPECT_EQ(way->totalLable()->text(), "￥28.00");
-  ASSERT_TRUE(driver->tapText("外卖送餐"));
+  ASSERT_TRUE(driver().tapText("外卖送餐"));
   ASSERT_TRUE(settleOn([&] { return top<FoodOrderSubmitVC>() != nullptr; }));
-  EXPECT_EQ(requestsTo("shopOpen").back().value("goodsid", ""), "300710,300711");
+  EXPECT_EQ(loggedRequests("shopOpen").back().value("goodsid", ""), "300710,300711");
 
   auto* submit = top<FoodOrderSubmitVC>();
   ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
@@ -76,100 +76,100 @@ TEST_F(FoodOrderTest, TakeawayThroughPaymentWithTheOrderNote) {
   EXPECT_EQ(submit->goodsPriceLable()->text(), "￥28.00");
   EXPECT_EQ(submit->peopleNameLable()->text(), "收件人:" + submit->currentAddress()->name.value_or(""));
   // The panel opens the address book; coming back fetches the default address again.
-  size_t fetched = requestsTo("address/default_address").size();
-  ASSERT_TRUE(driver->tap(*submit->peopleAddressLable()));
-  driver->advance(1);
+  size_t fetched = loggedRequests("address/default_address").size();
+  ASSERT_TRUE(driver().tap(*submit->peopleAddressLable()));
+  driver().advance(1);
   EXPECT_EQ(nav->topViewController()->title(), "收货地址");
-  driver->tapBack();
-  ASSERT_TRUE(settleOn([&] { return requestsTo("address/default_address").size() > fetched; }));
-  ASSERT_TRUE(driver->typeText(*submit->noteTextView(), "少辣")) << driver->lastFailure();
+  driver().tapBack();
+  ASSERT_TRUE(settleOn([&] { return loggedRequests("address/default_address").size() > fetched; }));
+  ASSERT_TRUE(driver().typeText(*submit->noteTextView(), "少辣")) << driver().lastFailure();
   submit->noteTextView()->endEditing(true);
 
   // Backing out of payment keeps the cart.
-  ASSERT_TRUE(driver->tapText("确认下单并支付"));
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  driver().advance(1);
   ASSERT_TRUE(top<shop::OrderPayTypeVC>());
   EXPECT_EQ(top<shop::OrderPayTypeVC>()->money(), 28.0f);
   EXPECT_EQ(storedRows(), 2u);
-  driver->tapBack();
+  driver().tapBack();
   ASSERT_TRUE(settleOn([&] { return top<FoodOrderSubmitVC>() != nullptr; }));
   EXPECT_EQ(storedRows(), 2u);
 
   // A refused order keeps it too.
-  sb().setFault({{"path", "/app/order/cate_order"}, {"kind", "status_n"}, {"info", "暂停接单"}, {"count", 1}});
-  ASSERT_TRUE(driver->tapText("确认下单并支付"));
-  driver->advance(1);
-  ASSERT_TRUE(driver->tapText("支付宝支付"));
+  sandbox().setFault({{"path", "/app/order/cate_order"}, {"kind", "status_n"}, {"info", "暂停接单"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitForHud("暂停接单"));
   EXPECT_EQ(storedRows(), 2u);
 
   // Paid: the order exists, its rows leave the cart and three screens leave the stack.
-  ASSERT_TRUE(driver->tapText("支付宝支付"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitFor([&] { return storedRows() == 0; }));
-  auto sent = requestsTo("order/cate_order").back();
+  auto sent = loggedRequests("order/cate_order").back();
   EXPECT_EQ(sent.value("note", ""),
             "文昌快餐: 黄焖鸡米饭 * 12.50元/份 * 2份 , 卤肉饭 * 3.00元/份 * 1份  合计：28.00元\n\n\n备注：少辣");
   EXPECT_EQ(sent.value("money", ""), "28.00");
   EXPECT_EQ(sent.value("addressid", ""), submit->currentAddress()->iD.value_or("?"));
   ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 2; }));
   EXPECT_EQ(nav->topViewController()->title(), "确认订单");
-  auto orders = server("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
 }
 
 TEST_F(FoodOrderTest, AClosedShopIsRefusedAndNothingIsPushed) {
-  logIn();
+  signInDemo();
   auto way = openWay(cart("3012", "竹里私房菜", {{"301210", "红烧肉", 30, 1}}));
-  ASSERT_TRUE(driver->tapText("外卖送餐"));
+  ASSERT_TRUE(driver().tapText("外卖送餐"));
   ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Error; }));
   EXPECT_EQ(nav->topViewController(), way.get());
-  EXPECT_EQ(requestsTo("shopOpen").back().value("goodsid", ""), "301210");
+  EXPECT_EQ(loggedRequests("shopOpen").back().value("goodsid", ""), "301210");
   EXPECT_EQ(storedRows(), 1u);
 
   // A failed check says so and pushes nothing either.
-  sb().setFault({{"path", "/api/qvtm_app_api/shopOpen"}, {"kind", "http500"}});
-  driver->advance(5);
-  ASSERT_TRUE(driver->tapText("外卖送餐"));
+  sandbox().setFault({{"path", "/api/qvtm_app_api/shopOpen"}, {"kind", "http500"}});
+  driver().advance(5);
+  ASSERT_TRUE(driver().tapText("外卖送餐"));
   ASSERT_TRUE(waitForHud(api::kNetworkFailureText));
   EXPECT_EQ(nav->topViewController(), way.get());
 }
 
 TEST_F(FoodOrderTest, NothingSettledIsRefusedOnBothRoads) {
-  logIn();
+  signInDemo();
   auto way = openWay({});
   EXPECT_EQ(way->totalLable()->text(), "￥0.00");
   for (const char* road : {"外卖送餐", "预约订餐"}) {
-    ASSERT_TRUE(driver->tapText(road));
-    driver->advance(1);
-    EXPECT_EQ(driver->hudStatus(), "请选选择美食");
+    ASSERT_TRUE(driver().tapText(road));
+    driver().advance(1);
+    EXPECT_EQ(driver().hudStatus(), "请选选择美食");
     EXPECT_EQ(nav->topViewController(), way.get());
   }
-  EXPECT_TRUE(requestsTo("shopOpen").empty());
+  EXPECT_TRUE(loggedRequests("shopOpen").empty());
 }
 
 TEST_F(FoodOrderTest, TakeawayWithoutAnAddressDeletesNothing) {
   auto submit = ui::make<FoodOrderSubmitVC>();
-  logIn();
+  signInDemo();
   submit->setFoodArr(wenchang());
   model::User::logout();
-  nav = showStack({ui::make<kit::StandInVC>("美食")}, submit);
+  nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, submit);
   ASSERT_TRUE(waitForHud(api::kLoginFirstText));
   EXPECT_EQ(submit->peopleNameLable()->text(), "收件人:暂无");
-  ASSERT_TRUE(driver->tapText("确认下单并支付"));
-  EXPECT_EQ(driver->hudStatus(), FoodOrderSubmitVC::kNoAddressText);
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  EXPECT_EQ(driver().hudStatus(), FoodOrderSubmitVC::kNoAddressText);
   EXPECT_EQ(nav->topViewController(), submit.get());
   EXPECT_EQ(storedRows(), 2u);
 }
 
 TEST_F(FoodOrderTest, TableReservationThroughPayment) {
-  logIn();
+  signInDemo();
   auto way = openWay(wenchang());
-  ASSERT_TRUE(driver->tapText("预约订餐"));
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapText("预约订餐"));
+  driver().advance(1);
   auto* form = top<FoodTypeYuyueVC>();
   ASSERT_TRUE(form);
-  EXPECT_TRUE(requestsTo("shopOpen").empty());
+  EXPECT_TRUE(loggedRequests("shopOpen").empty());
   // From the cart the shop fields come empty; the dishes' one shop fills them.
   EXPECT_EQ(form->shopId(), "3007");
   EXPECT_EQ(form->shopName(), "文昌快餐");
@@ -186,16 +186,16 @@ TEST_F(FoodOrderTest, TableReservationThroughPayment) {
                         {form->numField().get(), "4", "请输入预约人数"},
                         {form->addressField().get(), "文昌街12号", "请输入地址"}};
   for (const auto& step : steps) {
-    ASSERT_TRUE(driver->tapText("确认下单并支付"));
-    EXPECT_EQ(driver->hudStatus(), step.refusal);
-    ASSERT_TRUE(driver->typeText(*step.field, step.text));
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    EXPECT_EQ(driver().hudStatus(), step.refusal);
+    ASSERT_TRUE(driver().typeText(*step.field, step.text));
     step.field->endEditing(true);
   }
   EXPECT_EQ(storedRows(), 2u);
   std::string time = form->timeField()->text();
-  ASSERT_TRUE(driver->tapText("确认下单并支付"));
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
   ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
-  auto sent = requestsTo("bespeaks/cate_bespeaks").back();
+  auto sent = loggedRequests("bespeaks/cate_bespeaks").back();
   EXPECT_EQ(sent.value("money", ""), "28.00");
   EXPECT_EQ(sent.value("number", ""), "4");
   EXPECT_EQ(sent.value("time", ""), time);
@@ -208,27 +208,27 @@ TEST_F(FoodOrderTest, TableReservationThroughPayment) {
   EXPECT_EQ(pay->money(), 28.0f);
   EXPECT_EQ(storedRows(), 0u);
 
-  ASSERT_TRUE(driver->tapText("微信支付"));
-  ASSERT_TRUE(waitFor([&] { return !requestsTo("bespeaks/buy_bespeak").empty(); }));
-  EXPECT_EQ(requestsTo("bespeaks/buy_bespeak").back().value("pay_type", ""), "2");
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  ASSERT_TRUE(waitFor([&] { return !loggedRequests("bespeaks/buy_bespeak").empty(); }));
+  EXPECT_EQ(loggedRequests("bespeaks/buy_bespeak").back().value("pay_type", ""), "2");
 }
 
 TEST_F(FoodOrderTest, ARefusedReservationKeepsTheCart) {
-  logIn();
-  sb().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "status_n"}, {"info", "今日已约满"}});
+  signInDemo();
+  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "status_n"}, {"info", "今日已约满"}});
   auto form = ui::make<FoodTypeYuyueVC>();
   form->setFoodArr(wenchang());
-  nav = showStack({ui::make<kit::StandInVC>("美食")}, form);
+  nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, form);
   for (auto [field, text] : {std::pair{form->telField(), "13700137000"}, std::pair{form->nameField(), " "},
                              std::pair{form->numField(), "2"}, std::pair{form->addressField(), "文昌街"}}) {
-    driver->typeText(*field, text);
+    driver().typeText(*field, text);
     field->endEditing(true);
   }
-  ASSERT_TRUE(driver->tapText("确认下单并支付"));
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
   ASSERT_TRUE(waitForHud("今日已约满"));
   EXPECT_EQ(nav->topViewController(), form.get());
   EXPECT_EQ(storedRows(), 2u);
-  EXPECT_EQ(requestsTo("bespeaks/cate_bespeaks").back().value("name", ""), " ");
+  EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").back().value("name", ""), " ");
 }
 
 }  // namespace

@@ -11,18 +11,18 @@ class FoodSearchTest : public FoodScreenTest {
  protected:
   std::shared_ptr<FoodSearchInfoTVC> open() {
     auto search = kit::QUTVC::initWithStyle<FoodSearchInfoTVC>(ui::TableViewStyle::Plain);
-    nav = showStack({ui::make<kit::StandInVC>("美食")}, search);
+    nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, search);
     return search;
   }
   void search(FoodSearchInfoTVC& screen, const std::string& word) {
-    ASSERT_TRUE(driver->typeText(*screen.searchBar(), word)) << driver->lastFailure();
-    ASSERT_TRUE(driver->pressReturn());
-    driver->advance(1);
+    ASSERT_TRUE(driver().typeText(*screen.searchBar(), word)) << driver().lastFailure();
+    ASSERT_TRUE(driver().pressReturn());
+    driver().advance(1);
   }
   FoodTVC* topList() { return dynamic_cast<FoodTVC*>(nav->topViewController()); }
   void backTo(FoodSearchInfoTVC& screen) {
-    driver->tapBack();
-    driver->advance(1);
+    driver().tapBack();
+    driver().advance(1);
     ASSERT_EQ(nav->topViewController(), &screen);
   }
   std::vector<std::string> stored() {
@@ -37,12 +37,12 @@ class FoodSearchTest : public FoodScreenTest {
 TEST_F(FoodSearchTest, SearchingKeepsEveryWordAsTypedAndOpensTheListForIt) {
   auto screen = open();
   EXPECT_EQ(screen->title(), "搜索");
-  EXPECT_TRUE(driver->isTextVisible("历史记录"));
-  EXPECT_TRUE(driver->isTextVisible("暂无记录"));
+  EXPECT_TRUE(driver().isTextVisible("历史记录"));
+  EXPECT_TRUE(driver().isTextVisible("暂无记录"));
 
   // An empty bar does nothing.
-  ASSERT_TRUE(driver->typeText(*screen->searchBar(), ""));
-  ASSERT_TRUE(driver->pressReturn());
+  ASSERT_TRUE(driver().typeText(*screen->searchBar(), ""));
+  ASSERT_TRUE(driver().pressReturn());
   EXPECT_EQ(nav->topViewController(), screen.get());
   EXPECT_TRUE(stored().empty());
 
@@ -61,8 +61,8 @@ TEST_F(FoodSearchTest, SearchingKeepsEveryWordAsTypedAndOpensTheListForIt) {
   EXPECT_EQ(stored(), screen->history());
 
   // A tapped word opens its list and changes nothing.
-  ASSERT_TRUE(driver->tapRow(*screen->tableView(), {0, 2}));
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapRow(*screen->tableView(), {0, 2}));
+  driver().advance(1);
   ASSERT_TRUE(topList());
   EXPECT_EQ(topList()->isWillSearchFoodStr(), " 粥 ");
   backTo(*screen);
@@ -83,14 +83,14 @@ TEST_F(FoodSearchTest, DeleteButtonsRemoveTheirOwnWord) {
   };
   auto middle = deleteOf(1);
   ASSERT_TRUE(middle);
-  ASSERT_TRUE(driver->tap(*middle)) << driver->lastFailure();
+  ASSERT_TRUE(driver().tap(*middle)) << driver().lastFailure();
   EXPECT_EQ(screen->history(), (std::vector<std::string>{"甲", "丙"}));
   EXPECT_EQ(stored(), (std::vector<std::string>{"甲", "丙"}));
-  ASSERT_TRUE(driver->tap(*deleteOf(1)));
-  ASSERT_TRUE(driver->tap(*deleteOf(0)));
+  ASSERT_TRUE(driver().tap(*deleteOf(1)));
+  ASSERT_TRUE(driver().tap(*deleteOf(0)));
   EXPECT_TRUE(screen->history().empty());
   EXPECT_TRUE(stored().empty());
-  EXPECT_TRUE(driver->isTextVisible("暂无记录"));
+  EXPECT_TRUE(driver().isTextVisible("暂无记录"));
 }
 
 }  // namespace

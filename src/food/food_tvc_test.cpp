@@ -5,6 +5,7 @@
 #include "food/food_test_fixture.h"
 #include "kit/screens.h"
 #include "merchant/seller_table_view_cell.h"
+#include "model/store.h"
 
 namespace food::testing {
 namespace {
@@ -14,8 +15,8 @@ class FoodTVCTest : public FoodScreenTest {
   std::shared_ptr<FoodTVC> open(std::optional<std::string> keyword = std::nullopt) {
     auto list = kit::QUTVC::initWithStyle<FoodTVC>(ui::TableViewStyle::Plain);
     list->setIsWillSearchFoodStr(keyword);
-    nav = showStack({}, list);
-    driver->advance(0.2);
+    nav = showThemedStack({}, list);
+    driver().advance(0.2);
     EXPECT_TRUE(waitLoaded(*list));
     return list;
   }
@@ -25,12 +26,12 @@ class FoodTVCTest : public FoodScreenTest {
   // Picks an entry of the drop-down menu as the member does: open the column, tap the entry.
   void pick(FoodTVC& list, int column, int row) {
     list.menuView()->tapColumn(column);
-    driver->settle();
+    driver().settle();
     ASSERT_TRUE(list.menuView()->listView());
-    ASSERT_TRUE(driver->tapRow(*list.menuView()->listView(), {0, row})) << driver->lastFailure();
+    ASSERT_TRUE(driver().tapRow(*list.menuView()->listView(), {0, row})) << driver().lastFailure();
   }
-  size_t shopRequests() { return requestsTo("getShops").size(); }
-  nlohmann::json lastShopRequest() { return requestsTo("getShops").back(); }
+  size_t shopRequests() { return loggedRequests("getShops").size(); }
+  nlohmann::json lastShopRequest() { return loggedRequests("getShops").back(); }
 
   std::shared_ptr<ui::NavigationController> nav;
 };
@@ -47,7 +48,7 @@ TEST_F(FoodTVCTest, CategoriesComeFromTheStoreAtOnceThenFromTheReply) {
   auto list = kit::QUTVC::initWithStyle<FoodTVC>(ui::TableViewStyle::Plain);
   list->view();  // loaded: the stored names are there before any reply can be
   EXPECT_EQ(list->classArr(1), (std::vector<std::string>{"分类", "旧甲", "旧乙", "旧丙"}));
-  showStack({}, list);
+  showThemedStack({}, list);
   ASSERT_TRUE(waitFor([&] { return list->classArr(1).size() == 7; }));
   EXPECT_EQ(list->classArr(1),
             (std::vector<std::string>{"分类", "中餐", "快餐简餐", "火锅烧烤", "面馆粥铺", "甜品饮品", "异国料理"}));
@@ -116,18 +117,18 @@ TEST_F(FoodTVCTest, GroupBuySegmentListsMerchantsAndKeepsThePicksForTheShops) {
   pick(*list, 3, 1);
   ASSERT_TRUE(waitFor([&] { return lastShopRequest().value("sort", "") == "renqi" && !list->tableIsReloading(); }));
 
-  ASSERT_TRUE(driver->tapText(" 团购 ")) << driver->lastFailure();
+  ASSERT_TRUE(driver().tapText(" 团购 ")) << driver().lastFailure();
   EXPECT_EQ(list->typeIndex(), 1);
   EXPECT_TRUE(list->menuView()->isHidden());
   ASSERT_TRUE(waitFor([&] { return !list->tableArr().all<model::Seller>().empty() && !list->tableIsReloading(); }));
-  EXPECT_EQ(requestsTo("bespeaks/seller").back().value("bespeakid", ""), "972");
-  EXPECT_TRUE(driver->isTextVisible(*list->tableArr().at<model::Seller>(0)->name));
+  EXPECT_EQ(loggedRequests("bespeaks/seller").back().value("bespeakid", ""), "972");
+  EXPECT_TRUE(driver().isTextVisible(*list->tableArr().at<model::Seller>(0)->name));
 
   // The number is the server's text: shown as it is, never read as markup; none shows "暂无".
   list->tableArr().at<model::Seller>(0)->mobile = "<thumb>1</thumb>";
   list->tableArr().at<model::Seller>(1)->mobile = "";
   list->tableView()->reloadData();
-  driver->settle();
+  driver().settle();
   auto telOf = [&](int row) {
     auto cell = std::dynamic_pointer_cast<merchant::SellerTableViewCell>(list->tableView()->cellForRowAtIndexPath({0, row}));
     return cell ? cell->telLable()->plainText() : std::string("?");
@@ -135,18 +136,18 @@ TEST_F(FoodTVCTest, GroupBuySegmentListsMerchantsAndKeepsThePicksForTheShops) {
   EXPECT_EQ(telOf(0), " <thumb>1</thumb>");
   EXPECT_EQ(telOf(1), " 暂无");
 
-  ASSERT_TRUE(driver->tapRow(*list->tableView(), {0, 0})) << driver->lastFailure();
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), {0, 0})) << driver().lastFailure();
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened, list->tableArr().at<model::Seller>(0));
   EXPECT_EQ(openedType, "972");
-  driver->tapBack();
-  driver->advance(1);
+  driver().tapBack();
+  driver().advance(1);
 
   // Tapping the selected segment does nothing; going back to the shops reloads them with the sort.
-  size_t before = requestsTo("bespeaks/seller").size() + shopRequests();
-  ASSERT_TRUE(driver->tapText(" 团购 "));
-  EXPECT_EQ(requestsTo("bespeaks/seller").size() + shopRequests(), before);
-  ASSERT_TRUE(driver->tapText(" 点餐 "));
+  size_t before = loggedRequests("bespeaks/seller").size() + shopRequests();
+  ASSERT_TRUE(driver().tapText(" 团购 "));
+  EXPECT_EQ(loggedRequests("bespeaks/seller").size() + shopRequests(), before);
+  ASSERT_TRUE(driver().tapText(" 点餐 "));
   EXPECT_FALSE(list->menuView()->isHidden());
   ASSERT_TRUE(waitFor([&] { return !list->tableArr().all<model::Shop>().empty() && !list->tableIsReloading(); }));
   EXPECT_EQ(lastShopRequest().value("sort", ""), "renqi");
@@ -156,10 +157,10 @@ TEST_F(FoodTVCTest, AShopRowOpensItsMenu) {
   auto list = open();
   auto shop = list->tableArr().at<model::Shop>(0);
   ASSERT_TRUE(shop);
-  EXPECT_TRUE(driver->isTextVisible(*shop->name));
-  EXPECT_TRUE(driver->isTextVisible(*shop->telphone));
-  ASSERT_TRUE(driver->tapRow(*list->tableView(), {0, 0}));
-  driver->advance(1);
+  EXPECT_TRUE(driver().isTextVisible(*shop->name));
+  EXPECT_TRUE(driver().isTextVisible(*shop->telphone));
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), {0, 0}));
+  driver().advance(1);
   auto* menu = dynamic_cast<FoodDetailTVC*>(nav->topViewController());
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->baseItem()->shop_id, shop->shop_id);
@@ -172,21 +173,21 @@ TEST_F(FoodTVCTest, KeywordModeHasNoSegmentsMenuOrSearchAndSendsTheWord) {
   EXPECT_FALSE(list->menuView());
   EXPECT_FALSE(list->navigationItem().rightBarButtonItem());
   EXPECT_EQ(lastShopRequest().value("keyword", ""), "面");
-  EXPECT_TRUE(requestsTo("getScates").empty());
+  EXPECT_TRUE(loggedRequests("getScates").empty());
   for (const auto& shop : list->tableArr().all<model::Shop>()) EXPECT_NE(shop->name->find("面"), std::string::npos);
 }
 
 TEST_F(FoodTVCTest, FailuresShowTheMergeMessage) {
-  sb().setFault({{"path", "/api/qvtm_app_api/getShops"}, {"kind", "http500"}});
+  sandbox().setFault({{"path", "/api/qvtm_app_api/getShops"}, {"kind", "http500"}});
   auto list = open();
   EXPECT_TRUE(list->tableArr().empty());
   EXPECT_EQ(list->errMsg(), std::string(api::kNetworkFailureText));
   ASSERT_TRUE(waitFor([&] { return list->classArr(1).size() == 7; }));
-  sb().clearFaults();
-  sb().setFault({{"path", "/api/qvtm_app_api/getScates"}, {"kind", "http500"}});
+  sandbox().clearFaults();
+  sandbox().setFault({{"path", "/api/qvtm_app_api/getScates"}, {"kind", "http500"}});
   auto again = kit::QUTVC::initWithStyle<FoodTVC>(ui::TableViewStyle::Plain);
-  showStack({}, again);
-  driver->advance(0.2);
+  showThemedStack({}, again);
+  driver().advance(0.2);
   ASSERT_TRUE(waitLoaded(*again));
   // The stored names show first; the failed reply leaves "分类" alone.
   ASSERT_TRUE(waitFor([&] { return again->classArr(1).size() == 1; }));
@@ -198,7 +199,7 @@ TEST_F(FoodTVCTest, APoppedListIsDestroyedOnceItsRequestsEnd) {
   {
     auto list = open();
     weak = list;
-    driver->tapText(" 团购 ");
+    driver().tapText(" 团购 ");
     nav->setViewControllers({ui::make<kit::StandInVC>("根")});
   }
   ASSERT_TRUE(waitFor([&] { return weak.expired(); }));

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "kit/testing/screen_fixture.h"
-#include "kit/theme.h"
-#include "kit/view_factories.h"
 #include "model/models.h"
 #include "sandbox/test_support.h"
 #include "ui/progress_hud.h"
@@ -18,14 +16,11 @@ namespace fuelcard::testing {
 
 class FuelcardScreenTest : public kit::testing::ScreenTest {
  protected:
-  // A stack of the screens, the last on top, under the application's opaque theme-coloured bar, so
-  // that screens lie below the bar as in the application.
+  // A stack of the screens, the last on top, under the application's themed bar.
   std::shared_ptr<ui::NavigationController> showStack(std::vector<ui::ViewControllerPtr> screens) {
-    auto stack = show(screens.front());
-    UINavigationController_Custom::loadCustomStyleWithColor(*stack, kit::kThemeColor);
-    for (size_t i = 1; i < screens.size(); ++i) push(screens[i]);
-    driver().settle();
-    return stack;
+    auto top = screens.back();
+    screens.pop_back();
+    return showThemedStack(std::move(screens), std::move(top));
   }
   // Shows a list on top of the others and waits until its first load has been merged.
   template <class List>
@@ -38,13 +33,11 @@ class FuelcardScreenTest : public kit::testing::ScreenTest {
     return stack;
   }
 
-  bool waitFor(const std::function<bool()>& cond, double timeout = 20) { return driver().waitFor(cond, timeout); }
   bool topIs(const std::string& className) {
     return waitFor([&] { return driver().topClassName() == className; });
   }
   std::optional<std::string> hud() const { return ui::ProgressHUD::status(); }
 
-  std::string memberId() const { return model::User::currentUser()->iD.value_or(""); }
   nlohmann::json server(const std::string& path, base::Fields fields) { return sandbox().post(path, std::move(fields)).json; }
   // The demo member's card as the server lists it.
   std::shared_ptr<model::OilCard> demoCard() {

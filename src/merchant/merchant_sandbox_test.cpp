@@ -43,11 +43,7 @@ class MerchantRoadTest : public kit::testing::ScreenTest {
     ASSERT_TRUE(waitForRequests());
     driver().settle();
   }
-  void showStyled(ui::ViewControllerPtr screen) {
-    show(std::move(screen));
-    UINavigationController_Custom::loadCustomStyleWithColor(*navigation(), kit::kThemeColor);
-    driver().settle();
-  }
+  void showStyled(ui::ViewControllerPtr screen) { showThemedStack({}, std::move(screen)); }
   std::shared_ptr<SellerTVC> openList(const std::string& type) {
     auto list = ui::make<SellerTVC>();
     list->setBespeakidType(type);

@@ -10,8 +10,6 @@
 #include "api/api_object.h"
 #include "base/http/recording_transport.h"
 #include "kit/testing/screen_fixture.h"
-#include "kit/theme.h"
-#include "kit/view_factories.h"
 #include "ui/navigation_controller.h"
 #include "ui/testing/driver.h"
 
@@ -25,12 +23,7 @@ class RecordedScreenTest : public kit::testing::ScreenTest {
 
   void signIn(const std::string& id = "7") { signInLocally(id); }
   // Shows the screen as the root of a navigation stack with the app's opaque theme-coloured bar.
-  std::shared_ptr<ui::NavigationController> show(const ui::ViewControllerPtr& screen) {
-    auto nav = kit::testing::ScreenTest::show(screen);
-    UINavigationController_Custom::loadCustomStyleWithColor(*nav, kit::kThemeColor);
-    driver.settle();
-    return nav;
-  }
+  std::shared_ptr<ui::NavigationController> show(const ui::ViewControllerPtr& screen) { return showThemedStack({}, screen); }
   // The newest unanswered request to the path, or nullptr.
   const base::http::RecordingTransport::Recorded* pending(const std::string& path) const {
     const base::http::RecordingTransport::Recorded* found = nullptr;

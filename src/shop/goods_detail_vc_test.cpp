@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account/login_vc.h"
+#include "kit/screens.h"
 #include "shop/format.h"
 #include "shop/goods_num_select_view.h"
 #include "shop/order_submit_vc.h"
@@ -40,21 +41,21 @@ class GoodsDetailTest : public testing::ShopScreenTest {
     auto screen = ui::make<GoodsDetailVC>();
     screen->setBaseItem(std::move(goods));
     screen->setBespeakidType(std::move(type));
-    nav = showStack({ui::make<kit::QUVC>()}, screen);
+    nav = showThemedStack({ui::make<kit::QUVC>()}, screen);
     EXPECT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
-    driver->settle();
+    driver().settle();
     return screen;
   }
   // The chooser's add button, once the overlay is up.
   void chooseAndAdd(int plusTaps) {
     auto overlay = std::dynamic_pointer_cast<GoodsNumSelectView>(
-        driver->keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
+        driver().keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
     ASSERT_TRUE(overlay) << "no chooser";
-    for (int i = 0; i < plusTaps; ++i) ASSERT_TRUE(driver->tap(*overlay->numField()->plusButton()));
+    for (int i = 0; i < plusTaps; ++i) ASSERT_TRUE(driver().tap(*overlay->numField()->plusButton()));
     if (!overlay->colorArr().empty()) {
-      ASSERT_TRUE(driver->tap(*overlay->colorArr().back()));
+      ASSERT_TRUE(driver().tap(*overlay->colorArr().back()));
     }
-    ASSERT_TRUE(driver->tap(*overlay->panel()->subviews().back()));  // "加入购物车"
+    ASSERT_TRUE(driver().tap(*overlay->panel()->subviews().back()));  // "加入购物车"
   }
   std::shared_ptr<ui::NavigationController> nav;
 };
@@ -65,15 +66,15 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
   byId->_id = goods->_id;
   auto screen = ui::make<GoodsDetailVC>();
   screen->setBaseItem(byId);
-  nav = showStack({ui::make<kit::QUVC>()}, screen);
+  nav = showThemedStack({ui::make<kit::QUVC>()}, screen);
   EXPECT_EQ(screen->priceNewLable()->text(), "￥0.00元");
   EXPECT_TRUE(screen->priceOldLable()->isHidden());
   EXPECT_TRUE(screen->zheLable()->isHidden());
-  EXPECT_EQ(driver->hudStatus(), "加载中...");
+  EXPECT_EQ(driver().hudStatus(), "加载中...");
 
   ASSERT_TRUE(waitFor([&] { return byId->g_name.has_value(); }));
-  driver->settle();
-  EXPECT_EQ(driver->topTitle(), "商品详情");
+  driver().settle();
+  EXPECT_EQ(driver().topTitle(), "商品详情");
   EXPECT_EQ(screen->nameLable()->text(), goods->g_name);
   EXPECT_EQ(screen->priceNewLable()->text(), shop::strFormat("￥%.2f元", goods->g_price));
   EXPECT_EQ(screen->numLable()->text(), "1件");
@@ -86,17 +87,17 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
   // The description page was loaded and measured.
   EXPECT_FALSE(screen->goodsNoteView()->html().empty());
   EXPECT_GT(screen->goodsNoteView()->frame().height(), 1);
-  EXPECT_NE(driver->hudStatus(), "加载商家详情...");
+  EXPECT_NE(driver().hudStatus(), "加载商家详情...");
 
   // A page without width keeps the height it has; a failed page does not leave its HUD up.
   double height = screen->goodsNoteView()->frame().height();
   auto blank = ui::make<ui::WebView>();
   screen->webViewDidFinishLoad(*blank);
-  driver->settle();
+  driver().settle();
   EXPECT_EQ(screen->goodsNoteView()->frame().height(), height);
   ui::ProgressHUD::showWithStatus("加载商家详情...");
   screen->webViewDidFailLoadWithError(*screen->goodsNoteView(), "offline");
-  EXPECT_EQ(driver->hudState(), ui::ProgressHUD::State::Hidden);
+  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Hidden);
 }
 
 TEST_F(GoodsDetailTest, AddingPassesTheGateThenTheChooserThenOpensTheCart) {
@@ -105,41 +106,41 @@ TEST_F(GoodsDetailTest, AddingPassesTheGateThenTheChooserThenOpensTheCart) {
     return account::LoginVC::needPushLoginVC(caller);
   });
   auto screen = open(goods, std::string("826"));
-  ASSERT_TRUE(driver->tapText("已选："));
-  EXPECT_EQ(driver->topTitle(), "登录用户");
-  EXPECT_FALSE(driver->keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
-  driver->tapBack();
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapText("已选："));
+  EXPECT_EQ(driver().topTitle(), "登录用户");
+  EXPECT_FALSE(driver().keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
+  driver().tapBack();
+  driver().advance(1);
 
-  logIn();
-  ASSERT_TRUE(driver->tapText("加入购物车"));
+  signInDemo();
+  ASSERT_TRUE(driver().tapText("加入购物车"));
   chooseAndAdd(1);
   EXPECT_EQ(screen->numLable()->text(), "2件");
   ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
-  driver->advance(0.5);
-  EXPECT_EQ(driver->topTitle(), "购物车");
+  driver().advance(0.5);
+  EXPECT_EQ(driver().topTitle(), "购物车");
   auto cart = server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"];
   ASSERT_EQ(cart.size(), 1u);
   EXPECT_EQ(cart[0]["num"].dump(), "2");
 }
 
 TEST_F(GoodsDetailTest, PointsGoodsShowPointsAndGoToThePointsCart) {
-  logIn();
+  signInDemo();
   auto goods = goodsModelsOfType("6691");
   ASSERT_FALSE(goods.empty());
   auto screen = open(goods[0], std::string("669"));
   EXPECT_EQ(screen->priceNewLable()->text(), "积分：" + goods[0]->g_integral.value_or(""));
   EXPECT_TRUE(screen->priceOldLable()->isHidden());
-  ASSERT_TRUE(driver->tapText("加入购物车"));
+  ASSERT_TRUE(driver().tapText("加入购物车"));
   chooseAndAdd(0);
   ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
-  driver->advance(0.5);
-  EXPECT_EQ(driver->topTitle(), "积分购物车");
+  driver().advance(0.5);
+  EXPECT_EQ(driver().topTitle(), "积分购物车");
   EXPECT_EQ(server("/app/cart/cart_list", {{"member_id", memberId()}, {"type", "2"}}).json["cart"].size(), 1u);
 }
 
 TEST_F(GoodsDetailTest, FlashSaleWindowAndStockAreCheckedAndABuyGoesToConfirmation) {
-  logIn();
+  signInDemo();
   auto list = goodsModelsOfType("824");
   std::shared_ptr<model::GoodsThumb> open_, early, late, soldOut;
   for (const auto& g : list) {
@@ -153,16 +154,16 @@ TEST_F(GoodsDetailTest, FlashSaleWindowAndStockAreCheckedAndABuyGoesToConfirmati
 
   for (auto [g, text] : {std::pair{early, "未开始"}, {late, "已结束"}, {soldOut, "已抢光"}}) {
     auto page = open(g, std::string("824"));
-    ASSERT_TRUE(driver->tap(*page->addCartBtn()));
-    EXPECT_EQ(driver->hudStatus(), text);
-    EXPECT_FALSE(driver->keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
+    ASSERT_TRUE(driver().tap(*page->addCartBtn()));
+    EXPECT_EQ(driver().hudStatus(), text);
+    EXPECT_FALSE(driver().keyWindow()->viewWithTag(GoodsNumSelectView::kWindowTag));
   }
 
   int stock = open_->g_num;
   auto screen = open(open_, std::string("824"));
   EXPECT_EQ(screen->addCartBtn()->titleForState(ui::ControlStateNormal), "马上抢");
   EXPECT_TRUE(screen->cartBtn()->isHidden());
-  ASSERT_TRUE(driver->tap(*screen->addCartBtn()));
+  ASSERT_TRUE(driver().tap(*screen->addCartBtn()));
   chooseAndAdd(1);
   ASSERT_TRUE(waitFor([&] { return nav->viewControllers().size() == 3; }));
   EXPECT_EQ(open_->g_num, stock - 2);

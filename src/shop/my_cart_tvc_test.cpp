@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/api_client.h"
 #include "kit/stepper_field.h"
 #include "model/store.h"
 #include "shop/format.h"
@@ -18,15 +19,15 @@ class CartTest : public testing::ShopScreenTest {
   std::shared_ptr<MyCartTVC> open(std::optional<std::string> type) {
     auto cart = ui::make<MyCartTVC>();
     cart->setBespeakidType(std::move(type));
-    nav = showStack({ui::make<kit::QUVC>()}, cart);
-    driver->advance(0.1);
+    nav = showThemedStack({ui::make<kit::QUVC>()}, cart);
+    driver().advance(0.1);
     waitLoaded(*cart);
     return cart;
   }
   void waitLoaded(MyCartTVC& cart) {
-    driver->advance(0.3);
+    driver().advance(0.3);
     ASSERT_TRUE(waitFor([&] { return !cart.tableIsReloading(); }));
-    driver->settle();
+    driver().settle();
   }
   ui::TableViewCellPtr cell(MyCartTVC& cart, int row) {
     return cart.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
@@ -34,7 +35,7 @@ class CartTest : public testing::ShopScreenTest {
   void tick(MyCartTVC& cart, int row) {
     auto c = cell(cart, row);
     ASSERT_TRUE(c);
-    ASSERT_TRUE(driver->tap(*c->contentView()->viewWithTag(15))) << driver->lastFailure();
+    ASSERT_TRUE(driver().tap(*c->contentView()->viewWithTag(15))) << driver().lastFailure();
   }
   kit::StepperField& stepper(MyCartTVC& cart, int row) {
     return *std::dynamic_pointer_cast<kit::StepperField>(cell(cart, row)->contentView()->viewWithTag(13));
@@ -43,13 +44,13 @@ class CartTest : public testing::ShopScreenTest {
 };
 
 TEST_F(CartTest, CashCartTicksSumsAndDeletesTheTickedLines) {
-  logIn();
+  signInDemo();
   auto goods = goodsModelsOfType("826");
   addToCart(*goods[0]->_id, 2);
   auto lines = addToCart(*goods[1]->_id, 1);
   ASSERT_EQ(lines.size(), 2u);
   auto cart = open(std::nullopt);
-  EXPECT_EQ(driver->topTitle(), "购物车");
+  EXPECT_EQ(driver().topTitle(), "购物车");
   ASSERT_EQ(cart->tableArr().size(), 2u);
   auto a = cart->tableArr().at<model::Cart>(0), b = cart->tableArr().at<model::Cart>(1);
   EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥0.00元");
@@ -58,26 +59,26 @@ TEST_F(CartTest, CashCartTicksSumsAndDeletesTheTickedLines) {
   float onlyA = float(a->price) * float(a->num);
   EXPECT_EQ(cart->totalPriceLable()->text(), shop::strFormat("合计:￥%.2f元", double(onlyA)));
   // Select-all after a tick holds A's key twice and still counts it once.
-  ASSERT_TRUE(driver->tap(*cart->aView()->subviews()[0]));
+  ASSERT_TRUE(driver().tap(*cart->aView()->subviews()[0]));
   EXPECT_EQ(cart->selectIdArr().size(), 3u);
   float both = onlyA + float(b->price) * float(b->num);
   EXPECT_EQ(cart->totalPriceLable()->text(), shop::strFormat("合计:￥%.2f元", double(both)));
 
   cart->editMethod();
-  driver->settle();
+  driver().settle();
   EXPECT_TRUE(cart->aView()->isHidden());
-  ASSERT_TRUE(driver->tapText("删除"));
-  ASSERT_TRUE(driver->tapText("删除"));  // ignored while the first deletion runs
+  ASSERT_TRUE(driver().tapText("删除"));
+  ASSERT_TRUE(driver().tapText("删除"));  // ignored while the first deletion runs
   ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
   EXPECT_EQ(requestsTo("cart/del_cart"), 1u);
   EXPECT_TRUE(cart->tableArr().empty());
   EXPECT_TRUE(cart->selectIdArr().empty());
-  EXPECT_TRUE(driver->isTextVisible("购物车为空"));
+  EXPECT_TRUE(driver().isTextVisible("购物车为空"));
   EXPECT_TRUE(server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"].empty());
 }
 
 TEST_F(CartTest, CountChangesGoToTheServerAndAFailureSetsTheStepperBack) {
-  logIn();
+  signInDemo();
   addToCart(*goodsModelsOfType("826")[0]->_id, 2);
   auto cart = open(std::nullopt);
   auto line = cart->tableArr().at<model::Cart>(0);
@@ -90,40 +91,40 @@ TEST_F(CartTest, CountChangesGoToTheServerAndAFailureSetsTheStepperBack) {
     return group == groups.end() || group->second.empty();
   };
   // Up to 3 and, once that succeeded, back to 2: two updates, and the row ends at 2.
-  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
   ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 1 && cartIdle(); }));
   EXPECT_EQ(line->num, 3);
-  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).minusButton()));
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).minusButton()));
   ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 2 && cartIdle(); }));
-  driver->advance(3);
+  driver().advance(3);
   EXPECT_EQ(line->num, 2);
   EXPECT_EQ(server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"][0]["num"].dump(), "2");
 
-  sb().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "status_n"}, {"info", "库存不足"}, {"count", 1}});
-  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
+  sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "status_n"}, {"info", "库存不足"}, {"count", 1}});
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
   ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 3 && cartIdle(); }));
-  EXPECT_EQ(driver->hudStatus(), "库存不足");
+  EXPECT_EQ(driver().hudStatus(), "库存不足");
   EXPECT_EQ(line->num, 2);
   EXPECT_EQ(stepper(*cart, 0).currentValue(), 2);
 
   // A step back to the line's count while the step up still runs differs from the count asked last,
   // so it is sent too.
-  sb().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "delay"}, {"delayMs", 300}, {"count", 1}});
-  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
-  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).minusButton()));
+  sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "delay"}, {"delayMs", 300}, {"count", 1}});
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).minusButton()));
   ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 5 && cartIdle(); }));
 }
 
 TEST_F(CartTest, SettlingHandsTheTickedLinesToConfirmation) {
-  logIn();
+  signInDemo();
   auto goods = goodsModelsOfType("826");
   addToCart(*goods[0]->_id, 1);
   addToCart(*goods[1]->_id, 1);
   auto cart = open(std::string("826"));
-  ASSERT_TRUE(driver->tapText("去结算"));
-  EXPECT_EQ(driver->hudStatus(), "请选选择商品");
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().hudStatus(), "请选选择商品");
   tick(*cart, 1);
-  ASSERT_TRUE(driver->tapText("去结算"));
+  ASSERT_TRUE(driver().tapText("去结算"));
   auto submit = std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
   ASSERT_TRUE(submit);
   ASSERT_EQ(submit->cartArr().size(), 1u);
@@ -132,10 +133,10 @@ TEST_F(CartTest, SettlingHandsTheTickedLinesToConfirmation) {
 }
 
 TEST_F(CartTest, PointsCartSumsPointsWithItsOwnTexts) {
-  logIn();
+  signInDemo();
   addToCart(*goodsModelsOfType("6691")[0]->_id, 2, true);
   auto cart = open(std::string("669"));
-  EXPECT_EQ(driver->topTitle(), "积分购物车");
+  EXPECT_EQ(driver().topTitle(), "积分购物车");
   EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥0.00分");  // recomputed after the load
   auto line = cart->tableArr().at<model::Cart>(0);
   ASSERT_TRUE(line);
@@ -144,7 +145,7 @@ TEST_F(CartTest, PointsCartSumsPointsWithItsOwnTexts) {
 }
 
 TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
-  logIn();
+  signInDemo();
   auto row = [&](const std::string& member, const std::string& dish, double price, int num) {
     model::FoodGoods food;
     food.memberId = member;
@@ -162,31 +163,31 @@ TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
   registerShopScreens(kit::ScreenRegistry::shared());
 
   auto cart = open(std::string("972"));
-  EXPECT_EQ(driver->topTitle(), "确认订单");
+  EXPECT_EQ(driver().topTitle(), "确认订单");
   ASSERT_EQ(cart->tableArr().size(), 2u);
-  ASSERT_TRUE(driver->tapText("去结算"));
-  EXPECT_EQ(driver->hudStatus(), "请选选择美食");
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().hudStatus(), "请选选择美食");
 
   tick(*cart, 1);
   EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥24.00元");
-  ASSERT_TRUE(driver->tap(*cart->aView()->subviews()[0]));  // select-all adds no key twice
+  ASSERT_TRUE(driver().tap(*cart->aView()->subviews()[0]));  // select-all adds no key twice
   EXPECT_EQ(cart->selectIdArr().size(), 2u);
   EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥36.00元");
 
-  ASSERT_TRUE(driver->tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
   EXPECT_EQ(model::Store::shared().query<model::FoodGoods>({{"memberId", memberId()}})[0]->num, 2);
   EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥48.00元");
 
-  ASSERT_TRUE(driver->tapText("去结算"));
-  EXPECT_EQ(driver->topTitle(), "用餐方式");
-  driver->tapBack();
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().topTitle(), "用餐方式");
+  driver().tapBack();
+  driver().advance(1);
   waitLoaded(*cart);
 
   cart->editMethod();
-  driver->settle();
+  driver().settle();
   tick(*cart, 0);  // untick the first row
-  ASSERT_TRUE(driver->tapText("删除"));
+  ASSERT_TRUE(driver().tapText("删除"));
   EXPECT_EQ(cart->tableArr().size(), 1u);
   EXPECT_EQ(model::Store::shared().query<model::FoodGoods>().size(), 2u);
   EXPECT_EQ(model::Store::shared().query<model::FoodGoods>({{"memberId", std::string("999")}}).size(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/base_screens.h"
+#include "services/alipay.h"
 #include "shop/shop_test_support.h"
 
 namespace shop {
@@ -32,15 +33,15 @@ class PayScreenTest : public testing::ShopScreenTest {
   std::shared_ptr<OrderPayTypeVC> pushPayScreen(std::function<void(OrderPayTypeVC&)> fill) {
     auto pay = ui::make<OrderPayTypeVC>();
     fill(*pay);
-    nav = showStack({ui::make<kit::QUVC>(), ui::make<kit::QUVC>(), ui::make<kit::QUVC>()}, pay);
+    nav = showThemedStack({ui::make<kit::QUVC>(), ui::make<kit::QUVC>(), ui::make<kit::QUVC>()}, pay);
     return pay;
   }
 
   // Taps a method and lets the order be created and handed on.
   void tapAndHandOn(OrderPayTypeVC& pay, const std::string& method) {
-    ASSERT_TRUE(driver->tapText(method)) << driver->lastFailure();
+    ASSERT_TRUE(driver().tapText(method)) << driver().lastFailure();
     ASSERT_TRUE(waitFor([&] { return !pay.isLoading(); }));
-    driver->advance(0.3);
+    driver().advance(0.3);
   }
 
   nlohmann::json firstOrder() {
@@ -52,18 +53,18 @@ class PayScreenTest : public testing::ShopScreenTest {
 };
 
 TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
-  logIn();
+  signInDemo();
   auto item = cartOrder();
   auto pay = pushPayScreen([&](OrderPayTypeVC& p) {
     p.setMoney(36.5f);
     p.setItemNomal(item);
     p.setOrder_id(std::string("999"));  // lower in the order of inputs: neither sent nor used
   });
-  EXPECT_EQ(driver->topTitle(), "支付");
-  EXPECT_TRUE(driver->isTextVisible("￥36.50"));
+  EXPECT_EQ(driver().topTitle(), "支付");
+  EXPECT_TRUE(driver().isTextVisible("￥36.50"));
   pay->setMoney(99);
-  driver->settle();
-  EXPECT_TRUE(driver->isTextVisible("￥36.50"));
+  driver().settle();
+  EXPECT_TRUE(driver().isTextVisible("￥36.50"));
 
   tapAndHandOn(*pay, "支付宝支付");
   EXPECT_EQ(item->pay_type, 3);
@@ -71,7 +72,7 @@ TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
   ASSERT_TRUE(waitForHud(kPaidText)) << ui::ProgressHUD::status().value_or("(none)");
   EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Status);
   EXPECT_EQ(nav->viewControllers().size(), 4u);
-  driver->advance(0.5);
+  driver().advance(0.5);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 
   EXPECT_EQ(firstOrder().value("pay_status", ""), "已付款");
@@ -81,7 +82,7 @@ TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
 }
 
 TEST_F(PayScreenTest, ACancelledPaymentLeavesTheOrderUnpaidAndItIsPaidLaterByItsId) {
-  logIn();
+  signInDemo();
   confirmer->setConfirms(false);
   auto pay = pushPayScreen([&](OrderPayTypeVC& p) {
     p.setMoney(1);
@@ -89,7 +90,7 @@ TEST_F(PayScreenTest, ACancelledPaymentLeavesTheOrderUnpaidAndItIsPaidLaterByIts
   });
   tapAndHandOn(*pay, "支付宝支付");
   ASSERT_TRUE(waitForHud(kCancelText));
-  driver->advance(0.5);
+  driver().advance(0.5);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
   auto order = firstOrder();
   ASSERT_EQ(order.value("pay_status", ""), "未付款");
@@ -107,7 +108,7 @@ TEST_F(PayScreenTest, ACancelledPaymentLeavesTheOrderUnpaidAndItIsPaidLaterByIts
 }
 
 TEST_F(PayScreenTest, WeChatPayGoesThroughTheStandInAndTheScreenStays) {
-  logIn();
+  signInDemo();
   auto item = cartOrder();
   auto pay = pushPayScreen([&](OrderPayTypeVC& p) { p.setItemNomal(item); });
   tapAndHandOn(*pay, "微信支付");
@@ -115,21 +116,21 @@ TEST_F(PayScreenTest, WeChatPayGoesThroughTheStandInAndTheScreenStays) {
   ASSERT_TRUE(pay->payWeixinResp());
   EXPECT_FALSE(pay->payAlipayResp());
   ASSERT_TRUE(waitFor([&] { return firstOrder().value("pay_status", "") == "已付款"; }));
-  driver->advance(1);
+  driver().advance(1);
   EXPECT_EQ(nav->viewControllers().size(), 4u);
 
   // The same method again hands the kept parameters on without a new order request.
   size_t creations = requestsTo("order/add_order");
-  ASSERT_TRUE(driver->tapText("微信支付"));
+  ASSERT_TRUE(driver().tapText("微信支付"));
   EXPECT_EQ(requestsTo("order/add_order"), creations);
 }
 
 TEST_F(PayScreenTest, ADoubleTapCreatesOneOrder) {
-  logIn();
+  signInDemo();
   auto pay = pushPayScreen([&](OrderPayTypeVC& p) { p.setItemNomal(cartOrder()); });
-  ASSERT_TRUE(driver->tapText("支付宝支付"));
-  ASSERT_TRUE(driver->tapText("支付宝支付"));
-  ASSERT_TRUE(driver->tapText("微信支付"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(driver().tapText("微信支付"));
   ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
   EXPECT_EQ(pay->pay_type(), 3);
@@ -137,7 +138,7 @@ TEST_F(PayScreenTest, ADoubleTapCreatesOneOrder) {
 }
 
 TEST_F(PayScreenTest, ATamperedOrderStringIsRefusedByTheProvider) {
-  logIn();
+  signInDemo();
   auto recording = std::make_shared<services::RecordingAlipaySDK>();
   services::AlipaySDK::setDefaultService(recording);
   auto pay = pushPayScreen([&](OrderPayTypeVC& p) { p.setItemNomal(cartOrder()); });
@@ -152,7 +153,7 @@ TEST_F(PayScreenTest, ATamperedOrderStringIsRefusedByTheProvider) {
   auto ask = [&](const std::string& orderString) {
     std::optional<nlohmann::json> answer;
     bool done = false;
-    provider->alipay(orderString, services::PaymentProvider::Action::pay, [&](std::optional<nlohmann::json> r) {
+    paymentProvider()->alipay(orderString, services::PaymentProvider::Action::pay, [&](std::optional<nlohmann::json> r) {
       answer = r;
       done = true;
     });
@@ -168,12 +169,12 @@ TEST_F(PayScreenTest, ATamperedOrderStringIsRefusedByTheProvider) {
 }
 
 TEST_F(PayScreenTest, RefusalsAndMissingParametersShowTheirText) {
-  logIn();
+  signInDemo();
   auto item = cartOrder();
   auto pay = pushPayScreen([&](OrderPayTypeVC& p) { p.setItemNomal(item); });
 
-  sb().setFault({{"path", "/app/order/add_order"}, {"kind", "status_n"}, {"info", "库存不足"}, {"count", 1}});
-  ASSERT_TRUE(driver->tapText("支付宝支付"));
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "status_n"}, {"info", "库存不足"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
   EXPECT_EQ(ui::ProgressHUD::status(), "库存不足");
   EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Error);
@@ -209,7 +210,7 @@ TEST_F(PayScreenTest, RefusalsAndMissingParametersShowTheirText) {
 
 TEST_F(PayScreenTest, WithoutAMemberTheIdRoadsSendNothing) {
   auto pay = pushPayScreen([&](OrderPayTypeVC& p) { p.setOrder_id(std::string("1")); });
-  ASSERT_TRUE(driver->tapText("微信支付"));
+  ASSERT_TRUE(driver().tapText("微信支付"));
   EXPECT_EQ(ui::ProgressHUD::status(), "请先登录");
   EXPECT_FALSE(pay->isLoading());
   EXPECT_EQ(requestsTo("order/order_pay"), 0u);
@@ -219,9 +220,9 @@ TEST_F(PayScreenTest, LeavingActsRelativeToTheScreenAndKeepsTheRoot) {
   auto pay = pushPayScreen([](OrderPayTypeVC&) {});
   auto above = ui::make<kit::QUVC>();
   nav->pushViewController(above, false);
-  driver->settle();
+  driver().settle();
   pay->popToFatherFatherVC();
-  driver->settle();
+  driver().settle();
   ASSERT_EQ(nav->viewControllers().size(), 2u);
   EXPECT_EQ(nav->viewControllers()[1], above);
 

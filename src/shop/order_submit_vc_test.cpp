@@ -44,9 +44,9 @@ class OrderSubmitTest : public testing::ShopScreenTest {
     auto screen = ui::make<OrderSubmitVC>();
     screen->setCartArr(std::move(carts));
     screen->setBespeakidType(std::move(type));
-    nav = showStack({ui::make<kit::QUVC>(), ui::make<kit::QUVC>()}, screen);
+    nav = showThemedStack({ui::make<kit::QUVC>(), ui::make<kit::QUVC>()}, screen);
     EXPECT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
-    driver->settle();
+    driver().settle();
     return screen;
   }
   model::Models<model::Cart> serverLines(bool points = false) {
@@ -58,14 +58,14 @@ class OrderSubmitTest : public testing::ShopScreenTest {
 };
 
 TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
-  logIn();
+  signInDemo();
   auto goods = goodsModelsOfType("826");
   addToCart(*goods[0]->_id, 1);
   addToCart(*goods[1]->_id, 2);
   addToCart(*goods[2]->_id, 5);
   auto lines = serverLines();
   auto screen = open(lines, std::nullopt);
-  EXPECT_EQ(driver->topTitle(), "确认订单");
+  EXPECT_EQ(driver().topTitle(), "确认订单");
   auto address = server("/app/address/default_address", {{"member_id", memberId()}}).json["address"];
   EXPECT_EQ(screen->peopleNameLable()->text(), "收件人:" + address.value("name", ""));
   EXPECT_EQ(screen->peopleAddressLable()->text(), "地址:" + address.value("address", ""));
@@ -77,16 +77,16 @@ TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
   EXPECT_EQ(screen->item()->addressid, defaultAddressId());
 
   // The goods list shows the same lines.
-  ASSERT_TRUE(driver->tapText("共3件"));
-  EXPECT_EQ(driver->topTitle(), "商品清单");
-  EXPECT_TRUE(driver->isTextVisible("共3件"));
-  EXPECT_TRUE(driver->isTextVisible("数量：5"));
-  driver->tapBack();
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapText("共3件"));
+  EXPECT_EQ(driver().topTitle(), "商品清单");
+  EXPECT_TRUE(driver().isTextVisible("共3件"));
+  EXPECT_TRUE(driver().isTextVisible("数量：5"));
+  driver().tapBack();
+  driver().advance(1);
 
   // The cart road: the payment screen gets the item with the cart ids and the sum.
-  ASSERT_TRUE(driver->typeText(*screen->noteTextView(), "快点"));
-  ASSERT_TRUE(driver->tapText("提交订单"));
+  ASSERT_TRUE(driver().typeText(*screen->noteTextView(), "快点"));
+  ASSERT_TRUE(driver().tapText("提交订单"));
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay);
   EXPECT_EQ(pay->itemNomal(), screen->item());
@@ -98,22 +98,22 @@ TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
 
 TEST_F(OrderSubmitTest, ChecksComeInOrder) {
   auto empty = open({}, std::string("669"));
-  EXPECT_EQ(driver->hudStatus(), "请先登录");  // the address operation's gate
+  EXPECT_EQ(driver().hudStatus(), "请先登录");  // the address operation's gate
   EXPECT_EQ(empty->goodsNumLable()->text(), "共0件");
   EXPECT_EQ(empty->goodsPriceLable()->text(), "0.00分");
   EXPECT_EQ(empty->totalLable()->text(), "合计总额：0.00分");
   EXPECT_EQ(empty->peopleNameLable()->text(), "收件人:暂无");
-  ASSERT_TRUE(driver->tapText("提交订单"));
-  EXPECT_EQ(driver->hudStatus(), "您未选择购买的商品");
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_EQ(driver().hudStatus(), "您未选择购买的商品");
 
   auto screen = open({line("A", 1)}, std::nullopt);
-  ASSERT_TRUE(driver->tapText("提交订单"));
-  EXPECT_EQ(driver->hudStatus(), "您未选择购买商品的收货地址");
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_EQ(driver().hudStatus(), "您未选择购买商品的收货地址");
   EXPECT_EQ(screen->item()->note, "A 数量:1     ");
 }
 
 TEST_F(OrderSubmitTest, APointsOrderIsCreatedAtOnceAndTakesThePoints) {
-  logIn();
+  signInDemo();
   auto points = [&] {
     auto v = server("/app/member/member_data", {{"id", memberId()}}).json["member"]["integral"];
     return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>();
@@ -129,28 +129,28 @@ TEST_F(OrderSubmitTest, APointsOrderIsCreatedAtOnceAndTakesThePoints) {
   ASSERT_EQ(lines.size(), 1u);
   auto screen = open(lines, std::string("669"));
   EXPECT_EQ(screen->totalLable()->text(), strFormat("合计总额：%.2f分", lines[0]->integral));
-  ASSERT_TRUE(driver->tapText("提交订单"));
-  ASSERT_TRUE(driver->tapText("提交订单"));  // ignored while the order is created
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("提交订单"));  // ignored while the order is created
   ASSERT_TRUE(waitFor([&] { return !screen->isSubmitting(); }));
-  ASSERT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Success) << driver->hudStatus().value_or("");
+  ASSERT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Success) << driver().hudStatus().value_or("");
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
   EXPECT_EQ(screen->item()->pay_type, 4);
   EXPECT_EQ(nav->viewControllers().size(), 3u);
-  driver->advance(0.8);
+  driver().advance(0.8);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 
   EXPECT_EQ(points(), before - int(lines[0]->integral));
 }
 
 TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
-  logIn();
+  signInDemo();
   auto a = line("A", 2), b = line("B", 1);
   a->iD = "501";
   a->gift_id = "";
   a->price = 10;
   b->price = 5;
   auto screen = open({a, b}, std::string("673"));
-  ASSERT_TRUE(driver->tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("提交订单"));
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay && pay->itemMiao());
   EXPECT_EQ(pay->itemMiao()->productid, "501");
@@ -161,25 +161,25 @@ TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
 }
 
 TEST_F(OrderSubmitTest, ThePayAndDeliveryChoiceComesBack) {
-  logIn();
+  signInDemo();
   auto screen = open({line("A", 1)}, std::nullopt);
-  ASSERT_TRUE(driver->tapText("支付及配送:"));
+  ASSERT_TRUE(driver().tapText("支付及配送:"));
   auto choice = std::dynamic_pointer_cast<OrderPaySendVC>(nav->viewControllers().back());
   ASSERT_TRUE(choice);
-  EXPECT_EQ(driver->topTitle(), "选择支付配送方式");
+  EXPECT_EQ(driver().topTitle(), "选择支付配送方式");
   EXPECT_FALSE(choice->timeField());
-  ASSERT_TRUE(driver->tapText("货到付款"));
-  ASSERT_TRUE(driver->tapText("快递送达"));
+  ASSERT_TRUE(driver().tapText("货到付款"));
+  ASSERT_TRUE(driver().tapText("快递送达"));
   ASSERT_TRUE(choice->timeField());
   std::string shown = choice->timeField()->text();
   EXPECT_EQ(shown.size(), 19u) << shown;
-  ASSERT_TRUE(driver->tapText("上门自提"));
+  ASSERT_TRUE(driver().tapText("上门自提"));
   EXPECT_FALSE(choice->timeField());
-  ASSERT_TRUE(driver->tapText("快递送达"));
-  ASSERT_TRUE(driver->tapText("确定"));
-  ASSERT_TRUE(driver->tapText("确定"));  // the second tap hands nothing back again
-  driver->advance(0.5);
-  driver->advance(1);
+  ASSERT_TRUE(driver().tapText("快递送达"));
+  ASSERT_TRUE(driver().tapText("确定"));
+  ASSERT_TRUE(driver().tapText("确定"));  // the second tap hands nothing back again
+  driver().advance(0.5);
+  driver().advance(1);
   EXPECT_EQ(nav->viewControllers().back(), screen);
   EXPECT_EQ(screen->item()->pay_type, 1);
   EXPECT_EQ(screen->item()->pick_up_status, 1);
@@ -188,13 +188,13 @@ TEST_F(OrderSubmitTest, ThePayAndDeliveryChoiceComesBack) {
   EXPECT_EQ(screen->payTypeLable()->text(), "货到付款");
 
   // Back on the choice with the stored time: pick-up clears it.
-  ASSERT_TRUE(driver->tapText("支付及配送:"));
+  ASSERT_TRUE(driver().tapText("支付及配送:"));
   choice = std::dynamic_pointer_cast<OrderPaySendVC>(nav->viewControllers().back());
   ASSERT_TRUE(choice->timeField());
   EXPECT_EQ(choice->timeField()->text(), shown);
-  ASSERT_TRUE(driver->tapText("上门自提"));
-  ASSERT_TRUE(driver->tapText("确定"));
-  driver->advance(1.5);
+  ASSERT_TRUE(driver().tapText("上门自提"));
+  ASSERT_TRUE(driver().tapText("确定"));
+  driver().advance(1.5);
   EXPECT_FALSE(screen->item()->pstime);
   EXPECT_EQ(screen->item()->pick_up_status, 2);
 }

@@ -24,40 +24,40 @@ class OrderListTest : public testing::ShopScreenTest {
   }
   std::shared_ptr<OrderTVC> open() {
     auto list = kit::QUTVC::initWithStyle<OrderTVC>(ui::TableViewStyle::Plain);
-    nav = showStack({ui::make<kit::QUVC>()}, list);
-    driver->advance(0.1);
+    nav = showThemedStack({ui::make<kit::QUVC>()}, list);
+    driver().advance(0.1);
     EXPECT_TRUE(waitFor([&] { return !list->tableIsReloading(); }));
-    driver->settle();
+    driver().settle();
     return list;
   }
   void waitDetail(OrderDetailTVC& detail) {
-    driver->advance(0.1);
+    driver().advance(0.1);
     ASSERT_TRUE(waitFor([&] { return !detail.tableIsReloading(); }));
-    driver->settle();
+    driver().settle();
   }
   std::shared_ptr<ui::NavigationController> nav;
 };
 
 TEST_F(OrderListTest, WithoutOrdersTheListSaysSo) {
   open();
-  EXPECT_EQ(driver->topTitle(), "我的订单");
-  EXPECT_TRUE(driver->isTextVisible("请先登录"));
-  logIn();
+  EXPECT_EQ(driver().topTitle(), "我的订单");
+  EXPECT_TRUE(driver().isTextVisible("请先登录"));
+  signInDemo();
   auto list = std::dynamic_pointer_cast<OrderTVC>(nav->viewControllers().back());
-  driver->pullToRefresh(*list->tableView());
+  driver().pullToRefresh(*list->tableView());
   ASSERT_TRUE(waitFor([&] { return !list->tableIsReloading(); }));
-  driver->settle();
+  driver().settle();
   EXPECT_TRUE(list->tableArr().empty());
-  ASSERT_TRUE(driver->tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
   EXPECT_EQ(nav->viewControllers().size(), 2u);  // the message row opens nothing
 }
 
 TEST_F(OrderListTest, AnUnpaidOrderIsPaidFromItsDetail) {
-  logIn();
+  signInDemo();
   unpaidOrder(0);
   unpaidOrder(1);
   auto orders = this->orders()["orders"];
-  sb().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", orders[1]["id"].is_string() ? orders[1]["id"].get<std::string>() : orders[1]["id"].dump()}}.dump(), "application/json");
+  sandbox().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", orders[1]["id"].is_string() ? orders[1]["id"].get<std::string>() : orders[1]["id"].dump()}}.dump(), "application/json");
 
   auto list = open();
   ASSERT_EQ(list->tableArr().size(), 2u);
@@ -71,60 +71,60 @@ TEST_F(OrderListTest, AnUnpaidOrderIsPaidFromItsDetail) {
   EXPECT_EQ(paidCell->payStatusLable->text(), "已付款");
   EXPECT_EQ(paidCell->payStatusLable->textColor(), ui::Color::white(0.2f));
 
-  ASSERT_TRUE(driver->tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
   auto detail = std::dynamic_pointer_cast<OrderDetailTVC>(nav->viewControllers().back());
   ASSERT_TRUE(detail);
   waitDetail(*detail);
-  EXPECT_EQ(driver->topTitle(), "订单详情");
+  EXPECT_EQ(driver().topTitle(), "订单详情");
   auto address = server("/app/address/default_address", {{"member_id", memberId()}}).json["address"];
-  EXPECT_TRUE(driver->isTextVisible("收货人：" + address.value("name", "")));
-  EXPECT_TRUE(driver->isTextVisible("去支付"));
+  EXPECT_TRUE(driver().isTextVisible("收货人：" + address.value("name", "")));
+  EXPECT_TRUE(driver().isTextVisible("去支付"));
   ASSERT_EQ(detail->tableArr().size(), 1u);
-  EXPECT_TRUE(driver->isTextVisible("数量：1"));
+  EXPECT_TRUE(driver().isTextVisible("数量：1"));
 
   // A failed reload keeps the header.
-  sb().setFault({{"path", "/app/order/order_detail"}, {"kind", "notjson"}, {"count", 1}});
-  driver->pullToRefresh(*detail->tableView());
+  sandbox().setFault({{"path", "/app/order/order_detail"}, {"kind", "notjson"}, {"count", 1}});
+  driver().pullToRefresh(*detail->tableView());
   ASSERT_TRUE(waitFor([&] { return !detail->tableIsReloading(); }));
-  driver->settle();
+  driver().settle();
   EXPECT_EQ(detail->payStatusStr(), "未付款");
-  EXPECT_TRUE(driver->isTextVisible("收货人：" + address.value("name", "")));
-  driver->pullToRefresh(*detail->tableView());
+  EXPECT_TRUE(driver().isTextVisible("收货人：" + address.value("name", "")));
+  driver().pullToRefresh(*detail->tableView());
   ASSERT_TRUE(waitFor([&] { return !detail->tableIsReloading(); }));
-  driver->settle();
+  driver().settle();
 
-  ASSERT_TRUE(driver->tapText("去支付"));
+  ASSERT_TRUE(driver().tapText("去支付"));
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay);
   EXPECT_EQ(pay->order_id(), unpaid->iD);
   EXPECT_FLOAT_EQ(pay->money(), float(unpaid->money));
-  ASSERT_TRUE(driver->tapText("支付宝支付"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
-  driver->advance(0.3);
-  ASSERT_TRUE(waitFor([&] { return driver->hudStatus().value_or("").starts_with("订单已支付成功"); }));
-  driver->advance(0.5);
+  driver().advance(0.3);
+  ASSERT_TRUE(waitFor([&] { return driver().hudStatus().value_or("").starts_with("订单已支付成功"); }));
+  driver().advance(0.5);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
   EXPECT_EQ(this->orders()["orders"][0].value("pay_status", ""), "已付款");
 }
 
 TEST_F(OrderListTest, APaidOrdersButtonShowsItsStatusAndARowOpensTheGoods) {
-  logIn();
+  signInDemo();
   unpaidOrder(2);
   auto order = this->orders()["orders"][0];
   std::string id = order["id"].is_string() ? order["id"].get<std::string>() : order["id"].dump();
-  sb().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", id}}.dump(), "application/json");
+  sandbox().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", id}}.dump(), "application/json");
   auto thumb = std::make_shared<model::OrderThumb>();
   thumb->iD = id;
   auto detail = kit::QUTVC::initWithStyle<OrderDetailTVC>(ui::TableViewStyle::Grouped);
   detail->setBaseItem(thumb);
-  nav = showStack({ui::make<kit::QUVC>()}, detail);
+  nav = showThemedStack({ui::make<kit::QUVC>()}, detail);
   waitDetail(*detail);
-  ASSERT_TRUE(driver->tapText("已付款"));
+  ASSERT_TRUE(driver().tapText("已付款"));
   EXPECT_EQ(nav->viewControllers().size(), 2u);
 
   auto line = detail->tableArr().at<model::OrderDetail>(0);
   ASSERT_TRUE(line);
-  ASSERT_TRUE(driver->tapRow(*detail->tableView(), ui::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(driver().tapRow(*detail->tableView(), ui::IndexPath::forRow(0, 0)));
   auto goods = std::dynamic_pointer_cast<GoodsDetailVC>(nav->viewControllers().back());
   ASSERT_TRUE(goods);
   EXPECT_EQ(goods->baseItem()->_id, line->product_id);

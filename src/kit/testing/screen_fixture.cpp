@@ -11,6 +11,8 @@
 #include "base/http/curl_transport.h"
 #include "base/run_loop.h"
 #include "kit/screens.h"
+#include "kit/theme.h"
+#include "kit/view_factories.h"
 #include "model/store.h"
 #include "sandbox/test_support.h"
 #include "services/alipay.h"
@@ -20,6 +22,7 @@
 #include "services/payment_provider.h"
 #include "services/push.h"
 #include "services/wechat.h"
+#include "ui/progress_hud.h"
 
 namespace kit::testing {
 
@@ -111,6 +114,7 @@ ScreenTest::~ScreenTest() {
   driver_.reset();
   api::APIClient::setTransportForTesting(nullptr);
   resetServices();
+  provider_.reset();
   ScreenRegistry::shared().reset();
   model::Store::resetShared();
   // Closing our connections first lets the sandbox stop at once instead of waiting out their keep-alive.
@@ -156,6 +160,17 @@ std::shared_ptr<ui::NavigationController> ScreenTest::show(ui::ViewControllerPtr
   return nav_;
 }
 
+std::shared_ptr<ui::NavigationController> ScreenTest::showThemedStack(std::vector<ui::ViewControllerPtr> below,
+                                                                      ui::ViewControllerPtr screen) {
+  nav_ = ui::make<ui::NavigationController>();
+  UINavigationController_Custom::loadCustomStyleWithColor(*nav_, kThemeColor);
+  below.push_back(std::move(screen));
+  nav_->setViewControllers(below);
+  driver_->show(nav_);
+  driver_->settle();
+  return nav_;
+}
+
 void ScreenTest::push(ui::ViewControllerPtr screen) {
   ASSERT_TRUE(nav_) << "show a screen first";
   nav_->pushViewController(std::move(screen), false);
@@ -182,6 +197,19 @@ std::shared_ptr<model::User> ScreenTest::signInLocally(const std::string& id) {
   return model::User::currentUser();
 }
 
+std::string ScreenTest::memberId() const {
+  auto user = model::User::currentUser();
+  return user ? user->iD.value_or("") : "";
+}
+
+bool ScreenTest::waitFor(const std::function<bool()>& condition, double timeout) {
+  return driver_->waitFor(condition, timeout);
+}
+
+bool ScreenTest::waitForHud(const std::string& text, double timeout) {
+  return waitFor([&] { return ui::ProgressHUD::status() == text; }, timeout);
+}
+
 bool ScreenTest::waitForRequests(double timeout) {
   if (!counting_) return true;
   return driver_->waitFor([this] { return counting_->running == 0; }, timeout);
@@ -200,12 +228,31 @@ std::vector<SentRequest> ScreenTest::sent(const std::string& prefix) const {
   return out;
 }
 
+std::vector<nlohmann::json> ScreenTest::loggedRequests(const std::string& path) {
+  std::vector<nlohmann::json> found;
+  for (const auto& entry : sandbox().requestLog()) {
+    if (entry.value("path", "").find(path) != std::string::npos) found.push_back(entry.value("fields", nlohmann::json()));
+  }
+  return found;
+}
+
 void ScreenTest::useSandboxPayments() {
   sandbox();
-  auto provider = std::make_shared<services::PaymentProvider>(counting_, services::PaymentProvider::baseURLFromSettings());
+  provider_ = std::make_shared<services::PaymentProvider>(counting_, services::PaymentProvider::baseURLFromSettings());
   auto confirmer = std::make_shared<services::SheetPaymentConfirmer>();
-  services::AlipaySDK::setDefaultService(std::make_shared<services::DesktopAlipaySDK>(provider, confirmer));
-  services::WXApi::setShared(std::make_shared<services::DesktopWXApi>(provider, confirmer));
+  services::AlipaySDK::setDefaultService(std::make_shared<services::DesktopAlipaySDK>(provider_, confirmer));
+  services::WXApi::setShared(std::make_shared<services::DesktopWXApi>(provider_, confirmer));
+}
+
+std::shared_ptr<services::FakePaymentConfirmer> ScreenTest::useAutoConfirmedPayments(bool confirms) {
+  auto settings = sandbox().clientSettings();
+  provider_ = std::make_shared<services::PaymentProvider>(counting_, services::PaymentProvider::baseURLFromSettings());
+  auto confirmer = std::make_shared<services::FakePaymentConfirmer>(confirms);
+  services::AlipaySDK::setDefaultService(std::make_shared<services::DesktopAlipaySDK>(provider_, confirmer));
+  auto wx = std::make_shared<services::DesktopWXApi>(provider_, confirmer);
+  wx->registerApp(settings.value("wechatAppId", ""), "Quillmax");
+  services::WXApi::setShared(wx);
+  return confirmer;
 }
 
 }  // namespace kit::testing
