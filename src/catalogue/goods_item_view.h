@@ -63,4 +63,9 @@ class ShopTableViewCell : public ui::TableViewCell {
 // How many rows of two tiles a list of n items takes.
 inline int rowsForTwoTiles(size_t n) { return static_cast<int>(n / 2 + n % 2); }
 
+// Adds two tiles of a row side by side, equally wide: `top` below the row's top, `bottom` above its
+// bottom, `gap` from either side and between them.
+void addTilePair(ui::View& content, const std::shared_ptr<ui::View>& left, const std::shared_ptr<ui::View>& right,
+                 double top, double bottom, double gap);
+
 }  // namespace catalogue

@@ -34,18 +34,7 @@ void GoodsMiaoShaTableViewCell::didInit() {
 
   view1 = ui::make<GoodsMiaoItemView>();
   view2 = ui::make<GoodsMiaoItemView>();
-  contentView()->addSubview(view1);
-  contentView()->addSubview(view2);
-
-  ui::View& content = *contentView();
-  view1->makeConstraints({view1->topAnchor() == content.topAnchor(),
-                          view1->bottomAnchor() == content.bottomAnchor() - 5,
-                          view1->leftAnchor() == content.leftAnchor() + 5,
-                          view1->rightAnchor() == view2->leftAnchor() - 5,
-                          view1->widthAnchor() == view2->widthAnchor()});
-  view2->makeConstraints({view2->topAnchor() == view1->topAnchor(), view2->bottomAnchor() == view1->bottomAnchor(),
-                          view2->widthAnchor() == view1->widthAnchor(),
-                          view2->rightAnchor() == content.rightAnchor() - 5});
+  addTilePair(*contentView(), view1, view2, 0, 5, 5);
 }
 
 namespace {
