@@ -329,8 +329,6 @@ ui::TableViewCellPtr HomePageVC::tableViewCellForRowAtIndexPath(ui::TableView& t
   if (!cell) cell = ui::make<GoodsTableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
   cell->view1->setDelegate(delegate);
   cell->view2->setDelegate(delegate);
-  cell->view1->setIndexRow(int(first));
-  cell->view2->setIndexRow(int(first + 1));
 
   auto fill = [&](GoodsItemView& tile, size_t index) {
     if (kGoodsSection[section]) {
@@ -341,14 +339,7 @@ ui::TableViewCellPtr HomePageVC::tableViewCellForRowAtIndexPath(ui::TableView& t
       if (index < list.size() && list[index]) fillSeller(tile, *list[index]);
     }
   };
-  const size_t count = countOfSection(section);
-  if (first < count) fill(*cell->view1, first);
-  if (first + 1 < count) {
-    cell->view2->setHidden(false);
-    fill(*cell->view2, first + 1);
-  } else {
-    cell->view2->setHidden(true);
-  }
+  fillTilePair(*cell->view1, *cell->view2, first, countOfSection(section), fill);
   return cell;
 }
 

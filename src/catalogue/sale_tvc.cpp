@@ -135,21 +135,13 @@ ui::TableViewCellPtr SaleTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
   cell->view1->setDelegate(delegate);
   cell->view2->setDelegate(delegate);
   const size_t first = size_t(indexPath.row) * 2;
-  cell->view1->setIndexRow(int(first));
-  cell->view2->setIndexRow(int(first + 1));
   auto fill = [&](ShopItemView& tile, size_t index) {
     if (auto seller = tableArr().at<model::Seller>(index)) {
       tile.nameLable->setText(seller->name);
       tile.thumbView->setImageWithURL(APIObject_Additions::shopImageurl(seller->imgs));
     }
   };
-  fill(*cell->view1, first);
-  if (first + 1 < tableArr().size()) {
-    cell->view2->setHidden(false);
-    fill(*cell->view2, first + 1);
-  } else {
-    cell->view2->setHidden(true);
-  }
+  fillTilePair(*cell->view1, *cell->view2, first, tableArr().size(), fill);
   return cell;
 }
 
