@@ -68,4 +68,19 @@ void GoodsMiaoShaTableViewCell::reloadWithIndexPath(ui::IndexPath indexPath, con
   }
 }
 
+std::shared_ptr<GoodsMiaoShaTableViewCell> GoodsMiaoShaTableViewCell::dequeueFilled(
+    ui::TableView& tableView, ui::IndexPath indexPath, const kit::TableArr& tableArr,
+    const std::weak_ptr<kit::QUItemBtnViewDelegate>& delegate) {
+  static const std::string kIdentifier = "GoodsMiaoShaTableViewCell";
+  auto cell = std::dynamic_pointer_cast<GoodsMiaoShaTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
+  if (!cell) {
+    cell = ui::make<GoodsMiaoShaTableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
+    cell->setBackgroundColor(ui::Color::clear());
+  }
+  cell->view1->setDelegate(delegate);
+  cell->view2->setDelegate(delegate);
+  cell->reloadWithIndexPath(indexPath, tableArr);
+  return cell;
+}
+
 }  // namespace catalogue

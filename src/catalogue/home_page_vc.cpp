@@ -310,18 +310,9 @@ ui::TableViewCellPtr HomePageVC::tableViewCellForRowAtIndexPath(ui::TableView& t
   auto delegate = ui::weakAs<kit::QUItemBtnViewDelegate>(this);
 
   if (section == 0) {
-    static const std::string kIdentifier = "GoodsMiaoShaTableViewCell";
-    auto cell = std::dynamic_pointer_cast<GoodsMiaoShaTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
-    if (!cell) {
-      cell = ui::make<GoodsMiaoShaTableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
-      cell->setBackgroundColor(ui::Color::clear());
-    }
-    cell->view1->setDelegate(delegate);
-    cell->view2->setDelegate(delegate);
     kit::TableArr list;
     list.assign(arr1);
-    cell->reloadWithIndexPath(indexPath, list);
-    return cell;
+    return GoodsMiaoShaTableViewCell::dequeueFilled(tableView, indexPath, list, delegate);
   }
 
   static const std::string kIdentifier = "GoodsTableViewCell";

@@ -114,16 +114,7 @@ ui::TableViewCellPtr SaleTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
   auto delegate = ui::weakAs<kit::QUItemBtnViewDelegate>(this);
 
   if (!showsMerchants()) {
-    static const std::string kIdentifier = "GoodsMiaoShaTableViewCell";
-    auto cell = std::dynamic_pointer_cast<GoodsMiaoShaTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
-    if (!cell) {
-      cell = ui::make<GoodsMiaoShaTableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
-      cell->setBackgroundColor(ui::Color::clear());
-    }
-    cell->view1->setDelegate(delegate);
-    cell->view2->setDelegate(delegate);
-    cell->reloadWithIndexPath(indexPath, tableArr());
-    return cell;
+    return GoodsMiaoShaTableViewCell::dequeueFilled(tableView, indexPath, tableArr(), delegate);
   }
 
   static const std::string kIdentifier = "ShopTableViewCell";
