@@ -74,12 +74,7 @@ void FoodOrderSubmitVC::loadView() {
   tap->setDelegate(ui::weakAs<ui::GestureRecognizerDelegate>(this));
   panel->addGestureRecognizer(tap);
 
-  auto pay = UIView_Custom::addBButonWithTitle(content, std::optional<std::string>("确认下单并支付"), this,
-                                               &FoodOrderSubmitVC::payMethod);
-  pay->makeConstraints({pay->topAnchor() == panel->bottomAnchor() + 20, pay->leftAnchor() == content.leftAnchor() + 10,
-                        pay->rightAnchor() == content.rightAnchor() - 10,
-                        pay->heightAnchor() == pay->widthAnchor() * 0.15});
-  content.makeConstraints({content.bottomAnchor() == pay->bottomAnchor() + 50});
+  addOrderPayButton(content, *panel, this, &FoodOrderSubmitVC::payMethod);
 }
 
 void FoodOrderSubmitVC::viewDidLoad() {

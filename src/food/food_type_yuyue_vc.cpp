@@ -115,12 +115,7 @@ void FoodTypeYuyueVC::loadView() {
   noteTextView_ = amounts.noteTextView;
   panel->makeConstraints({panel->bottomAnchor() == noteTextView_->bottomAnchor() + 20});
 
-  auto pay = UIView_Custom::addBButonWithTitle(content, std::optional<std::string>("确认下单并支付"), this,
-                                               &FoodTypeYuyueVC::payMethod);
-  pay->makeConstraints({pay->topAnchor() == panel->bottomAnchor() + 20, pay->leftAnchor() == content.leftAnchor() + 10,
-                        pay->rightAnchor() == content.rightAnchor() - 10,
-                        pay->heightAnchor() == pay->widthAnchor() * 0.15});
-  content.makeConstraints({content.bottomAnchor() == pay->bottomAnchor() + 50});
+  addOrderPayButton(content, *panel, this, &FoodTypeYuyueVC::payMethod);
 }
 
 void FoodTypeYuyueVC::viewDidLoad() {
