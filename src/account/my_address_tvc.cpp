@@ -25,6 +25,26 @@ std::shared_ptr<ui::Button> cardButton(ui::View& card, MyAddressTVC* target, Act
   return button;
 }
 
+// The answer to a change of one address: a refusal shows as an error; an agreement first rewrites the
+// list the screen still shows, if it does, then shows as a success.
+template <class Change>
+auto afterAddressChange(std::weak_ptr<MyAddressTVC> weakSelf, Change change) {
+  return [weakSelf = std::move(weakSelf), change = std::move(change)](api::APIObjectPtr reply) {
+    auto self = weakSelf.lock();
+    if (!reply->isSuccess()) {
+      ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+      return;
+    }
+    if (self) {
+      auto list = self->tableArr().template all<model::Address>();
+      change(list);
+      self->tableArr().assign(list);
+      if (self->tableView()) self->tableView()->reloadData();
+    }
+    ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+  };
+}
+
 }  // namespace
 
 void MyAddressTVC::didInit() {
@@ -100,20 +120,10 @@ void MyAddressTVC::defualtMethod(ui::Button* sender) {
   request.is_default = true;
   std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
   api::APIClient::sharedClient().addressEditWithTag(
-      ui::shared(this), request, true, [weakSelf, id = address->iD](api::APIObjectPtr reply) {
-        auto self = weakSelf.lock();
-        if (!reply->isSuccess()) {
-          ui::ProgressHUD::showErrorWithStatus(reply->infoText());
-          return;
-        }
-        if (self) {
-          auto list = self->tableArr().all<model::Address>();
-          for (auto& each : list) each->is_default = each->iD.value_or("") == id.value_or("");
-          self->tableArr().assign(list);
-          if (self->tableView()) self->tableView()->reloadData();
-        }
-        ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-      });
+      ui::shared(this), request, true,
+      afterAddressChange(weakSelf, [id = address->iD](model::Models<model::Address>& list) {
+        for (auto& each : list) each->is_default = each->iD.value_or("") == id.value_or("");
+      }));
 }
 
 void MyAddressTVC::deleteMethod(ui::Button* sender) {
@@ -122,20 +132,8 @@ void MyAddressTVC::deleteMethod(ui::Button* sender) {
   ui::ProgressHUD::showWithStatus("删除中...");
   std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
   api::APIClient::sharedClient().addressDelWithTag(
-      ui::shared(this), address->iD, [weakSelf, address](api::APIObjectPtr reply) {
-        auto self = weakSelf.lock();
-        if (!reply->isSuccess()) {
-          ui::ProgressHUD::showErrorWithStatus(reply->infoText());
-          return;
-        }
-        if (self) {
-          auto list = self->tableArr().all<model::Address>();
-          std::erase(list, address);
-          self->tableArr().assign(list);
-          if (self->tableView()) self->tableView()->reloadData();
-        }
-        ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-      });
+      ui::shared(this), address->iD,
+      afterAddressChange(weakSelf, [address](model::Models<model::Address>& list) { std::erase(list, address); }));
 }
 
 double MyAddressTVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -89,20 +89,9 @@ void GoodsTableViewCell::didInit() {
 
   view1 = ui::make<GoodsItemView>();
   view2 = ui::make<GoodsItemView>();
-  contentView()->addSubview(view1);
-  contentView()->addSubview(view2);
+  addTilePair(*contentView(), view1, view2, 5, 0, 5);
   view1->thumbView->setContentMode(ui::ContentMode::ScaleToFill);
   view2->thumbView->setContentMode(ui::ContentMode::ScaleToFill);
-
-  ui::View& content = *contentView();
-  view1->makeConstraints({view1->topAnchor() == content.topAnchor() + 5,
-                          view1->bottomAnchor() == content.bottomAnchor(),
-                          view1->leftAnchor() == content.leftAnchor() + 5,
-                          view1->rightAnchor() == view2->leftAnchor() - 5,
-                          view1->widthAnchor() == view2->widthAnchor()});
-  view2->makeConstraints({view2->topAnchor() == view1->topAnchor(), view2->bottomAnchor() == view1->bottomAnchor(),
-                          view2->widthAnchor() == view1->widthAnchor(),
-                          view2->rightAnchor() == content.rightAnchor() - 5});
 }
 
 void ShopTableViewCell::didInit() {
@@ -112,18 +101,21 @@ void ShopTableViewCell::didInit() {
 
   view1 = ui::make<ShopItemView>();
   view2 = ui::make<ShopItemView>();
-  contentView()->addSubview(view1);
-  contentView()->addSubview(view2);
+  addTilePair(*contentView(), view1, view2, 0, 10, 10);
+}
 
-  ui::View& content = *contentView();
-  view1->makeConstraints({view1->topAnchor() == content.topAnchor(),
-                          view1->bottomAnchor() == content.bottomAnchor() - 10,
-                          view1->leftAnchor() == content.leftAnchor() + 10,
-                          view1->rightAnchor() == view2->leftAnchor() - 10,
-                          view1->widthAnchor() == view2->widthAnchor()});
-  view2->makeConstraints({view2->topAnchor() == view1->topAnchor(), view2->bottomAnchor() == view1->bottomAnchor(),
-                          view2->widthAnchor() == view1->widthAnchor(),
-                          view2->rightAnchor() == content.rightAnchor() - 10});
+void addTilePair(ui::View& content, const std::shared_ptr<ui::View>& left, const std::shared_ptr<ui::View>& right,
+                 double top, double bottom, double gap) {
+  content.addSubview(left);
+  content.addSubview(right);
+  left->makeConstraints({left->topAnchor() == content.topAnchor() + top,
+                         left->bottomAnchor() == content.bottomAnchor() - bottom,
+                         left->leftAnchor() == content.leftAnchor() + gap,
+                         left->rightAnchor() == right->leftAnchor() - gap,
+                         left->widthAnchor() == right->widthAnchor()});
+  right->makeConstraints({right->topAnchor() == left->topAnchor(), right->bottomAnchor() == left->bottomAnchor(),
+                          right->widthAnchor() == left->widthAnchor(),
+                          right->rightAnchor() == content.rightAnchor() - gap});
 }
 
 }  // namespace catalogue

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "kit/item_btn_view.h"
@@ -60,7 +61,27 @@ class ShopTableViewCell : public ui::TableViewCell {
   std::shared_ptr<ShopItemView> view2;
 };
 
+// Numbers the two tiles of the row whose first item is `first` and fills them, `fill(tile, index)`,
+// from a list of `count`; the right tile hides when no item is left for it.
+template <class Tile, class Fill>
+void fillTilePair(Tile& left, Tile& right, size_t first, size_t count, Fill&& fill) {
+  left.setIndexRow(int(first));
+  right.setIndexRow(int(first + 1));
+  if (first < count) fill(left, first);
+  if (first + 1 < count) {
+    right.setHidden(false);
+    fill(right, first + 1);
+  } else {
+    right.setHidden(true);
+  }
+}
+
 // How many rows of two tiles a list of n items takes.
 inline int rowsForTwoTiles(size_t n) { return static_cast<int>(n / 2 + n % 2); }
+
+// Adds two tiles of a row side by side, equally wide: `top` below the row's top, `bottom` above its
+// bottom, `gap` from either side and between them.
+void addTilePair(ui::View& content, const std::shared_ptr<ui::View>& left, const std::shared_ptr<ui::View>& right,
+                 double top, double bottom, double gap);
 
 }  // namespace catalogue

@@ -34,18 +34,7 @@ void GoodsMiaoShaTableViewCell::didInit() {
 
   view1 = ui::make<GoodsMiaoItemView>();
   view2 = ui::make<GoodsMiaoItemView>();
-  contentView()->addSubview(view1);
-  contentView()->addSubview(view2);
-
-  ui::View& content = *contentView();
-  view1->makeConstraints({view1->topAnchor() == content.topAnchor(),
-                          view1->bottomAnchor() == content.bottomAnchor() - 5,
-                          view1->leftAnchor() == content.leftAnchor() + 5,
-                          view1->rightAnchor() == view2->leftAnchor() - 5,
-                          view1->widthAnchor() == view2->widthAnchor()});
-  view2->makeConstraints({view2->topAnchor() == view1->topAnchor(), view2->bottomAnchor() == view1->bottomAnchor(),
-                          view2->widthAnchor() == view1->widthAnchor(),
-                          view2->rightAnchor() == content.rightAnchor() - 5});
+  addTilePair(*contentView(), view1, view2, 0, 5, 5);
 }
 
 namespace {
@@ -77,6 +66,21 @@ void GoodsMiaoShaTableViewCell::reloadWithIndexPath(ui::IndexPath indexPath, con
   } else {
     view2->setHidden(true);
   }
+}
+
+std::shared_ptr<GoodsMiaoShaTableViewCell> GoodsMiaoShaTableViewCell::dequeueFilled(
+    ui::TableView& tableView, ui::IndexPath indexPath, const kit::TableArr& tableArr,
+    const std::weak_ptr<kit::QUItemBtnViewDelegate>& delegate) {
+  static const std::string kIdentifier = "GoodsMiaoShaTableViewCell";
+  auto cell = std::dynamic_pointer_cast<GoodsMiaoShaTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
+  if (!cell) {
+    cell = ui::make<GoodsMiaoShaTableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
+    cell->setBackgroundColor(ui::Color::clear());
+  }
+  cell->view1->setDelegate(delegate);
+  cell->view2->setDelegate(delegate);
+  cell->reloadWithIndexPath(indexPath, tableArr);
+  return cell;
 }
 
 }  // namespace catalogue

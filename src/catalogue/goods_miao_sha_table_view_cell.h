@@ -33,6 +33,12 @@ class GoodsMiaoShaTableViewCell : public ui::TableViewCell {
   // worked out now, so a row shows the state at the moment it is filled.
   void reloadWithIndexPath(ui::IndexPath indexPath, const kit::TableArr& tableArr);
 
+  // The flash-sale row of a table, made the first time with a clear background, its tiles reporting
+  // to `delegate`, filled from `tableArr`.
+  static std::shared_ptr<GoodsMiaoShaTableViewCell> dequeueFilled(ui::TableView& tableView, ui::IndexPath indexPath,
+                                                                  const kit::TableArr& tableArr,
+                                                                  const std::weak_ptr<kit::QUItemBtnViewDelegate>& delegate);
+
   std::shared_ptr<GoodsMiaoItemView> view1;
   std::shared_ptr<GoodsMiaoItemView> view2;
 };

@@ -310,18 +310,9 @@ ui::TableViewCellPtr HomePageVC::tableViewCellForRowAtIndexPath(ui::TableView& t
   auto delegate = ui::weakAs<kit::QUItemBtnViewDelegate>(this);
 
   if (section == 0) {
-    static const std::string kIdentifier = "GoodsMiaoShaTableViewCell";
-    auto cell = std::dynamic_pointer_cast<GoodsMiaoShaTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
-    if (!cell) {
-      cell = ui::make<GoodsMiaoShaTableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
-      cell->setBackgroundColor(ui::Color::clear());
-    }
-    cell->view1->setDelegate(delegate);
-    cell->view2->setDelegate(delegate);
     kit::TableArr list;
     list.assign(arr1);
-    cell->reloadWithIndexPath(indexPath, list);
-    return cell;
+    return GoodsMiaoShaTableViewCell::dequeueFilled(tableView, indexPath, list, delegate);
   }
 
   static const std::string kIdentifier = "GoodsTableViewCell";
@@ -329,8 +320,6 @@ ui::TableViewCellPtr HomePageVC::tableViewCellForRowAtIndexPath(ui::TableView& t
   if (!cell) cell = ui::make<GoodsTableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
   cell->view1->setDelegate(delegate);
   cell->view2->setDelegate(delegate);
-  cell->view1->setIndexRow(int(first));
-  cell->view2->setIndexRow(int(first + 1));
 
   auto fill = [&](GoodsItemView& tile, size_t index) {
     if (kGoodsSection[section]) {
@@ -341,14 +330,7 @@ ui::TableViewCellPtr HomePageVC::tableViewCellForRowAtIndexPath(ui::TableView& t
       if (index < list.size() && list[index]) fillSeller(tile, *list[index]);
     }
   };
-  const size_t count = countOfSection(section);
-  if (first < count) fill(*cell->view1, first);
-  if (first + 1 < count) {
-    cell->view2->setHidden(false);
-    fill(*cell->view2, first + 1);
-  } else {
-    cell->view2->setHidden(true);
-  }
+  fillTilePair(*cell->view1, *cell->view2, first, countOfSection(section), fill);
   return cell;
 }
 

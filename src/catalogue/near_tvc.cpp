@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/settings.h"
 #include "catalogue/location_helper.h"
+#include "catalogue/picture_row.h"
 #include "kit/screens.h"
 #include "kit/search_bar_title.h"
 #include "kit/theme.h"
@@ -28,11 +29,6 @@ std::string fixed6(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%f", value);
   return text;
-}
-
-template <class V>
-std::shared_ptr<V> tagged(ui::TableViewCell& cell, int tag) {
-  return std::dynamic_pointer_cast<V>(cell.contentView()->viewWithTag(tag));
 }
 
 }  // namespace
@@ -125,15 +121,10 @@ ui::TableViewCellPtr NearTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
   if (!shop) return kit::QURefreshPageCustomTVC::tableViewCellForRowAtIndexPath(table, indexPath);
   auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
   if (!cell) {
-    cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    auto fresh = newPictureRow(kCellIdentifier, kPicture);
+    cell = fresh.cell;
     ui::View& content = *cell->contentView();
-    auto picture = newUIImageViewWithImg(content, ui::Image::named("bj.png"));
-    picture->setTag(kPicture);
-    picture->makeConstraints({picture->topAnchor() == content.topAnchor() + 13,
-                              picture->bottomAnchor() == content.bottomAnchor() - 13,
-                              picture->leftAnchor() == content.leftAnchor() + 13,
-                              picture->widthAnchor() == picture->heightAnchor()});
+    auto picture = fresh.picture;
     auto name = newUILableWithText(content, std::nullopt);
     name->setTag(kName);
     name->makeConstraints({name->leftAnchor() == picture->rightAnchor() + 13,

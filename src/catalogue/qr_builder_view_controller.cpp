@@ -13,12 +13,6 @@ namespace catalogue {
 
 namespace {
 
-void showAlert(const std::string& message) {
-  auto alert = ui::make<ui::AlertView>("提示", message);
-  alert->addButton("知道了", ui::AlertView::ButtonType::Cancel);
-  alert->show();
-}
-
 std::shared_ptr<ui::Button> coloured(ui::View& parent, ui::Rect frame, ui::Color colour, const char* title) {
   auto button = ui::make<ui::Button>();
   button->setFrame(frame);
@@ -91,7 +85,7 @@ void GSBuilderViewController::clean() { iv_->setImage(nullptr); }
 
 void GSBuilderViewController::save() {
   if (!iv_->image()) {
-    showAlert("未发现二维码");
+    ui::AlertView::showMessage("提示", "未发现二维码", "知道了");
     return;
   }
   std::weak_ptr<GSBuilderViewController> weak = std::static_pointer_cast<GSBuilderViewController>(ui::shared(this));
@@ -101,7 +95,7 @@ void GSBuilderViewController::save() {
 }
 
 void GSBuilderViewController::savedWithError(const std::optional<std::string>& error) {
-  showAlert(error ? "保存失败" : "保存成功");
+  ui::AlertView::showMessage("提示", error ? "保存失败" : "保存成功", "知道了");
 }
 
 void GSBuilderViewController::goBack() {

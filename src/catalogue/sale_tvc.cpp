@@ -114,16 +114,7 @@ ui::TableViewCellPtr SaleTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
   auto delegate = ui::weakAs<kit::QUItemBtnViewDelegate>(this);
 
   if (!showsMerchants()) {
-    static const std::string kIdentifier = "GoodsMiaoShaTableViewCell";
-    auto cell = std::dynamic_pointer_cast<GoodsMiaoShaTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kIdentifier));
-    if (!cell) {
-      cell = ui::make<GoodsMiaoShaTableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
-      cell->setBackgroundColor(ui::Color::clear());
-    }
-    cell->view1->setDelegate(delegate);
-    cell->view2->setDelegate(delegate);
-    cell->reloadWithIndexPath(indexPath, tableArr());
-    return cell;
+    return GoodsMiaoShaTableViewCell::dequeueFilled(tableView, indexPath, tableArr(), delegate);
   }
 
   static const std::string kIdentifier = "ShopTableViewCell";
@@ -135,21 +126,13 @@ ui::TableViewCellPtr SaleTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
   cell->view1->setDelegate(delegate);
   cell->view2->setDelegate(delegate);
   const size_t first = size_t(indexPath.row) * 2;
-  cell->view1->setIndexRow(int(first));
-  cell->view2->setIndexRow(int(first + 1));
   auto fill = [&](ShopItemView& tile, size_t index) {
     if (auto seller = tableArr().at<model::Seller>(index)) {
       tile.nameLable->setText(seller->name);
       tile.thumbView->setImageWithURL(APIObject_Additions::shopImageurl(seller->imgs));
     }
   };
-  fill(*cell->view1, first);
-  if (first + 1 < tableArr().size()) {
-    cell->view2->setHidden(false);
-    fill(*cell->view2, first + 1);
-  } else {
-    cell->view2->setHidden(true);
-  }
+  fillTilePair(*cell->view1, *cell->view2, first, tableArr().size(), fill);
   return cell;
 }
 

@@ -13,16 +13,6 @@
 
 namespace catalogue {
 
-namespace {
-
-void showAlert(const std::string& message) {
-  auto alert = ui::make<ui::AlertView>("提示", message);
-  alert->addButton("知道了", ui::AlertView::ButtonType::Cancel);
-  alert->show();
-}
-
-}  // namespace
-
 bool openLinkIfWeb(const std::string& text) {
   std::string lower = text.substr(0, 8);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -199,13 +189,13 @@ void GSScannerHistoryViewController::copyHistory() {
   std::string text = tv_->text();
   dismissDetailView();
   ui::Pasteboard::generalPasteboard().setString(text);
-  showAlert("目标链接已复制到粘贴板");
+  ui::AlertView::showMessage("提示", "目标链接已复制到粘贴板", "知道了");
 }
 
 void GSScannerHistoryViewController::openHistory() {
   std::string text = tv_->text();
   dismissDetailView();
-  if (!openLinkIfWeb(text)) showAlert("目标链接无法打开");
+  if (!openLinkIfWeb(text)) ui::AlertView::showMessage("提示", "目标链接无法打开", "知道了");
 }
 
 void GSScannerHistoryViewController::cleanHistory() {

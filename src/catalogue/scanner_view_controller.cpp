@@ -15,16 +15,6 @@
 
 namespace catalogue {
 
-namespace {
-
-void showAlert(const std::string& message) {
-  auto alert = ui::make<ui::AlertView>("提示", message);
-  alert->addButton("知道了", ui::AlertView::ButtonType::Cancel);
-  alert->show();
-}
-
-}  // namespace
-
 std::optional<std::string> productIdFromReply(const nlohmann::json& product) {
   if (product.is_string()) return product.get<std::string>();
   if (product.is_number_integer()) return std::to_string(product.get<long long>());
@@ -171,12 +161,12 @@ void GSScannerViewController::lookUpGoods(const std::string& productId) {
 
 void GSScannerViewController::copyResult() {
   ui::Pasteboard::generalPasteboard().setString(resultText_);
-  showAlert("目标链接已复制到粘贴板");
+  ui::AlertView::showMessage("提示", "目标链接已复制到粘贴板", "知道了");
 }
 
 void GSScannerViewController::openResult() {
   if (openLinkIfWeb(resultText_.value_or(""))) return;
-  showAlert("目标链接无法打开");
+  ui::AlertView::showMessage("提示", "目标链接无法打开", "知道了");
 }
 
 void GSScannerViewController::goToGenerate() {

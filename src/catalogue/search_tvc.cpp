@@ -5,6 +5,7 @@
 #include "api/api_client.h"
 #include "base/log.h"
 #include "base/run_loop.h"
+#include "catalogue/picture_row.h"
 #include "kit/screens.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
@@ -245,15 +246,10 @@ ui::TableViewCellPtr SearchTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
   if (auto goods = tableArr().at<model::GoodsThumb>(row)) {
     auto cell = table.dequeueReusableCellWithIdentifier(kGoodsCellIdentifier);
     if (!cell) {
-      cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, kGoodsCellIdentifier);
-      cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+      auto fresh = newPictureRow(kGoodsCellIdentifier, kPicture);
+      cell = fresh.cell;
       ui::View& content = *cell->contentView();
-      auto picture = newUIImageViewWithImg(content, ui::Image::named("bj.png"));
-      picture->setTag(kPicture);
-      picture->makeConstraints({picture->topAnchor() == content.topAnchor() + 13,
-                                picture->leftAnchor() == content.leftAnchor() + 13,
-                                picture->bottomAnchor() == content.bottomAnchor() - 13,
-                                picture->widthAnchor() == picture->heightAnchor()});
+      auto picture = fresh.picture;
       auto name = newUILableWithText(content, "");
       name->setTag(kName);
       name->setNumberOfLines(2);

@@ -4,6 +4,7 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "catalogue/picture_row.h"
 #include "kit/screens.h"
 #include "kit/search_bar_title.h"
 #include "kit/theme.h"
@@ -19,11 +20,6 @@ using namespace UIView_AutoSize;
 namespace {
 
 enum Tag { kPicture = 11, kName = 12, kNewPrice = 13, kOldPrice = 14 };
-
-template <class V>
-std::shared_ptr<V> tagged(ui::TableViewCell& cell, int tag) {
-  return std::dynamic_pointer_cast<V>(cell.contentView()->viewWithTag(tag));
-}
 
 std::string format(const char* pattern, double amount) {
   char text[96];
@@ -70,15 +66,10 @@ ui::TableViewCellPtr ShoppingTVC::tableViewCellForRowAtIndexPath(ui::TableView& 
   if (!goods) return kit::QURefreshPageCustomTVC::tableViewCellForRowAtIndexPath(table, indexPath);
   auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
   if (!cell) {
-    cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    auto fresh = newPictureRow(kCellIdentifier, kPicture);
+    cell = fresh.cell;
     ui::View& content = *cell->contentView();
-    auto picture = newUIImageViewWithImg(content, ui::Image::named("bj.png"));
-    picture->setTag(kPicture);
-    picture->makeConstraints({picture->topAnchor() == content.topAnchor() + 13,
-                              picture->leftAnchor() == content.leftAnchor() + 13,
-                              picture->bottomAnchor() == content.bottomAnchor() - 13,
-                              picture->widthAnchor() == picture->heightAnchor()});
+    auto picture = fresh.picture;
     auto name = newUILableWithText(content, "");
     name->setTag(kName);
     name->makeConstraints({name->topAnchor() == picture->topAnchor(), name->leftAnchor() == picture->rightAnchor() + 13,

@@ -12,6 +12,7 @@
 #include "model/code_tables.h"
 #include "model/store.h"
 #include "model/user.h"
+#include "shop/format.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
 
@@ -42,7 +43,7 @@ ui::AttributedString namePriceText(const model::FoodGoods& dish) {
   return text;
 }
 
-std::string orNone(const std::optional<std::string>& text) { return text && !text->empty() ? *text : "暂无"; }
+using shop::orNone;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "api/api_client.h"
 #include "food/food_links.h"
 #include "food/food_order_note.h"
+#include "food/order_amounts_block.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
 #include "model/store.h"
@@ -60,38 +61,11 @@ void FoodOrderSubmitVC::loadView() {
                           arrow->heightAnchor() == 20,
                           arrow->centerYAnchor() == peopleNameLable_->bottomAnchor()});
 
-  // The amounts.
-  auto goodsTitle = newUILableWithText(*panel, std::string("商品金额"), ui::Color::gray(), font);
-  goodsPriceLable_ = newUILableWithText(*panel, std::string("￥00.00"), kit::kThemeColor, font, ui::TextAlignment::Right);
-  auto totalTitle = newUILableWithText(*panel, std::string("合计总额"), ui::Color::gray(), font);
-  totalLable_ = newUILableWithText(*panel, std::string("￥00.00"), kit::kThemeColor, font, ui::TextAlignment::Right);
-  ui::View* above = line1.get();
-  double gap = 5;
-  for (auto [title, value] : {std::pair{goodsTitle.get(), goodsPriceLable_.get()}, std::pair{totalTitle.get(), totalLable_.get()}}) {
-    title->makeConstraints({title->topAnchor() == above->bottomAnchor() + gap, title->leftAnchor() == panel->leftAnchor() + 10,
-                            title->widthAnchor() == 80, title->heightAnchor() == kRow});
-    value->makeConstraints({value->topAnchor() == title->topAnchor(), value->leftAnchor() == title->rightAnchor() + 10,
-                            value->rightAnchor() == panel->rightAnchor() - 10, value->heightAnchor() == kRow});
-    above = title;
-    gap = 0;
-  }
-  auto line2 = newDefaultLineView(*panel);
-  line2->makeConstraints({line2->topAnchor() == totalTitle->bottomAnchor() + 5, line2->leftAnchor() == panel->leftAnchor(),
-                          line2->rightAnchor() == panel->rightAnchor(), line2->heightAnchor() == 1});
-
-  // The note.
-  auto noteTitle = newUILableWithText(*panel, std::string("备注:"), ui::Color::gray(), font);
-  noteTitle->makeConstraints({noteTitle->topAnchor() == line2->bottomAnchor() + 5,
-                              noteTitle->leftAnchor() == panel->leftAnchor() + 10, noteTitle->widthAnchor() == 80,
-                              noteTitle->heightAnchor() == kRow});
-  noteTextView_ = newUITextView(*panel);
-  noteTextView_->setFont(font);
-  noteTextView_->setBorderWidth(1);
-  noteTextView_->setBorderColor(kit::kLineColor);
-  noteTextView_->makeConstraints({noteTextView_->topAnchor() == noteTitle->bottomAnchor(),
-                                  noteTextView_->leftAnchor() == panel->leftAnchor() + 10,
-                                  noteTextView_->rightAnchor() == panel->rightAnchor() - 10,
-                                  noteTextView_->heightAnchor() == 100});
+  // The amounts and the note.
+  auto amounts = addOrderAmountsBlock(*panel, *line1, "￥00.00", font, kRow, 5);
+  goodsPriceLable_ = amounts.goodsPriceLable;
+  totalLable_ = amounts.totalLable;
+  noteTextView_ = amounts.noteTextView;
   panel->makeConstraints({panel->bottomAnchor() == noteTextView_->bottomAnchor() + 10});
 
   auto tap = ui::make<ui::TapGestureRecognizer>();
@@ -100,12 +74,7 @@ void FoodOrderSubmitVC::loadView() {
   tap->setDelegate(ui::weakAs<ui::GestureRecognizerDelegate>(this));
   panel->addGestureRecognizer(tap);
 
-  auto pay = UIView_Custom::addBButonWithTitle(content, std::optional<std::string>("确认下单并支付"), this,
-                                               &FoodOrderSubmitVC::payMethod);
-  pay->makeConstraints({pay->topAnchor() == panel->bottomAnchor() + 20, pay->leftAnchor() == content.leftAnchor() + 10,
-                        pay->rightAnchor() == content.rightAnchor() - 10,
-                        pay->heightAnchor() == pay->widthAnchor() * 0.15});
-  content.makeConstraints({content.bottomAnchor() == pay->bottomAnchor() + 50});
+  addOrderPayButton(content, *panel, this, &FoodOrderSubmitVC::payMethod);
 }
 
 void FoodOrderSubmitVC::viewDidLoad() {

@@ -4,6 +4,7 @@
 #include "food/food_links.h"
 #include "food/food_order_note.h"
 #include "food/food_order_submit_vc.h"
+#include "food/order_amounts_block.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
@@ -108,43 +109,13 @@ void FoodTypeYuyueVC::loadView() {
   line1->makeConstraints({line1->topAnchor() == addressTitle->bottomAnchor() + 10, line1->leftAnchor() == panel->leftAnchor(),
                           line1->rightAnchor() == panel->rightAnchor(), line1->heightAnchor() == 1});
 
-  auto goodsTitle = newUILableWithText(*panel, std::string("商品金额"), ui::Color::gray(), font);
-  goodsPriceLable_ = newUILableWithText(*panel, amount, kit::kThemeColor, font, ui::TextAlignment::Right);
-  auto totalTitle = newUILableWithText(*panel, std::string("合计总额"), ui::Color::gray(), font);
-  totalLable_ = newUILableWithText(*panel, amount, kit::kThemeColor, font, ui::TextAlignment::Right);
-  above = line1.get();
-  double gap = 10;
-  for (auto [title, value] : {std::pair{goodsTitle.get(), goodsPriceLable_.get()}, std::pair{totalTitle.get(), totalLable_.get()}}) {
-    title->makeConstraints({title->topAnchor() == above->bottomAnchor() + gap, title->leftAnchor() == panel->leftAnchor() + 10,
-                            title->widthAnchor() == 80, title->heightAnchor() == kRow});
-    value->makeConstraints({value->topAnchor() == title->topAnchor(), value->leftAnchor() == title->rightAnchor() + 10,
-                            value->rightAnchor() == panel->rightAnchor() - 10, value->heightAnchor() == kRow});
-    above = title;
-    gap = 0;
-  }
-  auto line2 = newDefaultLineView(*panel);
-  line2->makeConstraints({line2->topAnchor() == totalTitle->bottomAnchor() + 10, line2->leftAnchor() == panel->leftAnchor(),
-                          line2->rightAnchor() == panel->rightAnchor(), line2->heightAnchor() == 1});
-
-  auto noteTitle = newUILableWithText(*panel, std::string("备注:"), ui::Color::gray(), font);
-  noteTitle->makeConstraints({noteTitle->topAnchor() == line2->bottomAnchor() + 10,
-                              noteTitle->leftAnchor() == panel->leftAnchor() + 10, noteTitle->widthAnchor() == 80,
-                              noteTitle->heightAnchor() == kRow});
-  noteTextView_ = newUITextView(*panel);
-  noteTextView_->setFont(font);
-  bordered(*noteTextView_);
-  noteTextView_->makeConstraints({noteTextView_->topAnchor() == noteTitle->bottomAnchor(),
-                                  noteTextView_->leftAnchor() == panel->leftAnchor() + 10,
-                                  noteTextView_->rightAnchor() == panel->rightAnchor() - 10,
-                                  noteTextView_->heightAnchor() == 100});
+  auto amounts = addOrderAmountsBlock(*panel, *line1, amount, font, kRow, 10);
+  goodsPriceLable_ = amounts.goodsPriceLable;
+  totalLable_ = amounts.totalLable;
+  noteTextView_ = amounts.noteTextView;
   panel->makeConstraints({panel->bottomAnchor() == noteTextView_->bottomAnchor() + 20});
 
-  auto pay = UIView_Custom::addBButonWithTitle(content, std::optional<std::string>("确认下单并支付"), this,
-                                               &FoodTypeYuyueVC::payMethod);
-  pay->makeConstraints({pay->topAnchor() == panel->bottomAnchor() + 20, pay->leftAnchor() == content.leftAnchor() + 10,
-                        pay->rightAnchor() == content.rightAnchor() - 10,
-                        pay->heightAnchor() == pay->widthAnchor() * 0.15});
-  content.makeConstraints({content.bottomAnchor() == pay->bottomAnchor() + 50});
+  addOrderPayButton(content, *panel, this, &FoodTypeYuyueVC::payMethod);
 }
 
 void FoodTypeYuyueVC::viewDidLoad() {

@@ -1,7 +1,7 @@
 #include "fuelcard/oil_card_congzi_success_vc.h"
 
 #include "base/settings.h"
-#include "fuelcard/pictures.h"
+#include "fuelcard/banner.h"
 #include "kit/view_factories.h"
 #include "shop/leave_levels.h"
 
@@ -16,10 +16,7 @@ void OilCardCongziSuccessVC::viewDidLoad() {
   setTitle("加油卡充值");
   ui::View& root = *view();
 
-  auto banner = newUIImageViewWithImg(root, ui::Image::named(kBannerImage));
-  banner->makeConstraints({banner->topAnchor() == root.topAnchor(), banner->leftAnchor() == root.leftAnchor(),
-                           banner->rightAnchor() == root.rightAnchor(),
-                           banner->heightAnchor() == banner->widthAnchor() * 0.5});
+  auto banner = addBanner(root);
 
   auto paid = newUILableWithText(root, std::optional<std::string>("充值成功"), ui::Color::rgb(0.094f, 0.69f, 0.545f),
                                  ui::Font::systemFont(20));

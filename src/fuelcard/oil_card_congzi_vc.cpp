@@ -5,7 +5,7 @@
 #include "api/api_client.h"
 #include "base/log.h"
 #include "fuelcard/oil_card_congzi_success_vc.h"
-#include "fuelcard/pictures.h"
+#include "fuelcard/banner.h"
 #include "kit/view_factories.h"
 #include "model/foundation.h"
 #include "services/alipay_result.h"
@@ -42,10 +42,7 @@ void OilCardCongziVC::viewDidLoad() {
   setTitle("加油卡充值");
   ui::View& root = *view();
 
-  auto banner = newUIImageViewWithImg(root, ui::Image::named(kBannerImage));
-  banner->makeConstraints({banner->topAnchor() == root.topAnchor(), banner->leftAnchor() == root.leftAnchor(),
-                           banner->rightAnchor() == root.rightAnchor(),
-                           banner->heightAnchor() == banner->widthAnchor() * 0.5});
+  auto banner = addBanner(root);
 
   accontTextField_ = newFormField(root, "请输入加油卡卡号", ui::KeyboardType::NumbersAndPunctuation, " 卡号：");
   accontTextField_->setDelegate(ui::weakAs<ui::TextFieldDelegate>(this));

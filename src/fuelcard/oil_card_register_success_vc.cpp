@@ -1,6 +1,6 @@
 #include "fuelcard/oil_card_register_success_vc.h"
 
-#include "fuelcard/pictures.h"
+#include "fuelcard/banner.h"
 #include "kit/view_factories.h"
 #include "shop/leave_levels.h"
 #include "ui/progress_hud.h"
@@ -14,10 +14,7 @@ void OilCardRegisterSuccessVC::viewDidLoad() {
   setTitle("加油卡申请");
   ui::View& root = *view();
 
-  auto banner = newUIImageViewWithImg(root, ui::Image::named(kBannerImage));
-  banner->makeConstraints({banner->topAnchor() == root.topAnchor(), banner->leftAnchor() == root.leftAnchor(),
-                           banner->rightAnchor() == root.rightAnchor(),
-                           banner->heightAnchor() == banner->widthAnchor() * 0.5});
+  addBanner(root);
 
   auto message = newUILableWithText(root, std::optional<std::string>(kMessage), ui::Color::gray());
   message->setNumberOfLines(0);

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace shop {
@@ -28,5 +29,8 @@ inline size_t characterCount(const std::string& text) {
   }
   return count;
 }
+
+// A text a screen shows as it came, or "暂无" when it is missing or empty.
+inline std::string orNone(const std::optional<std::string>& text) { return text && !text->empty() ? *text : "暂无"; }
 
 }  // namespace shop

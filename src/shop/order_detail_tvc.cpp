@@ -21,8 +21,6 @@ constexpr const char* kCellIdentifier = "OrderDetailTableViewCell";
 constexpr ui::Color kTextColor = ui::Color::white(0.2f);
 constexpr const char* kUnpaid = "未付款";
 
-std::string orNone(const std::optional<std::string>& text) { return text && !text->empty() ? *text : "暂无"; }
-
 double screenWidth() { return ui::Screen::mainScreen().bounds().width(); }
 
 }  // namespace

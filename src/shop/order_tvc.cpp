@@ -90,9 +90,6 @@ ui::TableViewCellPtr OrderTVC::tableViewCellForRowAtIndexPath(ui::TableView& tab
     cell = ui::make<OrderTableViewCell>(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
   }
-  auto orNone = [](const std::optional<std::string>& text) {
-    return text && !text->empty() ? *text : std::string("暂无");
-  };
   cell->noLable->setText("订单号：" + orNone(order->code));
   cell->countLable->setText(strFormat("商品总数量：%i", order->num));
   cell->moneyLable->setText(strFormat("合计总额：%.2f", order->money));
