@@ -108,10 +108,6 @@ void NearTVC::reloadTableViewDataSource() {
       });
 }
 
-int NearTVC::tableViewNumberOfRowsInSection(ui::TableView& table, int section) {
-  return kit::QURefreshPageCustomTVC::tableViewNumberOfRowsInSection(table, section);
-}
-
 double NearTVC::tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
   return tableArr().empty() ? kit::QUTVC::tableViewHeightForRowAtIndexPath(table, indexPath) : 100;
 }

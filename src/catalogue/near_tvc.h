@@ -20,7 +20,6 @@ class NearTVC : public kit::QURefreshPageCustomTVC {
   void loadAddressLable(const std::optional<std::string>& address);
   void reloadTableViewDataSource() override;
 
-  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
   double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
   ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;

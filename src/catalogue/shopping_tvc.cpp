@@ -53,10 +53,6 @@ void ShoppingTVC::segmentedControlChangedValue(kit::SegmentedBar* control) {
   beginHeaderRereshing();
 }
 
-int ShoppingTVC::tableViewNumberOfRowsInSection(ui::TableView& table, int section) {
-  return kit::QURefreshPageCustomTVC::tableViewNumberOfRowsInSection(table, section);
-}
-
 double ShoppingTVC::tableViewHeightForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
   return tableArr().empty() ? kit::QUTVC::tableViewHeightForRowAtIndexPath(table, indexPath) : 90;
 }

@@ -23,7 +23,6 @@ class ShoppingTVC : public kit::QURefreshPageCustomTVC {
   void reloadTableViewDataSource() override;
   void segmentedControlChangedValue(kit::SegmentedBar* control);
 
-  int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
   double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
   ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
