@@ -16,7 +16,9 @@
 #include "app/process.h"
 #include "catalogue/home_page_vc.h"
 #include "cold_start.h"
+#include "host/painter.h"
 #include "host/session.h"
+#include "ui/device.h"
 
 namespace {
 
@@ -65,12 +67,19 @@ int homeChild(bool frames, int frameCount) {
   std::fflush(stdout);
   if (frames) {
     session.settleTransitions();
+    // Into one buffer, as a window paints into its backing store frame after frame.
+    const ui::Screen& screen = ui::Screen::mainScreen();
+    QImage frame(int(screen.bounds().width() * screen.scale()), int(screen.bounds().height() * screen.scale()),
+                 QImage::Format_RGB32);
     std::vector<double> ms;
     for (int i = 0; i < frameCount; ++i) {
       auto t0 = std::chrono::steady_clock::now();
-      QImage frame = session.screenshot();
+      QPainter painter(&frame);
+      painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+      painter.scale(screen.scale(), screen.scale());
+      host::paintScreen(painter);
+      painter.end();
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      if (frame.isNull()) return 1;
     }
     std::printf("frame %.3f\n", bench::median(ms));
     std::fflush(stdout);

@@ -33,15 +33,19 @@ std::shared_ptr<base::Bitmap> toBitmap(const QImage& image, double scale) {
   return bitmap;
 }
 
-const QImage& qtImage(const std::shared_ptr<const base::Bitmap>& bitmap) {
-  struct Entry {
-    std::weak_ptr<const base::Bitmap> bitmap;
-    QImage image;
-  };
-  static std::unordered_map<const base::Bitmap*, Entry> cache;
+namespace {
+
+struct Converted {
+  std::weak_ptr<const base::Bitmap> bitmap;
+  QImage image;
+  QImage scaled;  // the last size it was drawn at, when that is not its own
+};
+
+Converted& converted(const std::shared_ptr<const base::Bitmap>& bitmap) {
+  static std::unordered_map<const base::Bitmap*, Converted> cache;
   static size_t sweepAt = 64;
   auto it = cache.find(bitmap.get());
-  if (it != cache.end() && it->second.bitmap.lock() == bitmap) return it->second.image;
+  if (it != cache.end() && it->second.bitmap.lock() == bitmap) return it->second;
   if (cache.size() >= sweepAt) {
     // Forget the pictures nobody shows any more.
     std::erase_if(cache, [](const auto& e) { return e.second.bitmap.expired(); });
@@ -49,10 +53,24 @@ const QImage& qtImage(const std::shared_ptr<const base::Bitmap>& bitmap) {
   }
   QImage wrapped(bitmap->data(), bitmap->width(), bitmap->height(), qsizetype(bitmap->stride()),
                  QImage::Format_RGBA8888);
-  Entry& entry = cache[bitmap.get()];
+  Converted& entry = cache[bitmap.get()];
   entry.bitmap = bitmap;
   entry.image = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  return entry.image;
+  entry.scaled = {};
+  return entry;
+}
+
+}  // namespace
+
+const QImage& qtImage(const std::shared_ptr<const base::Bitmap>& bitmap) { return converted(bitmap).image; }
+
+const QImage& qtImage(const std::shared_ptr<const base::Bitmap>& bitmap, QSize size) {
+  Converted& entry = converted(bitmap);
+  if (size.isEmpty() || size == entry.image.size()) return entry.image;
+  if (entry.scaled.size() != size) {
+    entry.scaled = entry.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return entry.scaled;
 }
 
 }  // namespace host

@@ -21,6 +21,11 @@ class QtImageDecoder final : public ui::ImageDecoder {
 // bitmap lives. Main thread only.
 const QImage& qtImage(const std::shared_ptr<const base::Bitmap>& bitmap);
 
+// The same bitmap resampled to `size` device pixels. Only the last size asked for is kept, so a picture
+// drawn at one size frame after frame is resampled once, and one that keeps changing size costs no
+// more memory than one copy.
+const QImage& qtImage(const std::shared_ptr<const base::Bitmap>& bitmap, QSize size);
+
 // A Qt image as the layer's bitmap (RGBA, not premultiplied) at the given scale.
 std::shared_ptr<base::Bitmap> toBitmap(const QImage& image, double scale = 1);
 

@@ -77,5 +77,17 @@ TEST(QtImage, ConvertsOncePerBitmap) {
   EXPECT_EQ(back->pixel(0, 0), (base::Rgba{255, 0, 0, 128}));
 }
 
+TEST(QtImage, KeepsOneResampledCopyPerBitmap) {
+  auto bitmap = std::make_shared<const base::Bitmap>(8, 4, base::Rgba{0, 0, 255, 255});
+  const QImage& own = qtImage(bitmap);
+  EXPECT_EQ(&qtImage(bitmap, QSize(8, 4)), &own) << "its own size needs no copy";
+  const QImage& half = qtImage(bitmap, QSize(4, 2));
+  EXPECT_EQ(half.size(), QSize(4, 2));
+  EXPECT_EQ(half.pixel(3, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(half.constBits(), qtImage(bitmap, QSize(4, 2)).constBits()) << "resampled once for frame after frame";
+  EXPECT_EQ(qtImage(bitmap, QSize(16, 8)).size(), QSize(16, 8));
+  EXPECT_EQ(&qtImage(bitmap), &own) << "the converted picture stays";
+}
+
 }  // namespace
 }  // namespace host

@@ -151,7 +151,21 @@ class TreePainter {
 
   void image(const ui::ImagePtr& image, const QRectF& rect) {
     if (!image || image->bitmap().empty() || rect.isEmpty()) return;
-    p_.drawImage(rect, qtImage(image->sharedBitmap()));
+    const QTransform& device = p_.transform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+      p_.drawImage(rect, qtImage(image->sharedBitmap()));
+      return;
+    }
+    // Resampling a picture is the dearest part of a frame: draw a copy already at its device size,
+    // pixel for pixel, on whole device pixels.
+    const QRectF exact = device.mapRect(rect);
+    const QPoint topLeft(qRound(exact.left()), qRound(exact.top()));
+    const QSize size(qRound(exact.right()) - topLeft.x(), qRound(exact.bottom()) - topLeft.y());
+    if (size.isEmpty()) return;
+    p_.save();
+    p_.resetTransform();
+    p_.drawImage(topLeft, qtImage(image->sharedBitmap(), size));
+    p_.restore();
   }
 
   // What the view draws itself, in its bounds coordinates.
