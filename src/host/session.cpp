@@ -12,6 +12,7 @@
 #include "host/text_layout.h"
 #include "ui/display.h"
 #include "ui/image.h"
+#include "ui/image_loader.h"
 #include "ui/text.h"
 #include "ui/window.h"
 
@@ -27,6 +28,7 @@ Session::Session() {
   base::RunLoop::setMain(loop_);
   ui::setTextMeasurer(std::make_shared<QtTextMeasurer>());
   ui::setImageDecoder(std::make_shared<QtImageDecoder>());
+  ui::ImageLoader::shared().setDecodesInBackground(true);
   ui::setHTMLLayout(std::make_shared<QtHTMLLayout>());
   widget_ = std::make_unique<ScreenWidget>(ScreenWidget::Hooks{
       [this] { changed(); },
@@ -44,6 +46,8 @@ Session::~Session() {
   ui::setDisplayInvalidatedHandler(nullptr);
   responderToken_.reset();
   widget_.reset();
+  // Decoding ends while Qt's image readers are still there.
+  ui::ImageLoader::shared().setDecodesInBackground(false);
   pump_.reset();
   // Ends the application while the live loop is still the main one, then restores the defaults.
   driver_.reset();

@@ -90,6 +90,8 @@ std::shared_ptr<base::Bitmap> HeaderImageDecoder::decode(std::string_view bytes)
 
 const ImageDecoder& imageDecoder() { return *installedDecoder(); }
 
+std::shared_ptr<const ImageDecoder> sharedImageDecoder() { return installedDecoder(); }
+
 void setImageDecoder(std::shared_ptr<const ImageDecoder> decoder) {
   installedDecoder() = decoder ? std::move(decoder) : std::make_shared<HeaderImageDecoder>();
 }

@@ -31,6 +31,8 @@ class HeaderImageDecoder final : public ImageDecoder {
 };
 
 const ImageDecoder& imageDecoder();
+// The same decoder, held: what decodes off the main thread keeps it alive while it works.
+std::shared_ptr<const ImageDecoder> sharedImageDecoder();
 // Installs the decoder used for named images and image data; nullptr restores the header decoder.
 void setImageDecoder(std::shared_ptr<const ImageDecoder> decoder);
 

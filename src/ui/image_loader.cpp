@@ -1,6 +1,10 @@
 #include "ui/image_loader.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <system_error>
 
@@ -36,6 +40,51 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   }
   std::filesystem::rename(temp, path, ec);
   if (ec) std::filesystem::remove(temp, ec);
+}
+
+// One thread that reads and decodes pictures in the order asked. Never destroyed, as the loader.
+class DecodeQueue {
+ public:
+  void add(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    }
+    wake_.notify_all();
+  }
+  // Returns once every job added so far has run.
+  void drain() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !jobs_.empty(); });
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      job();
+      lock.lock();
+      busy_ = false;
+      if (jobs_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<std::function<void()>> jobs_;
+  bool busy_ = false;
+  std::thread worker_;
+};
+
+DecodeQueue& decodeQueue() {
+  static auto* queue = new DecodeQueue();
+  return *queue;
 }
 
 size_t bytesOf(const Image& image) { return size_t(image.bitmap().width()) * size_t(image.bitmap().height()) * 4; }
@@ -124,27 +173,34 @@ uint64_t ImageLoader::load(const std::string& url, Completion done, const Header
     return id;
   }
   Pending& p = pending_[url];
+  p.serial = nextSerial_++;
+  p.headers = headers;
   p.waiters.push_back({id, std::move(done)});
+  if (background_) {
+    decodeInBackground(url, p.serial, [file = fileFor(url)] { return readFileBytes(file); }, true);
+    return id;
+  }
   if (auto bytes = readFileBytes(fileFor(url))) {
     if (auto image = Image::withData(*bytes)) {
       // From the disk cache, answered on the next turn like a download.
-      base::RunLoop::main().post([this, url] {
+      base::RunLoop::main().post([this, url, serial = p.serial] {
         auto it = pending_.find(url);
-        if (it == pending_.end() || it->second.task != 0) return;
-        auto waiters = std::move(it->second.waiters);
-        pending_.erase(it);
-        auto image = cachedImage(url);
-        for (auto& w : waiters) w.done(image, image ? std::nullopt : std::optional<std::string>("gone"));
+        if (it != pending_.end() && it->second.serial == serial) deliver(it, cachedImage(url), "gone");
       });
       storeImage(url, image);
       return id;
     }
   }
+  download(url, p);
+  return id;
+}
+
+void ImageLoader::download(const std::string& url, Pending& p) {
   base::http::Request request;
   request.method = base::http::Method::GET;
   request.url = url;
   request.expect = base::http::Expect::bytes;
-  request.headers = headers;
+  request.headers = p.headers;
   auto transport = imageTransport();
   // The task id is only known once start() returns; the completion never runs inside start().
   auto task = std::make_shared<base::http::TaskId>(0);
@@ -152,7 +208,13 @@ uint64_t ImageLoader::load(const std::string& url, Completion done, const Header
     finished(url, *task, reply);
   });
   *task = p.task;
-  return id;
+}
+
+void ImageLoader::deliver(std::unordered_map<std::string, Pending>::iterator it, const ImagePtr& image,
+                          const std::optional<std::string>& error) {
+  auto waiters = std::move(it->second.waiters);
+  pending_.erase(it);
+  for (auto& w : waiters) w.done(image, image ? std::nullopt : error);
 }
 
 void ImageLoader::trimDisk() {
@@ -174,20 +236,54 @@ void ImageLoader::trimDisk() {
 void ImageLoader::finished(const std::string& url, base::http::TaskId task, const base::http::Reply& reply) {
   auto it = pending_.find(url);
   if (it == pending_.end() || it->second.task != task) return;  // cancelled, or replaced by a newer load
-  auto waiters = std::move(it->second.waiters);
-  pending_.erase(it);
-  ImagePtr image;
-  std::optional<std::string> error;
-  if (!reply.ok()) {
-    error = reply.error->message;
-  } else if (!(image = Image::withData(reply.body))) {
-    error = "not a picture: " + url;
-  } else {
+  if (!reply.ok()) return deliver(it, nullptr, reply.error->message);
+  if (background_) {
+    it->second.task = 0;
+    decodeInBackground(url, it->second.serial, [body = reply.body] { return std::optional(body); }, false);
+    return;
+  }
+  ImagePtr image = Image::withData(reply.body);
+  if (image) {
     storeImage(url, image);
     trimDisk();
     writeFile(fileFor(url), reply.body);
   }
-  for (auto& w : waiters) w.done(image, error);
+  deliver(it, image, "not a picture: " + url);
+}
+
+void ImageLoader::decodeInBackground(const std::string& url, uint64_t serial,
+                                     std::function<std::optional<std::string>()> bytes, bool fromDisk) {
+  std::optional<std::filesystem::path> saveTo;
+  if (!fromDisk) saveTo = fileFor(url);
+  decodeQueue().add([this, url, serial, bytes = std::move(bytes), fromDisk, saveTo = std::move(saveTo),
+                     decoder = sharedImageDecoder()] {
+    ImagePtr image;
+    if (auto data = bytes()) {
+      if (auto bitmap = decoder->decode(*data)) {
+        bitmap->setScale(1);  // one pixel a point, as Image::withData takes it
+        image = Image::withBitmap(std::move(bitmap));
+      }
+      if (image && saveTo) writeFile(*saveTo, *data);
+    }
+    base::RunLoop::postToMain([this, url, serial, image, fromDisk] { decoded(url, serial, image, fromDisk); });
+  });
+}
+
+void ImageLoader::decoded(const std::string& url, uint64_t serial, ImagePtr image, bool fromDisk) {
+  auto it = pending_.find(url);
+  if (it == pending_.end() || it->second.serial != serial) return;  // cancelled or reset meanwhile
+  // Not in the disk cache (or not a picture there): fetch it.
+  if (!image && fromDisk) return download(url, it->second);
+  if (image) {
+    storeImage(url, image);
+    if (!fromDisk) trimDisk();
+  }
+  deliver(it, image, "not a picture: " + url);
+}
+
+void ImageLoader::setDecodesInBackground(bool on) {
+  if (!on && background_) decodeQueue().drain();
+  background_ = on;
 }
 
 void ImageLoader::cancel(uint64_t id) {
@@ -207,6 +303,8 @@ void ImageLoader::cancel(uint64_t id) {
 }
 
 void ImageLoader::reset() {
+  // Nothing decoded for the old state may land in the folder that comes next.
+  if (background_) decodeQueue().drain();
   auto pending = std::move(pending_);
   pending_.clear();
   if (transportSlot()) {

@@ -54,6 +54,11 @@ class ImageLoader {
   // Cancels everything and forgets the caches in memory and the folder (the driver, between tests).
   void reset();
 
+  // Whether pictures are read from the disk cache and decoded on a thread of their own, so a burst of
+  // pictures never holds up the main run loop (the host turns it on). Off, they are decoded on the main
+  // thread, which keeps headless tests deterministic. Turning it off waits for the work in hand.
+  void setDecodesInBackground(bool on);
+
  private:
   ImageLoader() = default;
   struct Waiter {
@@ -61,7 +66,9 @@ class ImageLoader {
     Completion done;
   };
   struct Pending {
-    base::http::TaskId task = 0;
+    base::http::TaskId task = 0;  // the download under way; 0 while the disk is read or bytes decoded
+    uint64_t serial = 0;          // tells this load from a later one of the same URL
+    Headers headers;
     std::vector<Waiter> waiters;
   };
   struct Cached {
@@ -70,7 +77,15 @@ class ImageLoader {
     uint64_t used;
   };
   std::filesystem::path fileFor(const std::string& url) const;
+  void download(const std::string& url, Pending& p);
   void finished(const std::string& url, base::http::TaskId task, const base::http::Reply& reply);
+  // Off the main thread: `bytes` is read (from the disk, or already in hand) and decoded, then the
+  // result comes back to decoded() on the main run loop.
+  void decodeInBackground(const std::string& url, uint64_t serial, std::function<std::optional<std::string>()> bytes,
+                          bool fromDisk);
+  void decoded(const std::string& url, uint64_t serial, ImagePtr image, bool fromDisk);
+  void deliver(std::unordered_map<std::string, Pending>::iterator it, const ImagePtr& image,
+               const std::optional<std::string>& error);
   void trim();
   void trimDisk();
 
@@ -80,6 +95,8 @@ class ImageLoader {
   size_t bytes_ = 0;
   size_t budget_ = size_t(64) << 20;
   uint64_t nextId_ = 1;
+  uint64_t nextSerial_ = 1;
+  bool background_ = false;
   uint64_t clock_ = 0;
   bool diskTrimmed_ = false;
 };

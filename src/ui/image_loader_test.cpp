@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/crypto/crypto.h"
 #include "base/time.h"
 
 #include "ui/button.h"
@@ -59,6 +60,60 @@ TEST(ImageLoader, LoadsOnceThenServesFromMemoryAndDisk) {
   EXPECT_TRUE(loaded) << "from the disk cache";
   EXPECT_EQ(d->image()->size(), (Size{120, 80}));
   EXPECT_EQ(net.count(), 1u);
+}
+
+TEST(ImageLoader, DecodedOffTheMainThreadTheSameWayAndACancelledLoadStaysSilent) {
+  testing::Driver driver;
+  auto& net = driver.imageTransport();
+  auto& loader = ImageLoader::shared();
+  loader.setDecodesInBackground(true);
+  struct Off {
+    ~Off() { ImageLoader::shared().setDecodesInBackground(false); }
+  } off;
+  auto placeholder = Image::withBitmap(std::make_shared<base::Bitmap>(2, 2));
+
+  // A download: decoded, kept in memory and on disk.
+  auto view = make<ImageView>();
+  const std::string url = "http://h/wide.png";
+  view->setImageWithURL(url, placeholder);
+  ASSERT_TRUE(driver.waitFor([&] { return net.count() == 1; }, 5)) << "requested once the disk had nothing";
+  net.answer(net.last().id, picture(120, 80));
+  ASSERT_TRUE(driver.waitFor([&] { return view->image() != placeholder; }, 5));
+  EXPECT_EQ(view->image()->size(), (Size{120, 80}));
+  EXPECT_EQ(loader.cachedImage(url), view->image());
+
+  // From the disk, read and decoded there too.
+  loader.clearMemory();
+  ImagePtr fromDisk;
+  loader.load(url, [&](ImagePtr image, const std::optional<std::string>&) { fromDisk = image; });
+  ASSERT_TRUE(driver.waitFor([&] { return fromDisk != nullptr; }, 5));
+  EXPECT_EQ(fromDisk->size(), (Size{120, 80}));
+  EXPECT_EQ(net.count(), 1u);
+
+  // A disk file that is no picture is fetched again.
+  std::ofstream(loader.cacheDirectory() / base::crypto::md5Hex("http://h/other.png")) << "not a picture";
+  ImagePtr fetched;
+  std::optional<std::string> failure;
+  loader.load("http://h/other.png", [&](ImagePtr image, const std::optional<std::string>& error) {
+    fetched = image;
+    failure = error;
+  });
+  ASSERT_TRUE(driver.waitFor([&] { return net.count() == 2; }, 5)) << "a miss on disk downloads";
+  net.answer(net.last().id, {200, "text/html", "<html>", std::nullopt});
+  ASSERT_TRUE(driver.waitFor([&] { return failure.has_value(); }, 5));
+  EXPECT_FALSE(fetched);
+
+  // Cancelled while its bytes are decoded: the completion never runs.
+  bool called = false;
+  auto id = loader.load("http://h/late.png", [&](ImagePtr, const std::optional<std::string>&) { called = true; });
+  ASSERT_TRUE(driver.waitFor([&] { return net.count() == 3; }, 5));
+  net.answer(net.last().id, picture(8, 8));
+  driver.settle();
+  loader.cancel(id);
+  loader.setDecodesInBackground(false);  // waits for the decoding in hand
+  loader.setDecodesInBackground(true);
+  driver.settle();
+  EXPECT_FALSE(called);
 }
 
 TEST(ImageLoader, AReusedViewDropsItsEarlierLoadAndFailuresKeepThePlaceholder) {
