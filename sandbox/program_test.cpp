@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 
 #include <gtest/gtest.h>
 
+#include "sandbox.h"
 #include "store.h"
 #include "test_support.h"
 
@@ -63,6 +65,28 @@ TEST(Program, StopsCleanlyOnSigtermAndSigint) {
     SandboxProcess sb;
     EXPECT_EQ(sb.post("/app/start_imgs").statusText(), "y");
     EXPECT_EQ(sb.stop(sig), 0) << "signal " << sig;
+  }
+}
+
+TEST(Program, AStopThatComesBeforeTheServerListensIsNotLost) {
+  // Before run(): run() returns at once.
+  char tmpl[] = "/tmp/quill-sandbox-stop-XXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  {
+    Options options;
+    options.dataDir = tmpl;
+    options.port = 0;
+    App app(options);
+    app.bind();
+    app.stop();
+    auto ran = std::async(std::launch::async, [&] { app.run(); });
+    EXPECT_EQ(ran.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  }
+  std::filesystem::remove_all(tmpl);
+  // A signal right after the program says it listens, before any request.
+  for (int i = 0; i < 5; ++i) {
+    SandboxProcess sb;
+    EXPECT_EQ(sb.stop(SIGTERM), 0);
   }
 }
 

@@ -4,11 +4,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <httplib.h>
 
@@ -162,6 +164,10 @@ struct App::Impl {
   GuardedServer server;
   int port = 0;
   std::mutex resetMutex;
+  // The server ignores a stop that comes before it listens; these let stop() come at any time.
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> runStarted{false};
+  std::atomic<bool> runEnded{false};
 
   Impl(Options o, std::shared_ptr<const base::Clock> c)
       : options(std::move(o)), clock(std::move(c)), server(ConnectionLimits{.headSeconds = options.headSeconds}) {
@@ -428,9 +434,21 @@ int App::bind() {
   return i.port;
 }
 
-void App::run() { impl_->server.listen_after_bind(); }
+void App::run() {
+  Impl& i = *impl_;
+  i.runStarted = true;
+  if (!i.stopRequested) i.server.listen_after_bind();
+  i.runEnded = true;
+}
 
-void App::stop() { impl_->server.stop(); }
+void App::stop() {
+  Impl& i = *impl_;
+  i.stopRequested = true;
+  // A run() under way either saw the request and returns, or is about to listen: wait for one of the two,
+  // since a stop before the server listens would be lost and it would serve for ever.
+  while (i.runStarted && !i.runEnded && !i.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  i.server.stop();
+}
 
 void App::reset() { impl_->reset(); }
 

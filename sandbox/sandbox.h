@@ -46,7 +46,7 @@ class App {
   int bind();
   // Serves until stop(); call after bind().
   void run();
-  // Safe from any thread.
+  // Safe from any thread and at any time: a stop before run() makes run() return at once.
   void stop();
 
   // Rebuilds the demo data and empties the request log, the faults and the uploaded files.

@@ -16,7 +16,7 @@ InProcessSandbox::InProcessSandbox(double start, Options options) : clock_(std::
   port_ = app_->bind();
   key_ = clientSettings()["signingKey"];
   thread_ = std::thread([this] { app_->run(); });
-  // Answered once the server runs, so stop() in the destructor always finds it running.
+  // Answered once the server runs: tests start against a live server.
   get("/__sandbox/faults");
 }
 
