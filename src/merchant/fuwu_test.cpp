@@ -4,7 +4,6 @@
 #include "catalogue/goods_item_view.h"
 #include "merchant/fuwu_tvc.h"
 #include "merchant/fuwu_vc.h"
-#include "account/register.h"
 #include "merchant/merchant_test_fixture.h"
 #include "merchant/seller_detail_vc.h"
 #include "merchant/seller_yuding_vc.h"
@@ -127,16 +126,8 @@ TEST_F(ServicesTest, TheDetailShowsTheOfferAndBooksItAfterTheLoginGate) {
   EXPECT_DOUBLE_EQ(web.frame().height(), ui::roundToPixel(expected + 20));
   EXPECT_EQ(transport->count(), 0u);
 
-  account::registerAccountScreens(kit::ScreenRegistry::shared());
-  ASSERT_TRUE(driver.tapText("预约"));
-  driver.advance(1);
-  EXPECT_EQ(driver.topClassName(), "LoginVC");
-  ASSERT_TRUE(driver.tapBack());
-  driver.advance(1);
-  signIn();
-  ASSERT_TRUE(driver.tapText("预约"));
-  driver.advance(1);
-  auto form = std::dynamic_pointer_cast<SellerYudingVC>(ui::shared(driver.topViewController()));
+  // Signed out: the login screen, not the form; signed in, the form.
+  auto form = std::dynamic_pointer_cast<SellerYudingVC>(ui::shared(bookPastTheLoginGate()));
   ASSERT_TRUE(form);
   EXPECT_EQ(form->seller(), offer);
   EXPECT_EQ(form->bespeakid(), "963");

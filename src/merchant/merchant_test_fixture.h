@@ -7,8 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/register.h"
 #include "api/api_object.h"
 #include "base/http/recording_transport.h"
+#include "kit/screens.h"
 #include "kit/testing/screen_fixture.h"
 #include "ui/navigation_controller.h"
 #include "ui/testing/driver.h"
@@ -43,6 +45,20 @@ class RecordedScreenTest : public kit::testing::ScreenTest {
     ASSERT_TRUE(request) << "no request to " << path;
     ASSERT_TRUE(transport->fail(request->id));
     driver.settle();
+  }
+  // Taps "预约" signed out (the login screen comes and is left), signs in and taps it again: the screen
+  // then on top, the booking form when the road works.
+  ui::ViewController* bookPastTheLoginGate() {
+    account::registerAccountScreens(kit::ScreenRegistry::shared());
+    EXPECT_TRUE(driver.tapText("预约"));
+    driver.advance(1);
+    EXPECT_EQ(driver.topClassName(), "LoginVC");
+    EXPECT_TRUE(driver.tapBack());
+    driver.advance(1);
+    signIn();
+    EXPECT_TRUE(driver.tapText("预约"));
+    driver.advance(1);
+    return driver.topViewController();
   }
   size_t sentTo(const std::string& path) const {
     size_t n = 0;

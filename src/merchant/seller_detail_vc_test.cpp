@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "account/register.h"
 #include "merchant/merchant_test_fixture.h"
 #include "merchant/seller_yuding_vc.h"
 #include "merchant/shop_combo_view.h"
@@ -102,18 +101,8 @@ TEST_F(SellerDetailTest, ShowsTheListRecordAtOnceThenTheServersAndChoosesASetMen
   ASSERT_TRUE(driver.tap(*list[0]));
   EXPECT_TRUE(list[0]->selectState());
 
-  // Signed out: the login screen, not the form.
-  account::registerAccountScreens(kit::ScreenRegistry::shared());
-  ASSERT_TRUE(driver.tapText("预约"));
-  driver.advance(1);
-  EXPECT_EQ(driver.topClassName(), "LoginVC");
-  ASSERT_TRUE(driver.tapBack());
-  driver.advance(1);
-
-  signIn();
-  ASSERT_TRUE(driver.tapText("预约"));
-  driver.advance(1);
-  auto form = std::dynamic_pointer_cast<SellerYudingVC>(ui::shared(driver.topViewController()));
+  // Signed out: the login screen, not the form; signed in, the form.
+  auto form = std::dynamic_pointer_cast<SellerYudingVC>(ui::shared(bookPastTheLoginGate()));
   ASSERT_TRUE(form);
   EXPECT_EQ(form->seller(), screen->seller());
   EXPECT_EQ(form->bespeakid(), "960");
