@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "base/crypto/crypto.h"
 #include "base/time.h"
@@ -103,17 +104,29 @@ TEST(ImageLoader, DecodedOffTheMainThreadTheSameWayAndACancelledLoadStaysSilent)
   ASSERT_TRUE(driver.waitFor([&] { return failure.has_value(); }, 5));
   EXPECT_FALSE(fetched);
 
-  // Cancelled while its bytes are decoded: the completion never runs.
+  // Cancelled while its bytes are decoded (held there until then): the completion never runs.
+  struct GatedDecoder : ImageDecoder {
+    std::shared_future<void> open;
+    std::shared_ptr<base::Bitmap> decode(std::string_view bytes) const override {
+      open.wait();
+      return HeaderImageDecoder().decode(bytes);
+    }
+  };
+  std::promise<void> gate;
+  auto gated = std::make_shared<GatedDecoder>();
+  gated->open = gate.get_future().share();
   bool called = false;
   auto id = loader.load("http://h/late.png", [&](ImagePtr, const std::optional<std::string>&) { called = true; });
   ASSERT_TRUE(driver.waitFor([&] { return net.count() == 3; }, 5));
+  setImageDecoder(gated);
   net.answer(net.last().id, picture(8, 8));
   driver.settle();
   loader.cancel(id);
+  gate.set_value();
   loader.setDecodesInBackground(false);  // waits for the decoding in hand
-  loader.setDecodesInBackground(true);
   driver.settle();
   EXPECT_FALSE(called);
+  setImageDecoder(nullptr);
 }
 
 TEST(ImageLoader, AReusedViewDropsItsEarlierLoadAndFailuresKeepThePlaceholder) {
