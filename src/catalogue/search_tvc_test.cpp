@@ -78,6 +78,15 @@ TEST_F(SearchTest, AHotWordShowsTheCountsAndACountOpensItsPagedResults) {
   EXPECT_EQ(sent("select/select_count").size(), 2u);
 }
 
+TEST_F(SearchTest, EveryHotWordFindsGoodsOrShopsInTheDistrict) {
+  for (const auto& word : SearchTVC::hotWords()) {
+    SCOPED_TRACE(word);
+    auto counts = sandbox().post("/app/select/select_count", {{"name", word}}).json;
+    ASSERT_EQ(counts.value("status", ""), "y");
+    EXPECT_TRUE(counts["product_num"] != 0 || counts["shop_num"] != 0) << counts.dump();
+  }
+}
+
 TEST_F(SearchTest, ACountReplyForAnEarlierTermOrAFailureChangesNothing) {
   auto& transport = recording();
   auto screen = open();
