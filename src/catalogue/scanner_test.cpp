@@ -131,9 +131,11 @@ TEST_F(ScannerTest, WithoutACameraTheScannerStillRunsAndTheQrReaderStopsAtItsFir
   EXPECT_EQ(scanner->num(), 110 - (115 - 110));
 
   camera->device = true;
+  camera->idle = "等画面";
   auto reader = ui::make<QRcodeVC>();
   show(reader);
   ASSERT_TRUE(camera->isRunning());
+  EXPECT_TRUE(driver().isTextVisible("等画面")) << "what the camera says before its first frame";
   // Only a code inside the square under the bar counts.
   auto code = services::drawBarcode(MetadataObjectType::QRCode, "reader", 2);
   base::Bitmap screen(375, 667, {255, 255, 255, 255});
@@ -141,6 +143,9 @@ TEST_F(ScannerTest, WithoutACameraTheScannerStillRunsAndTheQrReaderStopsAtItsFir
     for (int x = 0; x < code.width(); ++x) screen.setPixel(x + 100, y + 150, code.pixel(x, y));
   camera->showFrame(screen);
   EXPECT_EQ(reader->lastCode(), "reader");
+  ASSERT_TRUE(reader->preview()->image()) << "the preview shows what the camera saw";
+  EXPECT_EQ(reader->preview()->image()->bitmap().width(), 375);
+  EXPECT_FALSE(driver().isTextVisible("等画面"));
   EXPECT_FALSE(reader->session()->isRunning());
 }
 
