@@ -42,7 +42,7 @@ endfunction()
 # sandbox on a free port with a fresh data folder and home (src/app/e2e.cpp). It passes when the program
 # exits 0, each shot NAME.png was written (to build/.../e2e-shots/NAME/) and the sandbox's request log
 # holds each SENT spec: "PATH" or "PATH?field=value&...", a request whose path ends with PATH and whose
-# fields include those values.
+# fields include those values; a spec ending in "#N" asks for exactly N such requests.
 function(quill_e2e)
   if(NOT QUILL_TESTS)
     return()

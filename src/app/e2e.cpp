@@ -7,7 +7,8 @@
 // client-settings.json into a fresh QUILLMAX_HOME, runs `quillmax --automate FILE --shots DIR`
 // offscreen and checks that it exits 0, that every named shot (NAME.png) was written, and that the
 // sandbox's request log holds every request named by a --sent SPEC: "PATH" or "PATH?name=value&...",
-// meaning a logged request whose path ends with PATH and whose fields include those values. The
+// meaning a logged request whose path ends with PATH and whose fields include those values ("#N" at
+// the end: exactly N of them). The
 // sandbox always stops: at the end, on a failure, and with this process if it is killed.
 
 #include <signal.h>
@@ -19,8 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -81,8 +84,9 @@ int runClient(const Options& o, const fs::path& home) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether the log holds a request matching "PATH" or "PATH?name=value&...".
-bool logHas(const nlohmann::json& log, const std::string& spec) {
+// How many requests of the log match "PATH" or "PATH?name=value&...".
+size_t countLogged(const nlohmann::json& log, const std::string& spec) {
+  size_t count = 0;
   std::string path = spec.substr(0, spec.find('?'));
   std::vector<std::pair<std::string, std::string>> wanted;
   if (auto q = spec.find('?'); q != std::string::npos) wanted = base::http::formDecode(spec.substr(q + 1));
@@ -97,9 +101,18 @@ bool logHas(const nlohmann::json& log, const std::string& spec) {
       std::string got = it == fields.end() ? "" : it->is_string() ? it->get<std::string>() : it->dump();
       if (it == fields.end() || got != value) all = false;
     }
-    if (all) return true;
+    if (all) ++count;
   }
-  return false;
+  return count;
+}
+
+// A spec ending in "#N" asks for exactly N such requests; the others for one or more.
+std::pair<std::string, std::optional<size_t>> splitTimes(const std::string& spec) {
+  auto hash = spec.rfind('#');
+  if (hash == std::string::npos || hash + 1 == spec.size() ||
+      spec.find_first_not_of("0123456789", hash + 1) != std::string::npos)
+    return {spec, std::nullopt};
+  return {spec.substr(0, hash), size_t(std::stoul(spec.substr(hash + 1)))};
 }
 
 }  // namespace
@@ -136,8 +149,14 @@ int main(int argc, char** argv) {
     }
     if (!o.sent.empty()) {
       auto log = sandbox.requestLog();
-      for (const auto& spec : o.sent) {
-        if (!log.is_array() || !logHas(log, spec)) problems.push_back("the sandbox received no request " + spec);
+      for (const auto& sent : o.sent) {
+        auto [spec, times] = splitTimes(sent);
+        size_t count = log.is_array() ? countLogged(log, spec) : 0;
+        if (!times && count == 0) problems.push_back("the sandbox received no request " + spec);
+        if (times && count != *times) {
+          problems.push_back("the sandbox received " + std::to_string(count) + " requests " + spec + ", not " +
+                             std::to_string(*times));
+        }
       }
     }
     sandbox.stop();
