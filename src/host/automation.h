@@ -36,6 +36,7 @@ Script parseScript(std::string_view text);
 //   tab N | tab TITLE        select a tab by index (0-4) or title
 //   tap TEXT                 tap the first visible, enabled view showing exactly TEXT
 //   tap-at X Y               tap a point of the screen, in points
+//   double-tap TEXT          click TEXT twice, 0.15 s apart, at the same point, as a desktop member does
 //   type TEXT                type into the input being edited
 //   back                     tap the navigation bar's back button
 //   scroll DY                scroll the topmost scroll view by DY points

@@ -99,7 +99,7 @@ void ScreenWidget::mouseReleaseEvent(QMouseEvent* event) {
   double now = event->timestamp() / 1000.0;
   samples_.push_back({now, event->position()});
   window->touchEnded(point(event->position()));
-  if (!dragged) tapLink(*window, point(event->position()));
+  if (!dragged && !window->ignoredLastTouch()) tapLink(*window, point(event->position()));
   if (dragged && samples_.size() >= 2) {
     const Sample& first = samples_.front();
     const Sample& last = samples_.back();
