@@ -37,7 +37,11 @@ Script parseScript(std::string_view text);
 //   tap TEXT                 tap the first visible, enabled view showing exactly TEXT
 //   tap-at X Y               tap a point of the screen, in points
 //   double-tap TEXT          click TEXT twice, 0.15 s apart, at the same point, as a desktop member does
+//   double-tap-at X Y        the same at a point of the screen, in points
 //   type TEXT                type into the input being edited
+//   type-sms NUMBER          type the code of the last SMS to NUMBER that the sandbox printed on its
+//                            console, read from the copy the end-to-end runner keeps at the path in
+//                            $QUILL_SANDBOX_CONSOLE (waits up to 10 s for it), as a member reads it
 //   back                     tap the navigation bar's back button
 //   scroll DY                scroll the topmost scroll view by DY points
 //   pull | pull-up           drag the topmost list down at its top (refresh), or up at its end (more)
