@@ -71,6 +71,7 @@ const std::map<std::string, std::pair<int, Qt::KeyboardModifiers>, std::less<>>&
 const std::map<std::string, Arg, std::less<>>& commandTable() {
   static const std::map<std::string, Arg, std::less<>> table = {
       {"tab", Arg::Text},          {"tap", Arg::Text},          {"tap-at", Arg::Point},
+      {"double-tap", Arg::Text},
       {"type", Arg::Text},         {"back", Arg::None},         {"scroll", Arg::Number},
       {"pull", Arg::None},         {"pull-up", Arg::None},      {"wait", Arg::Number},
       {"wait-text", Arg::Text},    {"wait-text-for", Arg::SecondsAndText},
@@ -247,6 +248,9 @@ bool Automation::execute(const Command& c) {
 
   if (c.verb == "tab") return check(isIndex(a) ? d.selectTab(std::stoul(a)) : d.selectTab(a));
   if (c.verb == "tap") return check(d.tapText(a));
+  if (c.verb == "double-tap") {
+    return check(d.doubleTapText(a, [&] { session_.runUntil([] { return false; }, d.kDoubleClickGap); }));
+  }
   if (c.verb == "back") return check(d.tapBack());
   if (c.verb == "tap-at") {
     auto [xs, ys] = firstWord(a);
@@ -255,6 +259,7 @@ bool Automation::execute(const Command& c) {
     if (!window) return fail("there is no key window");
     if (!window->bounds().contains(p)) return fail("the point is outside the screen");
     auto keep = ui::shared(window);
+    window->endTapSeries();
     window->touchBegan(p);
     window->touchEnded(p);
     return true;

@@ -40,6 +40,7 @@ Script parseScript(std::string_view text);
 //   tap TEXT                 tap the first visible, enabled view showing exactly TEXT
 //   tap-at X Y               tap a point of the screen, in points
 //   click TEXT               a real mouse click on the window where the first visible TEXT is drawn
+//   double-tap TEXT          click TEXT twice, 0.15 s apart, at the same point, as a desktop member does
 //   type TEXT                type into the input being edited
 //   keys TEXT                each character as a real key press to the window
 //   key NAME                 a real key press to the window: Tab, Backtab, Enter, Escape, Up, Down

@@ -174,7 +174,7 @@ void ScreenWidget::mouseReleaseEvent(QMouseEvent* event) {
   double now = event->timestamp() / 1000.0;
   samples_.push_back({now, at});
   window->touchEnded(at);
-  if (!dragged) tapLink(*window, at);
+  if (!dragged && !window->ignoredLastTouch()) tapLink(*window, at);
   if (dragged && samples_.size() >= 2) {
     const Sample& first = samples_.front();
     const Sample& last = samples_.back();
