@@ -318,7 +318,9 @@ TEST_F(Desktop, AtTwiceTheSizeTheScreenIsDrawnTwiceAsLargeAndClicksLandOnTheSame
   session_.settle();
   EXPECT_EQ(delegate_->home()->taps(), 1);
 
-  // A window of another shape: the screen stands in its middle, the rest is letterbox.
+  // A window of another shape: the screen stands in its middle, the rest is letterbox. (Time enough
+  // passes that the next click is no double click.)
+  session_.runUntil([] { return false; }, ui::Window::kMultiTapInterval + 0.05);
   widget().resize(900, 667);
   session_.settle();
   EXPECT_DOUBLE_EQ(widget().canvas().scale, 1);
