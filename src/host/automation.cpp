@@ -1,6 +1,10 @@
 #include "host/automation.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QString>
+#include <QWindow>
 
 #include <cctype>
 #include <cstdlib>
@@ -77,7 +81,17 @@ std::optional<std::string> lastSmsCode(const std::filesystem::path& file, const 
   return code;
 }
 
-enum class Arg { None, Text, Number, Point, SecondsAndText, Json, ShotName };
+enum class Arg { None, Text, Number, Point, SecondsAndText, Json, ShotName, Key };
+
+// The keys `key` presses: Qt's key and modifiers.
+const std::map<std::string, std::pair<int, Qt::KeyboardModifiers>, std::less<>>& keyTable() {
+  static const std::map<std::string, std::pair<int, Qt::KeyboardModifiers>, std::less<>> table = {
+      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+      {"Enter", {Qt::Key_Return, Qt::NoModifier}},  {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
+      {"Up", {Qt::Key_Up, Qt::NoModifier}},         {"Down", {Qt::Key_Down, Qt::NoModifier}},
+  };
+  return table;
+}
 
 const std::map<std::string, Arg, std::less<>>& commandTable() {
   static const std::map<std::string, Arg, std::less<>> table = {
@@ -88,7 +102,8 @@ const std::map<std::string, Arg, std::less<>>& commandTable() {
       {"wait-text", Arg::Text},    {"wait-text-for", Arg::SecondsAndText},
       {"expect", Arg::Text},       {"expect-not", Arg::Text},   {"expect-screen", Arg::Text},
       {"open-url", Arg::Text},     {"push", Arg::Json},         {"shot", Arg::ShotName},
-      {"dump", Arg::None},         {"type-sms", Arg::Text},
+      {"dump", Arg::None},         {"click", Arg::Text},        {"key", Arg::Key},
+      {"keys", Arg::Text},         {"type-sms", Arg::Text},
   };
   return table;
 }
@@ -120,6 +135,8 @@ std::string checkArgument(const Command& c, Arg kind) {
     }
     case Arg::ShotName:
       return safeShotName(a) ? "" : "shot needs a file name of letters, digits, '-', '_' and '.'";
+    case Arg::Key:
+      return keyTable().count(a) ? "" : "key needs one of Tab, Backtab, Enter, Escape, Up, Down";
   }
   return "";
 }
@@ -177,6 +194,23 @@ int Automation::run(const Script& script) {
   return 0;
 }
 
+void Automation::sendToWindow(QEvent& event) {
+  QWidget& widget = session_.widget();
+  if (QWindow* window = widget.windowHandle()) {
+    QCoreApplication::sendEvent(window, &event);
+  } else {
+    QCoreApplication::sendEvent(&widget, &event);
+  }
+  session_.settle();
+}
+
+void Automation::pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  sendToWindow(press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  sendToWindow(release);
+}
+
 bool Automation::fail(std::string reason) {
   failure_ = std::move(reason);
   return false;
@@ -213,6 +247,23 @@ std::shared_ptr<ui::ScrollView> topmostScrollView(ui::testing::Driver& d) {
   return vertical ? vertical : any;
 }
 
+// The centre of the first visible view that shows the text, in window points.
+std::optional<ui::Point> visibleTextCentre(ui::testing::Driver& d, const std::string& text) {
+  ui::Window* window = d.keyWindow();
+  if (!window) return std::nullopt;
+  std::optional<ui::Point> found;
+  std::function<void(ui::View&)> visit = [&](ui::View& v) {
+    if (found || v.isHidden()) return;
+    if (v.visibleText() == text && d.isVisible(v)) {
+      found = v.convertPointToView({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
+      return;
+    }
+    for (auto& child : v.subviews()) visit(*child);
+  };
+  visit(*window);
+  return found;
+}
+
 }  // namespace
 
 bool Automation::execute(const Command& c) {
@@ -241,6 +292,28 @@ bool Automation::execute(const Command& c) {
       window->touchBegan(p);
       window->touchEnded(p);
     }
+    return true;
+  }
+  if (c.verb == "click") {
+    // A real click of the window's mouse, where the view showing the text is drawn.
+    auto at = visibleTextCentre(d, a);
+    if (!at) return fail("\"" + a + "\" is not visible");
+    QPointF p = session_.widget().canvas().toWindow(*at);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, p, session_.widget().mapToGlobal(p), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      sendToWindow(event);
+    }
+    return true;
+  }
+  if (c.verb == "key") {
+    auto [code, modifiers] = keyTable().find(a)->second;
+    pressKey(code, modifiers, {});
+    return true;
+  }
+  if (c.verb == "keys") {
+    // Each character as a key of the real keyboard, to whatever has the window's focus.
+    for (QChar ch : QString::fromStdString(a)) pressKey(ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown, {}, QString(ch));
     return true;
   }
   if (c.verb == "type") {
