@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -56,6 +57,30 @@ bool safeShotName(const std::string& name) {
   });
 }
 
+// The code in the last SMS to `number` that the sandbox printed on its console ("SMS to NUMBER: TEXT",
+// the text's first run of four or more digits), read from the console's copy at `file`.
+std::optional<std::string> lastSmsCode(const std::filesystem::path& file, const std::string& number) {
+  std::ifstream in(file);
+  std::string line;
+  std::optional<std::string> code;
+  const std::string head = "SMS to " + number + ": ";
+  while (std::getline(in, line)) {
+    if (!line.starts_with(head)) continue;
+    std::string digits;
+    for (size_t i = head.size(); i <= line.size(); ++i) {
+      if (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+        digits += line[i];
+      } else if (digits.size() >= 4) {
+        code = digits;
+        break;
+      } else {
+        digits.clear();
+      }
+    }
+  }
+  return code;
+}
+
 enum class Arg { None, Text, Number, Point, SecondsAndText, Json, ShotName, Key };
 
 // The keys `key` presses: Qt's key and modifiers.
@@ -71,14 +96,14 @@ const std::map<std::string, std::pair<int, Qt::KeyboardModifiers>, std::less<>>&
 const std::map<std::string, Arg, std::less<>>& commandTable() {
   static const std::map<std::string, Arg, std::less<>> table = {
       {"tab", Arg::Text},          {"tap", Arg::Text},          {"tap-at", Arg::Point},
-      {"double-tap", Arg::Text},
+      {"double-tap", Arg::Text},   {"double-tap-at", Arg::Point},
       {"type", Arg::Text},         {"back", Arg::None},         {"scroll", Arg::Number},
       {"pull", Arg::None},         {"pull-up", Arg::None},      {"wait", Arg::Number},
       {"wait-text", Arg::Text},    {"wait-text-for", Arg::SecondsAndText},
       {"expect", Arg::Text},       {"expect-not", Arg::Text},   {"expect-screen", Arg::Text},
       {"open-url", Arg::Text},     {"push", Arg::Json},         {"shot", Arg::ShotName},
       {"dump", Arg::None},         {"click", Arg::Text},        {"key", Arg::Key},
-      {"keys", Arg::Text},
+      {"keys", Arg::Text},         {"type-sms", Arg::Text},
   };
   return table;
 }
@@ -97,7 +122,7 @@ std::string checkArgument(const Command& c, Arg kind) {
     }
     case Arg::Point: {
       auto [x, y] = firstWord(a);
-      return number(x) && number(y) ? "" : "tap-at needs two numbers: X Y";
+      return number(x) && number(y) ? "" : c.verb + " needs two numbers: X Y";
     }
     case Arg::SecondsAndText: {
       auto [seconds, text] = firstWord(a);
@@ -252,7 +277,7 @@ bool Automation::execute(const Command& c) {
     return check(d.doubleTapText(a, [&] { session_.runUntil([] { return false; }, d.kDoubleClickGap); }));
   }
   if (c.verb == "back") return check(d.tapBack());
-  if (c.verb == "tap-at") {
+  if (c.verb == "tap-at" || c.verb == "double-tap-at") {
     auto [xs, ys] = firstWord(a);
     ui::Point p{*number(xs), *number(ys)};
     ui::Window* window = d.keyWindow();
@@ -262,6 +287,11 @@ bool Automation::execute(const Command& c) {
     window->endTapSeries();
     window->touchBegan(p);
     window->touchEnded(p);
+    if (c.verb == "double-tap-at") {
+      session_.runUntil([] { return false; }, d.kDoubleClickGap);
+      window->touchBegan(p);
+      window->touchEnded(p);
+    }
     return true;
   }
   if (c.verb == "click") {
@@ -289,6 +319,16 @@ bool Automation::execute(const Command& c) {
   if (c.verb == "type") {
     if (!d.editingInput()) return fail("nothing is being edited: tap a text field first");
     return check(d.typeText(a));
+  }
+  if (c.verb == "type-sms") {
+    if (!d.editingInput()) return fail("nothing is being edited: tap a text field first");
+    const char* console = std::getenv("QUILL_SANDBOX_CONSOLE");
+    if (!console || !*console) return fail("no sandbox console: QUILL_SANDBOX_CONSOLE names none");
+    std::optional<std::string> code;
+    for (int i = 0; i < int(kWaitTextTimeout * 10) && !(code = lastSmsCode(console, a)); ++i)
+      session_.runUntil([] { return false; }, 0.1);
+    if (!code) return fail("the sandbox printed no SMS to " + a);
+    return check(d.typeText(*code));
   }
   if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {
     auto scroll = topmostScrollView(d);

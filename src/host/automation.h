@@ -41,7 +41,11 @@ Script parseScript(std::string_view text);
 //   tap-at X Y               tap a point of the screen, in points
 //   click TEXT               a real mouse click on the window where the first visible TEXT is drawn
 //   double-tap TEXT          click TEXT twice, 0.15 s apart, at the same point, as a desktop member does
+//   double-tap-at X Y        the same at a point of the screen, in points
 //   type TEXT                type into the input being edited
+//   type-sms NUMBER          type the code of the last SMS to NUMBER that the sandbox printed on its
+//                            console, read from the copy the end-to-end runner keeps at the path in
+//                            $QUILL_SANDBOX_CONSOLE (waits up to 10 s for it), as a member reads it
 //   keys TEXT                each character as a real key press to the window
 //   key NAME                 a real key press to the window: Tab, Backtab, Enter, Escape, Up, Down
 //   back                     tap the navigation bar's back button
