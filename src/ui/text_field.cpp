@@ -31,6 +31,7 @@ TextField::TextField(Rect frame)
   placeholderLabel_->setTextColor(kPlaceholderColor);
   addSubview(placeholderLabel_);
   addSubview(textLabel_);
+  setTakesRepeatedTaps(true);
   refresh();
 }
 

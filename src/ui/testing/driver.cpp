@@ -216,37 +216,50 @@ bool Driver::fail(std::string reason) {
   return false;
 }
 
-bool Driver::tapAt(View& target, bool acceptAncestor) {
-  auto keep = std::static_pointer_cast<View>(target.shared_from_this());
+std::optional<Point> Driver::tapPoint(View& target, bool acceptAncestor) {
   settle();
   // A finger reaches a view under a cover that lets touches through (the HUD): the hit test decides.
   auto rect = visibleRect(target, true);
-  if (!rect) return fail(target.className() + " is not visible in the key window");
+  if (!rect) return fail(target.className() + " is not visible in the key window"), std::nullopt;
   Window* window = target.window();
   Point p = rect->center();
   View* hit = window->hitTest(p);
-  if (!hit) return fail(target.className() + " takes no touches");
+  if (!hit) return fail(target.className() + " takes no touches"), std::nullopt;
   bool reaches = hit->isDescendantOfView(&target) || (acceptAncestor && target.isDescendantOfView(hit));
-  if (!reaches) return fail(target.className() + " is covered by " + hit->className());
+  if (!reaches) return fail(target.className() + " is covered by " + hit->className()), std::nullopt;
   for (View* v : {hit, &target}) {
     if (auto* control = dynamic_cast<Control*>(v); control && !control->isEnabled()) {
-      return fail(control->className() + " is disabled");
+      return fail(control->className() + " is disabled"), std::nullopt;
     }
   }
-  auto windowKeep = std::static_pointer_cast<View>(window->shared_from_this());
+  return p;
+}
+
+void Driver::click(Point p, bool repeat) {
+  Window* window = keyWindow();
+  if (!window) return;
+  auto keep = std::static_pointer_cast<View>(window->shared_from_this());
+  if (!repeat) window->endTapSeries();
   window->touchBegan(p);
   window->touchEnded(p);
   settle();
+}
+
+bool Driver::tapAt(View& target, bool acceptAncestor) {
+  auto keep = std::static_pointer_cast<View>(target.shared_from_this());
+  auto p = tapPoint(target, acceptAncestor);
+  if (!p) return false;
+  click(*p, false);
   failure_.clear();
   return true;
 }
 
 bool Driver::tap(View& view) { return tapAt(view, !view.isUserInteractionEnabled()); }
 
-bool Driver::tapText(const std::string& text) {
+std::optional<Point> Driver::tapPointOfText(const std::string& text) {
   settle();
   Window* window = keyWindow();
-  if (!window) return fail("no key window");
+  if (!window) return fail("no key window"), std::nullopt;
   std::vector<std::shared_ptr<View>> candidates;
   eachView(*window, [&](View& v) {
     if (v.visibleText() == text) candidates.push_back(std::static_pointer_cast<View>(v.shared_from_this()));
@@ -254,10 +267,42 @@ bool Driver::tapText(const std::string& text) {
   std::string reasons;
   for (auto& candidate : candidates) {
     if (!visibleRect(*candidate, true)) continue;
-    if (tapAt(*candidate, true)) return true;
+    if (auto p = tapPoint(*candidate, true)) return p;
     reasons += (reasons.empty() ? "" : "; ") + failure_;
   }
-  return fail("no tappable \"" + text + "\"" + (reasons.empty() ? std::string(" is visible") : ": " + reasons));
+  fail("no tappable \"" + text + "\"" + (reasons.empty() ? std::string(" is visible") : ": " + reasons));
+  return std::nullopt;
+}
+
+bool Driver::tapText(const std::string& text) {
+  auto p = tapPointOfText(text);
+  if (!p) return false;
+  click(*p, false);
+  failure_.clear();
+  return true;
+}
+
+bool Driver::doubleClick(Point p, const std::function<void()>& between) {
+  click(p, false);
+  if (between) {
+    between();
+  } else {
+    advance(kDoubleClickGap);
+  }
+  click(p, true);
+  failure_.clear();
+  return true;
+}
+
+bool Driver::doubleTap(View& view, const std::function<void()>& between) {
+  auto keep = std::static_pointer_cast<View>(view.shared_from_this());
+  auto p = tapPoint(view, !view.isUserInteractionEnabled());
+  return p && doubleClick(*p, between);
+}
+
+bool Driver::doubleTapText(const std::string& text, const std::function<void()>& between) {
+  auto p = tapPointOfText(text);
+  return p && doubleClick(*p, between);
 }
 
 bool Driver::tapBack() {
@@ -292,6 +337,7 @@ void Driver::drag(Point from, Point to, int steps) {
   Window* window = keyWindow();
   if (!window) return;
   auto keep = std::static_pointer_cast<View>(window->shared_from_this());
+  window->endTapSeries();
   window->touchBegan(from);
   for (int i = 1; i <= steps; ++i) {
     double f = double(i) / steps;

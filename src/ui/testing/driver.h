@@ -76,6 +76,12 @@ class Driver {
   bool tap(View& view);
   // Taps the first visible view showing exactly this text that can be tapped.
   bool tapText(const std::string& text);
+  // Clicks twice as a desktop member double-clicks: the second click lands where the first did,
+  // kDoubleClickGap later. `between` runs in that gap (a test waits there for the first click's reply and
+  // moves the clock on); without it the manual clock moves on by the gap.
+  bool doubleTap(View& view, const std::function<void()>& between = {});
+  bool doubleTapText(const std::string& text, const std::function<void()>& between = {});
+  static constexpr double kDoubleClickGap = 0.15;
   // Taps the top navigation stack's back button.
   bool tapBack();
   // Taps a tab of the tab bar, by index or by title.
@@ -156,6 +162,12 @@ class Driver {
  private:
   bool fail(std::string reason);
   bool tapAt(View& target, bool acceptAncestor);
+  // Where a tap on the target lands, when it can be tapped.
+  std::optional<Point> tapPoint(View& target, bool acceptAncestor);
+  std::optional<Point> tapPointOfText(const std::string& text);
+  // One click at a window point; a new series of taps unless it repeats the one before.
+  void click(Point p, bool repeat);
+  bool doubleClick(Point p, const std::function<void()>& between);
   // The part of the view a member sees; with evenIfCovered, the part left by clipping alone when
   // covers hide all of it.
   std::optional<Rect> visibleRect(const View& view, bool evenIfCovered = false) const;
