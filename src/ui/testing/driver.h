@@ -62,10 +62,12 @@ class Driver {
   std::string topClassName() const;
   std::optional<std::string> topTitle() const;
   // The texts shown in the key window (labels, button titles, bar titles), in the order of the view
-  // tree; hidden, transparent and clipped-away views are left out.
+  // tree; hidden, transparent and clipped-away views are left out, and so are views wholly under a
+  // bar or an opaque view drawn over them (a row below the tab bar).
   std::vector<std::string> visibleTexts() const;
   bool isTextVisible(const std::string& text) const;
-  // Whether the view and its superviews are shown, and it has some area in the window.
+  // Whether the view and its superviews are shown, and some area of it in the window is neither
+  // clipped away nor covered.
   bool isVisible(const View& view) const;
 
   // --- Acting ---
@@ -166,7 +168,9 @@ class Driver {
   // One click at a window point; a new series of taps unless it repeats the one before.
   void click(Point p, bool repeat);
   bool doubleClick(Point p, const std::function<void()>& between);
-  std::optional<Rect> visibleRect(const View& view) const;
+  // The part of the view a member sees; with evenIfCovered, the part left by clipping alone when
+  // covers hide all of it.
+  std::optional<Rect> visibleRect(const View& view, bool evenIfCovered = false) const;
 
   std::shared_ptr<base::ManualClock> clock_;
   std::shared_ptr<base::RunLoop> loop_;
