@@ -27,6 +27,7 @@ std::shared_ptr<APIObject> APIObject::infoWithErrorMessage(std::string message) 
   auto object = std::make_shared<APIObject>();
   object->status = "n";
   object->info = std::move(message);
+  object->isLocal = true;
   return object;
 }
 

@@ -22,6 +22,10 @@ class APIObject {
   std::optional<std::string> status;
   nlohmann::json info;      // null when the reply had none
   nlohmann::json products;  // null when the reply had none
+  // Made on the device (a transport failure, the member check), not the server's own answer.
+  bool isLocal = false;
+  // A pay reply's "order_id": the order the server created or is paying; nullopt for other replies.
+  std::optional<std::string> order_id;
 
   bool isSuccess() const { return status == "y"; }
   // info when it is a text.

@@ -1,14 +1,17 @@
 // quillmax-e2e: runs one automation script on the real program against a real sandbox, as CTest's
 // end-to-end tests do.
 //
-//   quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]... [--timeout S]
+//   quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]...
+//                [--orders SPEC]... [--timeout S]
 //
 // It starts quillmax-sandbox on a free port with a fresh data folder, copies the sandbox's
 // client-settings.json into a fresh QUILLMAX_HOME, runs `quillmax --automate FILE --shots DIR`
-// offscreen and checks that it exits 0, that every named shot (NAME.png) was written, and that the
+// offscreen and checks that it exits 0, that every named shot (NAME.png) was written, that the
 // sandbox's request log holds every request named by a --sent SPEC: "PATH" or "PATH?name=value&...",
-// meaning a logged request whose path ends with PATH and whose fields include those values. The
-// sandbox always stops: at the end, on a failure, and with this process if it is killed.
+// meaning a logged request whose path ends with PATH and whose fields include those values, and that
+// the sandbox's orders and top-ups (GET /__sandbox/orders) match every --orders SPEC: "N" or
+// "N:name=value&...", meaning exactly N of them have those values. The sandbox always stops: at the
+// end, on a failure, and with this process if it is killed.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -18,9 +21,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,14 +39,14 @@ namespace {
 
 struct Options {
   std::string client, script, shots;
-  std::vector<std::string> expectedShots, sent;
+  std::vector<std::string> expectedShots, sent, orders;
   int timeout = 180;
 };
 
 int usage(const std::string& problem) {
   std::cerr << "quillmax-e2e: " << problem
             << "\nusage: quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]..."
-               " [--timeout SECONDS]\n";
+               " [--orders SPEC]... [--timeout SECONDS]\n";
   return 2;
 }
 
@@ -102,6 +107,29 @@ bool logHas(const nlohmann::json& log, const std::string& spec) {
   return false;
 }
 
+// The text of a scalar as a spec names it: a text as it is, anything else as JSON.
+std::string specText(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+// How many orders have the values of "N:name=value&..." against N; nullopt when the spec is not of
+// that form.
+std::optional<std::pair<size_t, size_t>> ordersMatching(const nlohmann::json& orders, const std::string& spec) {
+  size_t colon = spec.find(':');
+  std::string count = spec.substr(0, colon);
+  if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> wanted;
+  if (colon != std::string::npos) wanted = base::http::formDecode(spec.substr(colon + 1));
+  size_t matching = 0;
+  for (const auto& order : orders) {
+    bool all = true;
+    for (const auto& [name, value] : wanted) {
+      auto it = order.find(name);
+      if (it == order.end() || specText(*it) != value) all = false;
+    }
+    if (all) ++matching;
+  }
+  return std::pair(matching, size_t(std::stoul(count)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +142,7 @@ int main(int argc, char** argv) {
     else if (arg == "--shots") o.shots = value();
     else if (arg == "--shot") o.expectedShots.push_back(value());
     else if (arg == "--sent") o.sent.push_back(value());
+    else if (arg == "--orders") o.orders.push_back(value());
     else if (arg == "--timeout") o.timeout = std::atoi(value().c_str());
     else return usage("unknown argument " + arg);
   }
@@ -138,6 +167,18 @@ int main(int argc, char** argv) {
       auto log = sandbox.requestLog();
       for (const auto& spec : o.sent) {
         if (!log.is_array() || !logHas(log, spec)) problems.push_back("the sandbox received no request " + spec);
+      }
+    }
+    if (!o.orders.empty()) {
+      auto orders = sandbox.get("/__sandbox/orders").json;
+      for (const auto& spec : o.orders) {
+        auto counted = orders.is_array() ? ordersMatching(orders, spec) : std::nullopt;
+        if (!counted) {
+          problems.push_back("cannot check orders " + spec + (orders.is_array() ? "" : ": no order list"));
+        } else if (counted->first != counted->second) {
+          problems.push_back("orders " + spec + ": " + std::to_string(counted->first) + " match; the orders are " +
+                             orders.dump());
+        }
       }
     }
     sandbox.stop();
