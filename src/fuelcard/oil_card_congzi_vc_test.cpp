@@ -183,6 +183,28 @@ TEST_F(TopUpTest, AnAlipayAmountOtherThanTheConfirmedOneIsNeverHandedOn) {
   EXPECT_EQ(alipay->calls().size(), 1u);
 }
 
+// Double clicks on "确认充值" and on the pay sheet's "确认付款" open one sheet and create one top-up.
+TEST_F(TopUpTest, ADoubleClickedTopUpActsOnce) {
+  signInDemo();
+  auto alipay = std::make_shared<services::RecordingAlipaySDK>();
+  services::AlipaySDK::setDefaultService(alipay);
+  showTopUp(demoCard());
+  ASSERT_TRUE(driver().tapText("100元"));
+  ASSERT_TRUE(driver().doubleTapText("确认充值"));
+  driver().advance(0.5);
+  size_t sheets = 0;
+  for (const auto& text : driver().visibleTexts()) sheets += text == "付款详情";
+  EXPECT_EQ(sheets, 1u);
+  ASSERT_TRUE(driver().doubleTapText("确认付款", [&] {
+    waitForRequests();
+    driver().advance(ui::testing::Driver::kDoubleClickGap);
+  }));
+  ASSERT_TRUE(waitFor([&] { return alipay->pendingPayments() == 1; }));
+  driver().advance(0.5);
+  EXPECT_EQ(sent("jyk/add_recharge").size(), 1u);
+  EXPECT_EQ(alipay->calls().size(), 1u);
+}
+
 // WeChat cancelled on its page, then Alipay paid: one top-up on the server, paid once.
 TEST_F(TopUpTest, SwitchingThePayMethodKeepsOneTopUp) {
   signInDemo();
