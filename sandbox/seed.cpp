@@ -49,6 +49,12 @@ std::string comboName(const Names& bases, const Names& variants, int i) {
 }
 
 const Names kStreets = {"青禾路", "望湖街", "桂香巷", "梧桐大道", "临溪路", "文昌街", "南塘路", "柳岸街", "云栖路", "松风巷"};
+// The demo's descriptions are pages written for phones: laid out at the screen's width, they read at the
+// size of the app's own text.
+std::string phonePage(const std::string& body) {
+  return "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + body;
+}
+
 const Names kAreas = {"青禾商圈", "望湖片区", "文昌片区", "南塘老街", "临溪新城"};
 
 class Seeder {
@@ -134,7 +140,7 @@ class Seeder {
       std::string integral = list.points ? std::to_string(rng_.range(3, 60) * 100) : "0";
       std::string size = list.clothing ? "S，M，L，XL" : (i % 4 == 0 ? "标准装，家庭装" : "");
       std::string color = list.clothing ? "黑色，白色，藏青" : (i % 5 == 0 ? "经典款，新款" : "");
-      std::string note = "<p>" + name + "，青禾区本地仓发货，品质保证。</p><p>支持七天无理由退换，下单后48小时内送达。</p>";
+      std::string note = phonePage("<p>" + name + "，青禾区本地仓发货，品质保证。</p><p>支持七天无理由退换，下单后48小时内送达。</p>");
       std::vector<SqlValue> row = {id, list.typeId, name, picture("gift_imgs", "g_" + id + ".png", 300, 300), yp, p,
                                    std::string(), integral, int64_t{rng_.range(20, 500)}, size, color, note,
                                    int64_t{rng_.range(0, 5000)}, int64_t{rng_.range(0, 20000)}, nullptr, nullptr,
@@ -286,8 +292,8 @@ class Seeder {
     double newp = std::round(oldp * (0.5 + rng_.unit() * 0.4)) + 0.9;
     if (newp > oldp) newp = oldp;
     std::string discount = std::to_string(rng_.range(5, 9)) + "." + std::to_string(rng_.range(0, 9)) + "折";
-    std::string note = "<p>" + name + "位于" + kAreas[static_cast<size_t>(pos) % kAreas.size()] +
-                       "，环境整洁，服务热情。</p><p>营业时间：09:00-22:00，节假日照常营业。</p>";
+    std::string note = phonePage("<p>" + name + "位于" + kAreas[static_cast<size_t>(pos) % kAreas.size()] +
+                                 "，环境整洁，服务热情。</p><p>营业时间：09:00-22:00，节假日照常营业。</p>");
     db_.run(
         "INSERT INTO sellers(id, bespeakid, name, bimgs_url, address, mobile, discount, oldprice, newprice, note, imgs, "
         "type, price, shop_id, preferential, lng, lat, area, renqi, pos) "
@@ -400,7 +406,7 @@ class Seeder {
             "INSERT INTO offers(id, bespeakid, shop_id, name, imgs, note, price, oldprice, listed_days_ago, pos) "
             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {id, std::string(svc.bespeakid), providerIds_[s], name, picture("product_imgs", "o_" + id + ".png", 400, 400),
-             "<p>" + name + "：专业师傅上门服务，持证上岗，不满意可免费返工。</p>", p, std::round(p * 1.3) + 0.9,
+             phonePage("<p>" + name + "：专业师傅上门服务，持证上岗，不满意可免费返工。</p>"), p, std::round(p * 1.3) + 0.9,
              int64_t{rng_.range(0, 90)}, int64_t{i}});
       }
     }
@@ -428,7 +434,8 @@ class Seeder {
     for (const auto& s : slides) {
       db_.run("INSERT INTO carousel(pos, id, imgs, find, types, note, bespeakid, theid) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
               {int64_t{pos}, std::string(s.id), picture("app_imgs", "banner_" + std::to_string(pos + 1) + ".png", 640, 320),
-               std::string(s.find), std::string(s.types), std::string(s.note), std::string(s.find), std::string(s.theid)});
+               std::string(s.find), std::string(s.types), *s.note ? phonePage(s.note) : std::string(), std::string(s.find),
+               std::string(s.theid)});
       ++pos;
     }
     for (int i = 1; i <= 6; ++i) {
