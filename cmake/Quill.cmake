@@ -37,19 +37,21 @@ function(quill_test name)
     PROPERTIES ENVIRONMENT "QUILLMAX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# quill_e2e(NAME name SCRIPT file [SHOTS name...] [SENT spec...] [SENT_ONCE spec...] [FAULTS json...]
-#           [TIMEOUT seconds])
+# quill_e2e(NAME name SCRIPT file [SHOTS name...] [SENT spec...] [SENT_ONCE spec...] [ORDERS spec...]
+#           [FAULTS json...] [TIMEOUT seconds])
 # An end-to-end test e2e_NAME: the automation script run by the real program offscreen against a real
 # sandbox on a free port with a fresh data folder and home (src/app/e2e.cpp), with each of FAULTS
 # injected first (the JSON of the sandbox's fault control). It passes when the program exits 0, each
 # shot NAME.png was written (to build/.../e2e-shots/NAME/) and the sandbox's request log holds each SENT
 # spec, and exactly one request of each SENT_ONCE spec: "PATH" or "PATH?field=value&...", a request
-# whose path ends with PATH and whose fields include those values.
+# whose path ends with PATH and whose fields include those values; and the sandbox's orders and top-ups
+# match each ORDERS spec: "N" or "N:name=value&...", exactly N of them with those values (names as
+# GET /__sandbox/orders gives them).
 function(quill_e2e)
   if(NOT QUILL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "NAME;SCRIPT;TIMEOUT" "SHOTS;SENT;SENT_ONCE;FAULTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;SCRIPT;TIMEOUT" "SHOTS;SENT;SENT_ONCE;ORDERS;FAULTS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 180)
   endif()
@@ -63,6 +65,9 @@ function(quill_e2e)
   endforeach()
   foreach(spec IN LISTS ARG_SENT_ONCE)
     list(APPEND args --sent-once ${spec})
+  endforeach()
+  foreach(spec IN LISTS ARG_ORDERS)
+    list(APPEND args --orders ${spec})
   endforeach()
   foreach(fault IN LISTS ARG_FAULTS)
     list(APPEND args --fault ${fault})

@@ -112,32 +112,6 @@ std::vector<int64_t> idList(std::string_view text, const std::string& message) {
   return ids;
 }
 
-std::optional<int64_t> parseCents(std::string_view text) {
-  size_t dot = text.find('.');
-  std::string_view whole = text.substr(0, dot);
-  std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-  if (whole.empty() || whole.size() > 9 || fraction.size() > 2 || (dot != std::string_view::npos && fraction.empty()))
-    return std::nullopt;
-  int64_t cents = 0;
-  for (char c : whole) {
-    if (c < '0' || c > '9') return std::nullopt;
-    cents = cents * 10 + (c - '0');
-  }
-  for (size_t i = 0; i < 2; ++i) {
-    char c = i < fraction.size() ? fraction[i] : '0';
-    if (c < '0' || c > '9') return std::nullopt;
-    cents = cents * 10 + (c - '0');
-  }
-  if (cents <= 0) return std::nullopt;
-  return cents;
-}
-
-std::string centsText(int64_t cents) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld.%02lld", static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
-  return buf;
-}
-
 int64_t wholeField(const Request& req, const std::string& key, int64_t lo, int64_t hi, const std::string& message) {
   std::string v = req.required(key);
   if (!isDecimalId(v)) refuse(message);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/clock.h"
+#include "base/money.h"
 #include "db.h"
 #include "router.h"
 
@@ -110,10 +111,11 @@ inline int64_t memberIdOf(Context& ctx, const Request& req, const std::string& f
 std::vector<int64_t> idList(std::string_view text, const std::string& message);
 
 // Money is kept in whole cents. An amount as the client writes it ("25", "25.5", "25.50"): digits
-// with at most two decimals, above 0; nullopt for anything else.
-std::optional<int64_t> parseCents(std::string_view text);
+// with at most two decimals, above 0; nullopt for anything else. The client reads amounts by the same
+// rule.
+inline std::optional<int64_t> parseCents(std::string_view text) { return base::plainAmountCents(text); }
 // Cents as yuan with two decimals ("25.50").
-std::string centsText(int64_t cents);
+using base::centsText;
 // A field that must be a whole number within [lo, hi]; refuses with `message` otherwise.
 int64_t wholeField(const Request& req, const std::string& key, int64_t lo, int64_t hi, const std::string& message);
 // A search term of at most 50 characters ("" when absent); refuses a longer one, which could only be

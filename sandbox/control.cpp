@@ -202,6 +202,7 @@ Reply ControlRoutes::handle(const std::string& method, const std::string& path,
     return Reply::json({{"status", "y"}, {"info", "演示数据已重置"}});
   }
   if (path == "pay" && method == "POST") return markPaid_(body);
+  if (path == "orders" && method == "GET") return orders_();
   if (path == "faults" && method == "GET") return Reply::json(faults_.list());
   if (path == "faults" && method == "POST") return setFault(body);
   if (path == "faults" && method == "DELETE") {

@@ -80,10 +80,14 @@ class FaultTable {
 // The loopback-only routes under "/__sandbox/".
 class ControlRoutes {
  public:
-  // `markPaid` serves POST /__sandbox/pay with the request body.
+  // `markPaid` serves POST /__sandbox/pay with the request body; `orders` GET /__sandbox/orders.
   ControlRoutes(RequestLog& log, FaultTable& faults, std::function<void()> reset,
-                std::function<Reply(const std::string&)> markPaid)
-      : log_(log), faults_(faults), reset_(std::move(reset)), markPaid_(std::move(markPaid)) {}
+                std::function<Reply(const std::string&)> markPaid, std::function<Reply()> orders)
+      : log_(log),
+        faults_(faults),
+        reset_(std::move(reset)),
+        markPaid_(std::move(markPaid)),
+        orders_(std::move(orders)) {}
 
   // method "GET", "POST" or "DELETE"; path below "/__sandbox/"; query and body as received.
   Reply handle(const std::string& method, const std::string& path, const std::map<std::string, std::string>& query,
@@ -96,6 +100,7 @@ class ControlRoutes {
   FaultTable& faults_;
   std::function<void()> reset_;
   std::function<Reply(const std::string&)> markPaid_;
+  std::function<Reply()> orders_;
 };
 
 }  // namespace sandbox

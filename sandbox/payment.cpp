@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/crypto/crypto.h"
+#include "base/quoted_pairs.h"
 #include "router.h"
 
 namespace sandbox {
@@ -69,30 +70,6 @@ std::string percentDecode(std::string_view s) {
   return out;
 }
 
-// key="value" pairs joined by "&"; values hold no double quote. nullopt when the text is not of that
-// form or names a key twice.
-std::optional<std::vector<std::pair<std::string, std::string>>> quotedPairs(std::string_view s) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  size_t at = 0;
-  while (at < s.size()) {
-    size_t eq = s.find('=', at);
-    if (eq == std::string_view::npos || eq == at || eq + 1 >= s.size() || s[eq + 1] != '"') return std::nullopt;
-    std::string key(s.substr(at, eq - at));
-    if (key.find_first_of("&\"") != std::string::npos) return std::nullopt;
-    size_t close = s.find('"', eq + 2);
-    if (close == std::string_view::npos) return std::nullopt;
-    for (const auto& [k, v] : pairs)
-      if (k == key) return std::nullopt;
-    pairs.emplace_back(std::move(key), std::string(s.substr(eq + 2, close - eq - 2)));
-    at = close + 1;
-    if (at < s.size()) {
-      if (s[at] != '&' || at + 1 == s.size()) return std::nullopt;
-      ++at;
-    }
-  }
-  return pairs;
-}
-
 // The provider's replies: the Alipay result and the WeChat response, as their SDKs report them.
 json alipayResult(const char* status, const std::string& memo) { return {{"resultStatus", status}, {"memo", memo}}; }
 json wechatResult(int code, const std::string& text) { return {{"errCode", code}, {"errStr", text}}; }
@@ -121,7 +98,10 @@ json payWithAlipay(Context& ctx, Request& req) {
   if (!trade) return alipayResult("4000", "交易不存在");
   if (parseCents(pair("total_fee")) != trade->cents) return alipayResult("4000", "支付金额与订单不符");
   if (!settleTrade(ctx, trade->code, "alipay")) return alipayResult("4000", "该订单已支付，请勿重复付款");
-  return alipayResult("9000", "支付成功");
+  // The payment app shows the member what was taken.
+  json paid = alipayResult("9000", "支付成功");
+  paid["total_fee"] = centsText(trade->cents);
+  return paid;
 }
 
 json payWithWechat(Context& ctx, Request& req) {
@@ -140,7 +120,9 @@ json payWithWechat(Context& ctx, Request& req) {
     if (req.text(key) != value) return wechatResult(-1, "支付参数与下单时不符：" + key);
   if (!sameText(wechatSign(expected, m.wechatKey), req.text("sign"))) return wechatResult(-1, "签名错误");
   if (!settleTrade(ctx, (*issued)["code"], "wechat")) return wechatResult(-1, "该订单已支付，请勿重复付款");
-  return wechatResult(0, "");
+  json paid = wechatResult(0, "");
+  if (auto trade = findTrade(ctx.db, (*issued)["code"])) paid["total_fee"] = centsText(trade->cents);
+  return paid;
 }
 
 // What goes into an order string must not break its quoting.
@@ -265,8 +247,8 @@ std::optional<AlipayOrder> parseAlipayOrder(std::string_view orderString) {
   if (signAt == std::string_view::npos) return std::nullopt;
   AlipayOrder order;
   order.signedText = orderString.substr(0, signAt);
-  auto body = quotedPairs(order.signedText);
-  auto tail = quotedPairs(orderString.substr(signAt + 1));
+  auto body = base::parseQuotedPairs(order.signedText);
+  auto tail = base::parseQuotedPairs(orderString.substr(signAt + 1));
   if (!body || !tail || tail->size() != 2 || (*tail)[0].first != "sign" || (*tail)[1].first != "sign_type")
     return std::nullopt;
   for (auto& [key, value] : *body) {
@@ -307,6 +289,21 @@ Reply markPaidByControl(Context& ctx, const std::string& body) {
   if (!trade) return Reply::refusal("交易不存在：" + code, 404);
   bool now = settleTrade(ctx, code, "sandbox");
   return Reply::json({{"status", "y"}, {"info", now ? "已标记为已支付" : "该交易此前已支付"}, {"out_trade_no", code}});
+}
+
+Reply ordersForControl(Context& ctx) {
+  auto list = json::array();
+  for (const auto& row : ctx.db.query(
+           "SELECT code, kind, pay_type, cents, paid_at, paid_by, created_at FROM orders "
+           "UNION ALL SELECT code, 'topup', pay_method, cents, paid_at, paid_by, created_at FROM recharges "
+           "ORDER BY created_at, code"))
+    list.push_back({{"out_trade_no", row["code"]},
+                    {"kind", row["kind"]},
+                    {"pay_type", row["pay_type"]},
+                    {"cents", row["cents"]},
+                    {"paid", row["paid_at"].is_null() ? 0 : 1},
+                    {"paid_by", row["paid_by"].is_null() ? json("") : row["paid_by"]}});
+  return Reply::json(list);
 }
 
 void addPaymentRoutes(Router& router, Context& ctx) {

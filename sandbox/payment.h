@@ -72,5 +72,9 @@ std::optional<AlipayOrder> parseAlipayOrder(std::string_view orderString);
 // POST /__sandbox/pay: marks an order or a top-up paid, named by {"out_trade_no": ...} or
 // {"order_id": ...}.
 Reply markPaidByControl(Context& ctx, const std::string& body);
+// GET /__sandbox/orders: every order and top-up, oldest first, as
+// {"out_trade_no", "kind" (an order's kind, "topup" for a top-up), "pay_type" (a top-up's pay method),
+// "cents", "paid" (1 or 0), "paid_by" ("alipay", "wechat", "points", "sandbox" or "")}.
+Reply ordersForControl(Context& ctx);
 
 }  // namespace sandbox

@@ -12,6 +12,8 @@ using nlohmann::json;
 
 constexpr int64_t kMaxCards = 5;
 constexpr int64_t kMaxTopUpCents = 5000 * 100;
+// How long an order string stays payable (its it_b_pay, "30m").
+constexpr double kPayWindowSeconds = 30 * 60;
 enum PayMethod : int64_t { kWechatTopUp = 1, kAlipayTopUp = 2 };
 
 // A mainland identity-card number: 17 digits and a check character (a digit or X).
@@ -114,11 +116,23 @@ json topUp(Context& ctx, Request& req) {
   int64_t method = wholeField(req, "pay_method", kWechatTopUp, kAlipayTopUp, "支付方式无效");
   Trade trade{"", *cents, "加油卡充值", "加油卡 " + code + " 充值", false};
   ctx.db.transaction([&] {
+    // The member asking again for the same top-up (another pay method after backing out of the
+    // payment app) reaches the unpaid one of the last half hour, as a payment may take that long.
+    double now = ctx.clock.now();
+    auto open = ctx.db.row(
+        "SELECT code FROM recharges WHERE card_id = ? AND member_id = ? AND cents = ? AND paid_at IS NULL "
+        "AND created_at >= ? ORDER BY id DESC LIMIT 1",
+        {card["id"].get<int64_t>(), memberId, *cents, now - kPayWindowSeconds});
+    if (open) {
+      trade.code = (*open)["code"];
+      ctx.db.run("UPDATE recharges SET pay_method = ? WHERE code = ?", {method, trade.code});
+      return;
+    }
     trade.code = newTradeCode(ctx, "JY");
     ctx.db.run(
         "INSERT INTO recharges(code, card_id, member_id, cents, pay_method, subject, body, created_at) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
-        {trade.code, card["id"].get<int64_t>(), memberId, *cents, method, trade.subject, trade.body, ctx.clock.now()});
+        {trade.code, card["id"].get<int64_t>(), memberId, *cents, method, trade.subject, trade.body, now});
   });
   return ok("下单成功", {{"data", method == kWechatTopUp ? wechatParams(ctx, trade) : alipayParams(ctx, trade)}});
 }

@@ -200,7 +200,8 @@ struct App::Impl {
     addFuelCardRoutes(*router, *ctx);
     addPaymentRoutes(*router, *ctx);
     control = std::make_unique<ControlRoutes>(
-        log, faults, [this] { reset(); }, [this](const std::string& body) { return markPaidByControl(*ctx, body); });
+        log, faults, [this] { reset(); }, [this](const std::string& body) { return markPaidByControl(*ctx, body); },
+        [this] { return ordersForControl(*ctx); });
     wireServer();
   }
 

@@ -20,15 +20,14 @@ std::optional<std::string> APIObject::infoText() const {
 }
 
 std::shared_ptr<APIObject> APIObject::infoWithError(const base::http::Error&) {
-  auto object = infoWithErrorMessage(kNetworkFailureText);
-  object->transportFailed = true;
-  return object;
+  return infoWithErrorMessage(kNetworkFailureText);
 }
 
 std::shared_ptr<APIObject> APIObject::infoWithErrorMessage(std::string message) {
   auto object = std::make_shared<APIObject>();
   object->status = "n";
   object->info = std::move(message);
+  object->isLocal = true;
   return object;
 }
 

@@ -22,13 +22,15 @@ class APIObject {
   std::optional<std::string> status;
   nlohmann::json info;      // null when the reply had none
   nlohmann::json products;  // null when the reply had none
-  // Made here for a transport failure: the server never answered.
-  bool transportFailed = false;
+  // Made on the device (a transport failure, the member check), not the server's own answer.
+  bool isLocal = false;
+  // A pay reply's "order_id": the order the server created or is paying; nullopt for other replies.
+  std::optional<std::string> order_id;
 
   bool isSuccess() const { return status == "y"; }
-  // An answer of "n", by the server or the local member check; a transport failure is no answer, nor
-  // is a reply without a status.
-  bool isRefusal() const { return status == "n" && !transportFailed; }
+  // The server's own answer "n"; a failure made on the device is no answer, nor is a reply without a
+  // status.
+  bool isRefusal() const { return status == "n" && !isLocal; }
   // info when it is a text.
   std::optional<std::string> infoText() const;
 

@@ -1,6 +1,7 @@
 // Food-server, merchant and reservation operations.
 
 #include "api/ops_support.h"
+#include "base/money.h"
 #include "base/settings.h"
 #include "model/foundation.h"
 #include "model/store.h"
@@ -17,6 +18,34 @@ namespace {
 
 // The booking id of a reservation reply.
 std::optional<std::string> bespeakidOf(const json& reply) { return textAt(reply, "bespeakid"); }
+
+// A dish is sold at a plain amount ("12.5", 12.5) or not at all: any other price ("-inf", "12.3.4",
+// -3, "") is read as none (0), which the menu does not offer. The reply is copied only when it holds
+// such a price.
+json withPlainDishPrices(const json& reply) {
+  auto unsold = [](const json& dish) {
+    return dish.is_object() && dish.contains("price") && !base::plainAmountCentsOf(dish["price"]);
+  };
+  auto eachDish = [](auto& shopInfo, auto&& visit) {
+    auto goods = shopInfo.find("goods");
+    if (goods == shopInfo.end() || !goods->is_array()) return;
+    for (auto& category : *goods) {
+      if (!category.is_object()) continue;
+      auto dishes = category.find("goods");
+      if (dishes == category.end() || !dishes->is_array()) continue;
+      for (auto& dish : *dishes) visit(dish);
+    }
+  };
+  if (!reply.is_object()) return reply;
+  bool any = false;
+  eachDish(reply, [&](const json& dish) { any = any || unsold(dish); });
+  if (!any) return reply;
+  json copy = reply;
+  eachDish(copy, [&](json& dish) {
+    if (unsold(dish)) dish["price"] = nullptr;
+  });
+  return copy;
+}
 
 }  // namespace
 
@@ -55,7 +84,7 @@ void APIClient::getShopsInfoWithTag(const Tag& tag, const Text& shop_id, Complet
                      if (error) return call(nullptr, APIObject::infoWithError(*error));
                      // A refusal comes in the status envelope; its info is what the menu shows.
                      if (textAt(reply, "status") == "n") return call(nullptr, APIObject::fromReply(reply));
-                     call(model::objectFromJSON<model::FoodShop>(reply), nullptr);
+                     call(model::objectFromJSON<model::FoodShop>(withPlainDishPrices(reply)), nullptr);
                    });
 }
 

@@ -29,6 +29,7 @@
 
 #include "api/api_object.h"
 #include "api/quclient.h"
+#include "base/fields.h"
 #include "base/notification_center.h"
 #include "model/fields.h"
 
@@ -148,8 +149,9 @@ ReplyBlock nonEmptyList(std::function<void(L, APIObjectPtr)> call, Read read) {
   };
 }
 
-// Payment: (the pay models read from the reply, reply) whatever the status; status "y" first posts
-// "MyUserInfoNeedChangedNotification", so its observers run before the completion.
+// Payment: (the pay models read from the reply, reply) whatever the status, the reply naming the
+// order it is about (its "order_id"); status "y" first posts "MyUserInfoNeedChangedNotification", so
+// its observers run before the completion.
 template <class W, class P, class Read>
 ReplyBlock payment(std::function<void(W, P, APIObjectPtr)> call, Read read) {
   return [call = std::move(call), read = std::move(read)](const std::optional<base::http::Error>& error,
@@ -157,6 +159,7 @@ ReplyBlock payment(std::function<void(W, P, APIObjectPtr)> call, Read read) {
     if (error) return detail::answerEmpty(call, APIObject::infoWithError(*error));
     auto models = read(reply);
     APIObjectPtr object = APIObject::fromReply(reply);
+    object->order_id = base::formText(replyMember(reply, "order_id"));
     if (object->isSuccess()) base::NotificationCenter::defaultCenter().post(kMyUserInfoNeedChangedNotification);
     detail::invoke(call, std::move(models), std::move(object));
   };

@@ -2,15 +2,16 @@
 // end-to-end tests do.
 //
 //   quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]...
-//                [--sent-once SPEC]... [--fault JSON]... [--timeout S]
+//                [--sent-once SPEC]... [--orders SPEC]... [--fault JSON]... [--timeout S]
 //
 // It starts quillmax-sandbox on a free port with a fresh data folder, injects each --fault (the JSON
 // of the sandbox's POST /__sandbox/faults), copies the sandbox's client-settings.json into a fresh
 // QUILLMAX_HOME, runs `quillmax --automate FILE --shots DIR` offscreen and checks that it exits 0, that
 // every named shot (NAME.png) was written, and that the sandbox's request log holds every request named
 // by a --sent SPEC, and exactly one named by a --sent-once SPEC: "PATH" or "PATH?name=value&...",
-// meaning a logged request whose path ends with PATH and whose fields include those values. The
-// sandbox's console is copied, as it comes, to DIR/sandbox-console.txt, which the client's `type-sms`
+// meaning a logged request whose path ends with PATH and whose fields include those values, and that
+// the sandbox's orders and top-ups (GET /__sandbox/orders) match every --orders SPEC: "N" or
+// "N:name=value&...", meaning exactly N of them have those values. The sandbox's console is copied, as it comes, to DIR/sandbox-console.txt, which the client's `type-sms`
 // reads (through $QUILL_SANDBOX_CONSOLE). The sandbox always stops: at the end, on a failure, and with
 // this process if it is killed.
 
@@ -22,9 +23,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,14 +41,14 @@ namespace {
 
 struct Options {
   std::string client, script, shots;
-  std::vector<std::string> expectedShots, sent, sentOnce, faults;
+  std::vector<std::string> expectedShots, sent, sentOnce, orders, faults;
   int timeout = 180;
 };
 
 int usage(const std::string& problem) {
   std::cerr << "quillmax-e2e: " << problem
             << "\nusage: quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]..."
-               " [--sent-once SPEC]... [--fault JSON]... [--timeout SECONDS]\n";
+               " [--sent-once SPEC]... [--orders SPEC]... [--fault JSON]... [--timeout SECONDS]\n";
   return 2;
 }
 
@@ -86,6 +89,15 @@ int runClient(const Options& o, const fs::path& home, const fs::path& console) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Whether the object holds each name with that value (a text as it is, any other value as JSON).
+bool holdsValues(const nlohmann::json& object, const std::vector<std::pair<std::string, std::string>>& wanted) {
+  for (const auto& [name, value] : wanted) {
+    auto it = object.find(name);
+    if (it == object.end() || (it->is_string() ? it->get<std::string>() : it->dump()) != value) return false;
+  }
+  return true;
+}
+
 // How many logged requests match "PATH" or "PATH?name=value&...".
 int countMatching(const nlohmann::json& log, const std::string& spec) {
   std::string path = spec.substr(0, spec.find('?'));
@@ -96,16 +108,23 @@ int countMatching(const nlohmann::json& log, const std::string& spec) {
     std::string logged = entry.value("path", "");
     while (!logged.empty() && logged.back() == '?') logged.pop_back();
     if (!logged.ends_with(path)) continue;
-    const auto& fields = entry.contains("fields") ? entry["fields"] : nlohmann::json::object();
-    bool all = true;
-    for (const auto& [name, value] : wanted) {
-      auto it = fields.find(name);
-      std::string got = it == fields.end() ? "" : it->is_string() ? it->get<std::string>() : it->dump();
-      if (it == fields.end() || got != value) all = false;
-    }
-    if (all) ++count;
+    if (holdsValues(entry.contains("fields") ? entry["fields"] : nlohmann::json::object(), wanted)) ++count;
   }
   return count;
+}
+
+// An --orders spec "N" or "N:name=value&...": how many orders hold those values, and N; nullopt when
+// the spec is not of that form.
+std::optional<std::pair<size_t, size_t>> ordersMatching(const nlohmann::json& orders, const std::string& spec) {
+  size_t colon = spec.find(':');
+  std::string count = spec.substr(0, colon);
+  if (count.empty() || count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> wanted;
+  if (colon != std::string::npos) wanted = base::http::formDecode(spec.substr(colon + 1));
+  size_t matching = 0;
+  for (const auto& order : orders) matching += holdsValues(order, wanted);
+  return std::pair(matching, size_t(std::stoul(count)));
 }
 
 }  // namespace
@@ -121,6 +140,7 @@ int main(int argc, char** argv) {
     else if (arg == "--shot") o.expectedShots.push_back(value());
     else if (arg == "--sent") o.sent.push_back(value());
     else if (arg == "--sent-once") o.sentOnce.push_back(value());
+    else if (arg == "--orders") o.orders.push_back(value());
     else if (arg == "--fault") o.faults.push_back(value());
     else if (arg == "--timeout") o.timeout = std::atoi(value().c_str());
     else return usage("unknown argument " + arg);
@@ -159,6 +179,18 @@ int main(int argc, char** argv) {
       for (const auto& spec : o.sentOnce) {
         if (int n = countMatching(log, spec); n != 1)
           problems.push_back("the sandbox received " + std::to_string(n) + " requests " + spec + ", not one");
+      }
+    }
+    if (!o.orders.empty()) {
+      auto orders = sandbox.get("/__sandbox/orders").json;
+      for (const auto& spec : o.orders) {
+        auto counted = orders.is_array() ? ordersMatching(orders, spec) : std::nullopt;
+        if (!counted) {
+          problems.push_back("cannot check orders " + spec + (orders.is_array() ? "" : ": no order list"));
+        } else if (counted->first != counted->second) {
+          problems.push_back("orders " + spec + ": " + std::to_string(counted->first) + " match; the orders are " +
+                             orders.dump());
+        }
       }
     }
     sandbox.stop();

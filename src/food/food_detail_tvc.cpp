@@ -1,6 +1,8 @@
 #include "food/food_detail_tvc.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "food/food_detail_table_view_cell.h"
@@ -120,6 +122,14 @@ void FoodDetailTVC::menuArrived(const std::shared_ptr<model::FoodShop>& shop, co
     return;
   }
   if (hasCategories) {
+    for (const auto& category : *shop->goods) {
+      if (!category || !category->goods) continue;
+      auto& dishes = *category->goods;
+      // A dish without a price to pay is not offered; a count the member could not have chosen is none.
+      std::erase_if(dishes, [](const auto& dish) { return !dish || !(dish->price > 0) || !std::isfinite(dish->price); });
+      for (const auto& dish : dishes)
+        if (dish->num < 0 || dish->num > kMaxPortions) dish->num = 0;
+    }
     tableArr().assign(*shop->goods);
     selectedArr_.clear();
     for (size_t i = 0; i < shop->goods->size(); ++i) selectedArr_.push_back(std::to_string(i));
@@ -222,6 +232,7 @@ ui::TableViewCellPtr FoodDetailTVC::tableViewCellForRowAtIndexPath(ui::TableView
     cell = ui::make<FoodDetailTableViewCell>(ui::TableViewCellStyle::Default, FoodDetailTableViewCell::kIdentifier);
     cell->stepper()->setIsEditableTextField(false);
     cell->stepper()->setMinValue(1);
+    cell->stepper()->setMaxValue(kMaxPortions);
   }
   fillCell(*cell, dish);
   return cell;
@@ -298,7 +309,8 @@ void FoodDetailTVC::submitMethod(ui::Button*) {
       auto row = std::find_if(rows.begin(), rows.end(),
                               [&](const auto& stored) { return stored->goods_id == dish->goods_id; });
       if (row != rows.end()) {
-        (*row)->num += dish->num;
+        // Counted wide and held to what a member can choose, so no sum of counts overflows.
+        (*row)->num = int(std::clamp<int64_t>(int64_t((*row)->num) + dish->num, 0, kMaxPortions));
         store.update(**row);
       } else {
         // A row of its own, so that the menu's dish keeps its count; a dish listed again later in

@@ -215,5 +215,72 @@ TEST_F(FoodMenuTest, APoppedMenuIsDestroyedOnceItsRequestEnds) {
   ASSERT_TRUE(waitFor([&] { return weak.expired(); }));
 }
 
+// The menu against replies built by hand.
+class FoodMenuReplyTest : public kit::testing::ScreenTest {
+ protected:
+  std::shared_ptr<FoodDetailTVC> open(const nlohmann::json& dishes) {
+    signInLocally("7");
+    recording().setResponder([dishes](const auto&) -> std::optional<base::http::Answer> {
+      return base::http::Answer::json({{"shop_info", {{"shop_id", "3007"}, {"name", "文昌快餐"}}},
+                                       {"goods", {{{"cate_name", "套餐"}, {"goods", dishes}}}}});
+    });
+    auto menu = kit::QUTVC::initWithStyle<FoodDetailTVC>(ui::TableViewStyle::Plain);
+    menu->baseItem()->shop_id = "3007";
+    show(menu);
+    EXPECT_TRUE(waitFor([&] { return !menu->tableArr().empty(); }));
+    driver().settle();
+    return menu;
+  }
+  model::Models<model::FoodGoods> dishes(FoodDetailTVC& menu) {
+    return *menu.tableArr().at<model::FoodCate>(0)->goods;
+  }
+};
+
+// A price that is not a plain amount, above zero, is no price: that dish is not offered, so no amount
+// of the order can come from it.
+TEST_F(FoodMenuReplyTest, DishesWithoutAPlainPriceAreNotOffered) {
+  auto menu = open({{{"goods_id", "1"}, {"name", "负价"}, {"price", "-3"}},
+                    {{"goods_id", "2"}, {"name", "无穷"}, {"price", "-inf"}},
+                    {{"goods_id", "3"}, {"name", "两点"}, {"price", "12.3.4"}},
+                    {{"goods_id", "4"}, {"name", "空价"}, {"price", ""}},
+                    {{"goods_id", "5"}, {"name", "三位"}, {"price", 12.345}},
+                    {{"goods_id", "6"}, {"name", "零元"}, {"price", "0.00"}},
+                    {{"goods_id", "7"}, {"name", "无价"}},
+                    {{"goods_id", "8"}, {"name", "黄焖鸡米饭"}, {"price", "12.50"}},
+                    {{"goods_id", "9"}, {"name", "卤肉饭"}, {"price", 3}}});
+  auto offered = dishes(*menu);
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0]->name, "黄焖鸡米饭");
+  EXPECT_EQ(offered[0]->price, 12.5);
+  EXPECT_EQ(offered[1]->name, "卤肉饭");
+}
+
+// A count from the server that no member could have chosen is none; and adding to a stored row never
+// takes its count past what a member can choose (2,147,483,647 + 1 overflowed).
+TEST_F(FoodMenuReplyTest, CountsAreBoundedWhereTheyEnterAndWhenTheyAdd) {
+  auto menu = open({{{"goods_id", "8"}, {"name", "黄焖鸡米饭"}, {"price", "12.50"}, {"num", 2147483647}},
+                    {{"goods_id", "9"}, {"name", "卤肉饭"}, {"price", "3"}, {"num", -5}},
+                    {{"goods_id", "10"}, {"name", "酸梅汤"}, {"price", "4"}, {"num", 2}}});
+  auto list = dishes(*menu);
+  EXPECT_EQ(list[0]->num, 0);
+  EXPECT_EQ(list[1]->num, 0);
+  EXPECT_EQ(list[2]->num, 2);
+
+  model::FoodGoods stored;
+  stored.memberId = "7";
+  stored.shopId = "3007";
+  stored.goods_id = "8";
+  stored.price = 12.5;
+  stored.num = 2147483647;  // written before counts were bounded
+  model::Store::shared().insert(stored);
+  driver().tap(*menu->tableView()->headerViewForSection(0)->viewWithTag(FoodDetailTVC::kHeaderButtonTag));
+  ASSERT_TRUE(driver().tapRow(*menu->tableView(), {0, 0}));
+  EXPECT_EQ(list[0]->num, 1);
+  ASSERT_TRUE(driver().tapText("加入购物车"));
+  auto rows = model::Store::shared().query<model::FoodGoods>({{"goods_id", std::string("8")}});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->num, FoodDetailTVC::kMaxPortions);
+}
+
 }  // namespace
 }  // namespace food::testing

@@ -231,5 +231,42 @@ TEST_F(FoodOrderTest, ARefusedReservationKeepsTheCart) {
   EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").back().value("name", ""), " ");
 }
 
+class FoodReplyTest : public kit::testing::ScreenTest {};
+
+// An accepted reservation that names no reservation id cannot be paid: the dishes stay in the cart
+// and no payment screen opens (it would fail on every tap, with the dishes gone).
+TEST_F(FoodReplyTest, AnAcceptedReservationWithoutItsIdKeepsTheCart) {
+  signInLocally("7");
+  model::FoodGoods dish;
+  dish.memberId = "7";
+  dish.shopId = "3007";
+  dish.shopName = "文昌快餐";
+  dish.goods_id = "8";
+  dish.name = "黄焖鸡米饭";
+  dish.price = 12.5;
+  dish.num = 2;
+  model::Store::shared().insert(dish);
+  for (const nlohmann::json& reply : {nlohmann::json{{"status", "y"}, {"info", "预约成功"}},
+                                      nlohmann::json{{"status", "y"}, {"info", "预约成功"}, {"bespeakid", ""}},
+                                      nlohmann::json{{"status", "y"}, {"info", "预约成功"}, {"bespeakid", nullptr}}}) {
+    recording().setResponder([reply](const auto&) -> std::optional<base::http::Answer> {
+      return base::http::Answer::json(reply);
+    });
+    auto form = ui::make<FoodTypeYuyueVC>();
+    form->setFoodArr(model::Store::shared().query<model::FoodGoods>());
+    auto nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, form);
+    for (auto [field, text] : {std::pair{form->telField(), "13700137000"}, std::pair{form->nameField(), "张三"},
+                               std::pair{form->numField(), "2"}, std::pair{form->addressField(), "文昌街"}}) {
+      driver().typeText(*field, text);
+      field->endEditing(true);
+    }
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    ASSERT_TRUE(waitForHud(FoodTypeYuyueVC::kNoReservationText)) << reply.dump();
+    driver().advance(1);
+    EXPECT_EQ(nav->topViewController(), form.get()) << reply.dump();
+    EXPECT_EQ(model::Store::shared().query<model::FoodGoods>().size(), 1u) << reply.dump();
+  }
+}
+
 }  // namespace
 }  // namespace food::testing

@@ -158,6 +158,11 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
     ui::ProgressHUD::showErrorWithStatus(std::string(api::kLoginFirstText));
     return;
   }
+  // Without the reservation's id there is nothing to pay: the dishes stay in the cart.
+  if (!bespeakid || bespeakid->empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(kNoReservationText));
+    return;
+  }
   ui::ProgressHUD::showWithStatus("订单生成中...");
   auto item = std::make_shared<model::OrderYuyuePost>();
   item->bespeakid = bespeakid;

@@ -18,8 +18,8 @@ namespace food {
 
 // The table reservation for dishes of the food cart, "确认订单": contact, number of people, telephone,
 // arrival time (not before the form was opened) and address, a note, and the amount. "确认下单并支付"
-// sends the reservation with the order note; once the server accepts it, the dishes leave the food cart
-// and the payment screen settles the reservation.
+// sends the reservation with the order note; once the server accepts it with the reservation's id, the
+// dishes leave the food cart and the payment screen settles the reservation.
 class FoodTypeYuyueVC : public kit::QUScrollVC {
  public:
   void loadView() override;
@@ -43,6 +43,9 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
   const std::shared_ptr<ui::TextView>& noteTextView() const { return noteTextView_; }
   const std::shared_ptr<ui::Label>& goodsPriceLable() const { return goodsPriceLable_; }
   const std::shared_ptr<ui::Label>& totalLable() const { return totalLable_; }
+
+  // An accepted reservation that names no reservation id cannot be paid.
+  static constexpr const char* kNoReservationText = "预约失败，请重试";
 
  private:
   void reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply);

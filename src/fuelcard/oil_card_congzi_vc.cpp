@@ -1,13 +1,11 @@
 #include "fuelcard/oil_card_congzi_vc.h"
 
-#include <cstdlib>
-
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "fuelcard/oil_card_congzi_success_vc.h"
 #include "fuelcard/banner.h"
 #include "kit/view_factories.h"
-#include "model/foundation.h"
 #include "services/alipay_result.h"
 #include "services/alipay.h"
 #include "shop/order_pay_popup_view.h"
@@ -104,6 +102,8 @@ void OilCardCongziVC::btnMethod(ui::Button* sender) {
 bool OilCardCongziVC::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accontTextField_.get(); }
 
 void OilCardCongziVC::submitMethod() {
+  // While a top-up is being created or is with its payment service, a second one would pay twice.
+  if (paying_) return;
   if (accontTextField_->text().empty()) {
     ui::ProgressHUD::showErrorWithStatus("请输入加油卡卡号");
     return;
@@ -116,16 +116,23 @@ void OilCardCongziVC::submitMethod() {
 }
 
 void OilCardCongziVC::payWithMethod(int payMethod) {
+  if (paying_) return;
+  paying_ = true;
+  // The amount the member confirmed on the sheet is the one a payment may take.
+  std::string amount = moneyTextField_->text();
   api::APIClient::sharedClient().oilOrderPayWithTag(
-      ui::shared(this), item_ ? item_->jyk_card_code : std::nullopt, moneyTextField_->text(), payMethod,
-      [self = ui::shared(this), payMethod](std::shared_ptr<model::OrderWeixinPayResp> weixin,
-                                           std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
+      ui::shared(this), item_ ? item_->jyk_card_code : std::nullopt, amount, payMethod,
+      [self = ui::shared(this), payMethod, amount](std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                                                   std::shared_ptr<model::OrderAlipayResp> alipay,
+                                                   api::APIObjectPtr reply) {
+        self->paying_ = false;
         if (!reply || !reply->isSuccess()) {
           ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           return;
         }
         ui::ProgressHUD::dismiss();
         if (payMethod == kPayMethodAlipay) {
+          self->confirmedAmount_ = amount;
           self->alipayWithItem(alipay);
         } else if (payMethod == kPayMethodWeixin) {
           self->weixinpayWithItem(weixin);
@@ -145,11 +152,15 @@ void OilCardCongziVC::weixinpayWithItem(const std::shared_ptr<model::OrderWeixin
 
 void OilCardCongziVC::alipayWithItem(const std::shared_ptr<model::OrderAlipayResp>& item) {
   if (!item) return;
-  auto orderString = shop::signedAlipayOrderString(*item);
+  // The server's amount must be the one the member confirmed, and a plain amount at that.
+  auto confirmed = base::plainAmountCents(confirmedAmount_.value_or(moneyTextField_->text()));
+  auto fee = item->total_fee ? base::plainAmountCents(*item->total_fee) : std::nullopt;
+  auto orderString = fee && fee == confirmed ? shop::signedAlipayOrderString(*item) : std::nullopt;
   if (!orderString) {
     ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
     return;
   }
+  paying_ = true;
   services::AlipaySDK::defaultService().payOrder(
       *orderString, shop::kAlipayAppScheme,
       [self = ui::shared(this)](const nlohmann::json& resultDic) { self->alipayResult(resultDic); });
@@ -162,14 +173,9 @@ void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
     if (resultDic.is_object() && resultDic.contains(key)) logged[key] = resultDic[key];
   }
   base::logLine("reslut = " + logged.dump());
-  int status = 0;
-  if (auto found = QUAdditions::objectWithKey(resultDic, "resultStatus")) {
-    if (found->is_number_integer()) {
-      status = found->get<int>();
-    } else if (found->is_string()) {
-      status = std::atoi(found->get<std::string>().c_str());
-    }
-  }
+  paying_ = false;
+  // Only exactly 9000 is paid.
+  auto status = services::alipayResultStatus(resultDic);
   if (status == services::kAlipayPaid) {
     paySuccessStatus();
   } else if (status == services::kAlipayCancelled) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ class OilCardCongziVC : public kit::QUVC, public ui::TextFieldDelegate, public s
   std::vector<std::string> numberArr_{"100", "200", "500", "700", "1000"};
   std::shared_ptr<ui::TextField> accontTextField_;
   std::shared_ptr<ui::TextField> moneyTextField_;
+  std::optional<std::string> confirmedAmount_;  // the amount of the top-up last created
+  bool paying_ = false;  // a top-up is being created, or is with Alipay until it answers
 };
 
 }  // namespace fuelcard

@@ -44,6 +44,11 @@ class TopUpTest : public testing::FuelcardScreenTest {
     ASSERT_TRUE(waitFor([&] { return !driver().popups().empty(); })) << hud().value_or("");
     ASSERT_TRUE(driver().tapPopupButton(button)) << driver().lastFailure();
   }
+  // The payment app's own result page after a confirmed payment, left with "完成".
+  void leavePaymentApp(const char* shown = "支付成功") {
+    ASSERT_TRUE(waitFor([&] { return driver().isTextVisible(shown); })) << hud().value_or("");
+    ASSERT_TRUE(driver().tapPopupButton("完成")) << driver().lastFailure();
+  }
 
   std::shared_ptr<OilOrderTVC> records;
   std::shared_ptr<ui::NavigationController> nav;
@@ -63,6 +68,7 @@ TEST_F(TopUpTest, AnAlipayTopUpIsPaidAndItsSuccessPageReturnsToTheRecords) {
   confirmWith("500元", "支付宝");
   EXPECT_EQ(topUp->moneyTextField()->text(), "500");
   answerPaymentApp("确认支付");
+  leavePaymentApp();
   ASSERT_TRUE(topIs("OilCardCongziSuccessVC")) << hud().value_or("");
   auto sent = lastSent("jyk/add_recharge");
   EXPECT_EQ(sent.value("pay_method", ""), "2");
@@ -97,6 +103,7 @@ TEST_F(TopUpTest, AWeixinTopUpHandsOffToWeixinAndIsCreatedForTheScreensCard) {
   confirmWith("200元", "微信支付");
   answerPaymentApp("确认支付");
   ASSERT_TRUE(waitFor([&] { return recordsOnServer(*card).size() == 3; })) << hud().value_or("");
+  leavePaymentApp();
   auto sent = lastSent("jyk/add_recharge");
   EXPECT_EQ(sent.value("pay_method", ""), "1");
   EXPECT_EQ(sent.value("jyk_card_code", ""), "8860000012345678");
@@ -117,36 +124,106 @@ TEST_F(TopUpTest, AWeixinTopUpHandsOffToWeixinAndIsCreatedForTheScreensCard) {
   EXPECT_EQ(driver().topClassName(), "OilCardCongziSuccessVC");
 }
 
-// Only 9000 leaves the screen; a cancel says so, and any other code says nothing. Each confirmation
-// creates a new top-up order.
+// Only exactly 9000 leaves the screen; a cancel says so, and any other code says nothing, also one
+// that a loose read takes for 9000. Each confirmation asks the server for the top-up again.
 TEST_F(TopUpTest, AlipayResultsOtherThanPaidKeepTheScreen) {
   signInDemo();
   auto alipay = std::make_shared<services::RecordingAlipaySDK>();
   services::AlipaySDK::setDefaultService(alipay);
   auto topUp = showTopUp(demoCard());
   struct Case {
-    const char* status;
+    nlohmann::json status;
     std::optional<std::string> hud;
     const char* top;
   } cases[] = {
       {"6001", kCancelText, "OilCardCongziVC"},
       {"4000", std::nullopt, "OilCardCongziVC"},
+      {"9000; 4000", std::nullopt, "OilCardCongziVC"},
+      {4294976296ULL, std::nullopt, "OilCardCongziVC"},
       {"9000", std::nullopt, "OilCardCongziSuccessVC"},
   };
   size_t calls = 0;
   for (const Case& c : cases) {
+    ui::ProgressHUD::dismiss();
     confirmWith("100元", "支付宝");
     ASSERT_TRUE(waitFor([&] { return alipay->pendingPayments() == 1; })) << c.status;
     ASSERT_EQ(alipay->calls().size(), ++calls);
     EXPECT_EQ(alipay->calls().back().scheme, "alisdktogoappQuillmax");
     EXPECT_NE(alipay->calls().back().text.find("&sign_type=\"RSA\""), std::string::npos);
-    ASSERT_TRUE(alipay->finishPayment(c.status));
+    ASSERT_TRUE(alipay->finishPaymentWith({{"resultStatus", c.status}}));
     driver().settle();
     EXPECT_EQ(hud(), c.hud) << c.status;
     driver().advance(1);
     EXPECT_EQ(driver().topClassName(), c.top) << c.status;
   }
-  EXPECT_EQ(sent("jyk/add_recharge").size(), 3u);
+  EXPECT_EQ(sent("jyk/add_recharge").size(), std::size(cases));
+}
+
+// The amount Alipay is handed is the server's: only the amount the member confirmed, written as a
+// plain amount, is handed on.
+TEST_F(TopUpTest, AnAlipayAmountOtherThanTheConfirmedOneIsNeverHandedOn) {
+  signInDemo();
+  auto alipay = std::make_shared<services::RecordingAlipaySDK>();
+  services::AlipaySDK::setDefaultService(alipay);
+  auto topUp = showTopUp(demoCard());
+  ASSERT_TRUE(driver().tapText("500元"));
+  auto reply = std::make_shared<model::OrderAlipayResp>();
+  reply->out_trade_no = "JY1";
+  reply->subject = "加油卡充值";
+  reply->notify_url = "http://127.0.0.1:1/pay/alipay/notify";
+  for (const char* fee : {"0.01", "5000", "Infinity", "-500", "500.001"}) {
+    ui::ProgressHUD::dismiss();
+    reply->total_fee = fee;
+    topUp->alipayWithItem(reply);
+    EXPECT_EQ(hud(), "支付失败，请重试") << fee;
+  }
+  EXPECT_TRUE(alipay->calls().empty());
+  reply->total_fee = "500.00";
+  topUp->alipayWithItem(reply);
+  EXPECT_EQ(alipay->calls().size(), 1u);
+}
+
+// Double clicks on "确认充值" and on the pay sheet's "确认付款" open one sheet and create one top-up.
+TEST_F(TopUpTest, ADoubleClickedTopUpActsOnce) {
+  signInDemo();
+  auto alipay = std::make_shared<services::RecordingAlipaySDK>();
+  services::AlipaySDK::setDefaultService(alipay);
+  showTopUp(demoCard());
+  ASSERT_TRUE(driver().tapText("100元"));
+  ASSERT_TRUE(driver().doubleTapText("确认充值"));
+  driver().advance(0.5);
+  size_t sheets = 0;
+  for (const auto& text : driver().visibleTexts()) sheets += text == "付款详情";
+  EXPECT_EQ(sheets, 1u);
+  ASSERT_TRUE(driver().doubleTapText("确认付款", [&] {
+    waitForRequests();
+    driver().advance(ui::testing::Driver::kDoubleClickGap);
+  }));
+  ASSERT_TRUE(waitFor([&] { return alipay->pendingPayments() == 1; }));
+  driver().advance(0.5);
+  EXPECT_EQ(sent("jyk/add_recharge").size(), 1u);
+  EXPECT_EQ(alipay->calls().size(), 1u);
+}
+
+// WeChat cancelled on its page, then Alipay paid: one top-up on the server, paid once.
+TEST_F(TopUpTest, SwitchingThePayMethodKeepsOneTopUp) {
+  signInDemo();
+  auto confirmer = useAutoConfirmedPayments(false);
+  auto card = demoCard();
+  auto orders = [&] { return sandbox().get("/__sandbox/orders").json; };
+  size_t before = orders().size();
+  showTopUp(card);
+  confirmWith("200元", "微信支付");
+  ASSERT_TRUE(waitFor([&] { return loggedRequests("pay/wechat").size() == 1; }));
+  driver().advance(1);
+  confirmer->setConfirms(true);
+  confirmWith("200元", "支付宝");
+  ASSERT_TRUE(waitFor([&] { return topIs("OilCardCongziSuccessVC"); })) << hud().value_or("");
+  auto all = orders();
+  ASSERT_EQ(all.size(), before + 1);
+  EXPECT_EQ(all.back()["kind"], "topup");
+  EXPECT_EQ(all.back()["paid_by"], "alipay");
+  EXPECT_EQ(all.back()["cents"], 20000);
 }
 
 TEST_F(TopUpTest, EmptyFieldsAndAClosedSheetSendNothing) {

@@ -85,6 +85,9 @@ class MerchantRoadTest : public kit::testing::ScreenTest {
     driver().advance(0.3);
     ASSERT_TRUE(driver().tapPopupButton("确认支付")) << driver().lastFailure() << " / " << driver().hudStatus().value_or("");
     settleRequests();
+    // The payment app's own result page, until the member is done with it.
+    ASSERT_TRUE(waitFor([&] { return driver().isTextVisible("支付成功"); }));
+    ASSERT_TRUE(driver().tapPopupButton("完成")) << driver().lastFailure();
   }
 };
 

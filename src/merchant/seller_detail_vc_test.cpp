@@ -110,6 +110,28 @@ TEST_F(SellerDetailTest, ShowsTheListRecordAtOnceThenTheServersAndChoosesASetMen
   EXPECT_EQ(form->tableView()->style(), ui::TableViewStyle::Grouped);
 }
 
+// A set menu whose price is not a plain amount above zero is shown but cannot be chosen for booking.
+TEST_F(SellerDetailTest, ASetMenuWithoutAPlainPriceCannotBeChosen) {
+  auto hotel = std::make_shared<model::Seller>();
+  hotel->iD = "5";
+  auto screen = open(hotel, "962");
+  json combos = json::array();
+  for (const char* price : {"-inf", "198", "12.3.4", "", "-5"})
+    combos.push_back({{"id", std::string("3") + price}, {"name", std::string("套餐") + price}, {"price", price}});
+  answer("bespeaks/set_meal", {{"status", "y"}, {"bespeaks", combos}});
+  answer("bespeaks/seller_data", {{"status", "y"}, {"shop", {{"id", "5"}, {"name", "家政服务"}}}});
+  auto list = rows(*screen);
+  ASSERT_EQ(list.size(), 5u);
+  driver.tap(*list[0]);
+  EXPECT_EQ(screen->selectIndex(), -1);
+  for (size_t i : {0, 2, 3, 4}) {
+    EXPECT_FALSE(list[i]->isUserInteractionEnabled()) << i;
+    EXPECT_TRUE(list[i]->selectImgView()->isHidden()) << i;
+  }
+  ASSERT_TRUE(driver.tap(*list[1])) << driver.lastFailure();
+  EXPECT_EQ(screen->selectIndex(), 1);
+}
+
 TEST_F(SellerDetailTest, AnIdOnlyEntryAndFailedRepliesKeepWhatIsShown) {
   auto id = std::make_shared<model::Seller>();
   id->iD = "9";

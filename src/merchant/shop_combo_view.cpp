@@ -1,5 +1,6 @@
 #include "merchant/shop_combo_view.h"
 
+#include "base/money.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
@@ -123,6 +124,10 @@ void ShopComboView::reloadDataWithItem(const std::shared_ptr<model::ShopCombo>& 
   noteLable_->setText(item->note);
   priceOldLable_->setAttributedText(NSAttributedString_Custom::hengxianWithStr("￥" + item->oldprice.value_or("") + "元"));
   priceNewLable_->setText("￥" + item->price.value_or("") + "元");
+  // Only a set menu priced at a plain amount can be chosen for booking ("-inf" or "12.3.4" cannot).
+  bool offered = item->price && base::plainAmountCents(*item->price);
+  setUserInteractionEnabled(offered);
+  selectImgView_->setHidden(!offered);
   if (layout_ != Layout::Service) {
     thumbImgView_->setImageWithURL(APIObject_Additions::productImageurl(item->imgs), ui::Image::named("bj.png"));
   }

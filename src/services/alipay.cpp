@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/money.h"
+#include "base/quoted_pairs.h"
 #include "services/alipay_result.h"
 #include "services/installed.h"
 
@@ -27,6 +29,34 @@ nlohmann::json resultOfProvider(const std::optional<nlohmann::json>& reply) {
   return {{"resultStatus", DesktopAlipaySDK::kNetworkErrorStatus}, {"memo", "网络连接出错"}};
 }
 
+// The amount as the member reads it: yuan with two places, "" when the text is not an amount.
+std::string amountText(const std::optional<std::string>& text) {
+  auto cents = text ? base::plainAmountCents(*text) : std::nullopt;
+  return cents ? base::centsText(*cents) : std::string();
+}
+
+// What the payment app shows for the provider's answer to a payment the member confirmed: the amount
+// the provider took when it is paid (the order's own when the provider names none), its refusal text
+// otherwise.
+PaymentOutcome outcomeOf(const nlohmann::json& result, const std::optional<nlohmann::json>& reply,
+                         const std::optional<std::string>& orderAmount) {
+  PaymentOutcome outcome;
+  outcome.paid = alipayResultStatus(result) == kAlipayPaid;
+  if (outcome.paid) {
+    std::optional<std::string> paid;
+    if (reply) {
+      auto fee = reply->find("total_fee");
+      if (fee != reply->end() && fee->is_string()) paid = fee->get<std::string>();
+    }
+    outcome.amount = amountText(paid);
+    if (outcome.amount.empty()) outcome.amount = amountText(orderAmount);
+  } else {
+    outcome.text = result.value("memo", "");
+    if (outcome.text.empty()) outcome.text = DesktopAlipaySDK::kRefusedText;
+  }
+  return outcome;
+}
+
 }  // namespace
 
 AlipaySDK& AlipaySDK::defaultService() { return Installed<AlipaySDK, RecordingAlipaySDK>::get(); }
@@ -35,20 +65,11 @@ void AlipaySDK::setDefaultService(std::shared_ptr<AlipaySDK> service) {
 }
 
 std::optional<std::string> orderStringValue(const std::string& orderStr, const std::string& key) {
-  const std::string open = key + "=\"";
-  size_t at = 0;
-  for (;; ++at) {
-    at = orderStr.find(open, at);
-    if (at == std::string::npos) return std::nullopt;
-    if (at == 0 || orderStr[at - 1] == '&') break;
-  }
-  size_t start = at + open.size();
-  size_t end = orderStr.find("\"&", start);
-  if (end == std::string::npos) {
-    end = orderStr.size();
-    if (end > start && orderStr.back() == '"') --end;
-  }
-  return orderStr.substr(start, end - start);
+  auto pairs = base::parseQuotedPairs(orderStr);
+  if (!pairs) return std::nullopt;
+  for (const auto& [name, value] : *pairs)
+    if (name == key) return value;
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------- desktop
@@ -58,15 +79,31 @@ DesktopAlipaySDK::DesktopAlipaySDK(std::shared_ptr<PaymentProvider> provider,
     : provider_(std::move(provider)), confirmer_(std::move(confirmer)) {}
 
 void DesktopAlipaySDK::payOrder(const std::string& orderStr, const std::string& fromScheme, CompletionBlock callback) {
-  // The scheme is how a payment app would come back; the desktop's confirmation answers in process.
+  // The scheme is how a payment app would come back; the desktop's pages answer in process.
   (void)fromScheme;
-  auto title = orderStringValue(orderStr, "subject").value_or("");
-  auto amount = orderStringValue(orderStr, "total_fee").value_or("");
-  confirmer_->ask(title, amount, [provider = provider_, orderStr, callback = std::move(callback)](bool confirmed) {
-    auto action = confirmed ? PaymentProvider::Action::pay : PaymentProvider::Action::cancel;
-    provider->alipay(orderStr, action,
-                     [callback](std::optional<nlohmann::json> reply) { callback(resultOfProvider(reply)); });
-  });
+  // Read as the provider reads it, so the sheet shows what the provider would take.
+  if (!base::parseQuotedPairs(orderStr)) {
+    nlohmann::json result = {{"resultStatus", kRefusedStatus}, {"memo", kMalformedOrderText}};
+    confirmer_->tell({false, "", kMalformedOrderText}, [callback = std::move(callback), result] { callback(result); });
+    return;
+  }
+  auto amount = orderStringValue(orderStr, "total_fee");
+  confirmer_->ask(orderStringValue(orderStr, "subject").value_or(""), amount.value_or(""),
+                  [provider = provider_, confirmer = confirmer_, orderStr, amount,
+                   callback = std::move(callback)](bool confirmed) {
+                    if (!confirmed) {
+                      // Backed out in the payment app: straight back to the application.
+                      provider->alipay(orderStr, PaymentProvider::Action::cancel,
+                                       [callback](std::optional<nlohmann::json> reply) { callback(resultOfProvider(reply)); });
+                      return;
+                    }
+                    provider->alipay(orderStr, PaymentProvider::Action::pay,
+                                     [confirmer, amount, callback](std::optional<nlohmann::json> reply) {
+                                       nlohmann::json result = resultOfProvider(reply);
+                                       confirmer->tell(outcomeOf(result, reply, amount),
+                                                       [callback, result] { callback(result); });
+                                     });
+                  });
 }
 
 void DesktopAlipaySDK::processOrderWithPaymentResult(const std::string& resultUrl, CompletionBlock completionBlock) {
@@ -90,10 +127,14 @@ void RecordingAlipaySDK::payOrder(const std::string& orderStr, const std::string
 }
 
 bool RecordingAlipaySDK::finishPayment(const std::string& resultStatus) {
+  return finishPaymentWith({{"resultStatus", resultStatus}, {"memo", ""}});
+}
+
+bool RecordingAlipaySDK::finishPaymentWith(const nlohmann::json& resultDic) {
   if (pending_.empty()) return false;
   CompletionBlock callback = std::move(pending_.front());
   pending_.erase(pending_.begin());
-  callback({{"resultStatus", resultStatus}, {"memo", ""}});
+  callback(resultDic);
   return true;
 }
 

@@ -36,13 +36,17 @@ class AlipaySDK {
   virtual void processAuthV2Result(const std::string& resultUrl, CompletionBlock completionBlock) = 0;
 };
 
-// The value of one key="value" pair of an order string; nullopt when the key is absent.
+// The value of one key="value" pair of an order string, read as the provider reads it
+// (base/quoted_pairs.h); nullopt when the key is absent or the string is not of that form.
 std::optional<std::string> orderStringValue(const std::string& orderStr, const std::string& key);
 
-// The desktop stand-in: the member confirms or cancels the payment of the order's "subject" and
-// "total_fee" with the confirmer, the provider is told the signed order string and the choice, and its
-// "resultStatus" is the result, so both 9000 and 6001 happen. A provider that cannot be reached gives
-// 6002. Return URLs are read with the result parser and answered at once.
+// The desktop stand-in plays the payment app: the member confirms or cancels the payment of the
+// order's "subject" and "total_fee" with the confirmer, and the provider is told the signed order
+// string and the choice. A cancel goes straight back with the provider's 6001. A confirmed payment
+// shows the provider's answer ("支付成功" and the amount, or its refusal) until the member taps "完成";
+// then the callback gets the provider's "resultStatus" and "memo". A provider that cannot be reached
+// gives 6002; a string the provider could not read is refused with 4000 before anything is asked.
+// Return URLs are read with the result parser and answered at once.
 class DesktopAlipaySDK final : public AlipaySDK {
  public:
   DesktopAlipaySDK(std::shared_ptr<PaymentProvider> provider, std::shared_ptr<PaymentConfirmer> confirmer);
@@ -53,6 +57,9 @@ class DesktopAlipaySDK final : public AlipaySDK {
   void processAuthV2Result(const std::string& resultUrl, CompletionBlock completionBlock) override;
 
   static constexpr const char* kNetworkErrorStatus = "6002";
+  static constexpr const char* kRefusedStatus = "4000";
+  static constexpr const char* kMalformedOrderText = "订单信息格式错误";
+  static constexpr const char* kRefusedText = "支付失败";
 
  private:
   std::shared_ptr<PaymentProvider> provider_;
@@ -78,6 +85,8 @@ class RecordingAlipaySDK final : public AlipaySDK {
   size_t pendingPayments() const { return pending_.size(); }
   // Answers the oldest waiting payment with {"resultStatus": status}; false when none waits.
   bool finishPayment(const std::string& resultStatus);
+  // The same with a result dictionary of the test's own.
+  bool finishPaymentWith(const nlohmann::json& resultDic);
 
  private:
   void processURL(const char* kind, const std::string& url, const CompletionBlock& completion);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "services/result_code.h"
+
 namespace services {
 namespace {
 
@@ -27,16 +29,8 @@ std::optional<std::string> formValue(std::string_view text, std::string_view key
   return std::string(text.substr(start, end - start));
 }
 
-// A status code is a short run of digits; anything else is no code.
-int statusCodeOf(std::string_view text) {
-  if (text.empty() || text.size() > 6) return 0;
-  int code = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    code = code * 10 + (c - '0');
-  }
-  return code;
-}
+// A status code read strictly; anything else is no code (0).
+int statusCodeOf(std::string_view text) { return resultCode(text).value_or(0); }
 
 std::optional<AlipayResult> parseJSONForm(std::string_view text) {
   size_t first = text.find_first_not_of(" \t\r\n");
@@ -47,10 +41,7 @@ std::optional<AlipayResult> parseJSONForm(std::string_view text) {
   if (memo == root.end() || !memo->is_object()) return std::nullopt;
   AlipayResult out;
   if (auto code = memo->find("ResultStatus"); code != memo->end()) {
-    if (code->is_string())
-      out.statusCode = statusCodeOf(code->get_ref<const std::string&>());
-    else if (code->is_number_unsigned() && code->get<uint64_t>() < 1000000)
-      out.statusCode = code->get<int>();
+    out.statusCode = resultCodeOf(*code).value_or(0);
   }
   if (auto message = memo->find("memo"); message != memo->end() && message->is_string()) {
     out.statusMessage = message->get<std::string>();
@@ -161,6 +152,12 @@ nlohmann::json alipayResultDictionary(const AlipayResult& result) {
   nlohmann::json dic = {{"resultStatus", std::to_string(result.statusCode)}, {"memo", result.statusMessage}};
   if (result.result) dic["result"] = *result.result;
   return dic;
+}
+
+std::optional<int> alipayResultStatus(const nlohmann::json& resultDic) {
+  if (!resultDic.is_object()) return std::nullopt;
+  auto status = resultDic.find("resultStatus");
+  return status == resultDic.end() ? std::nullopt : resultCodeOf(*status);
 }
 
 AlipayReturnMessage alipayReturnMessage(std::string_view url) {

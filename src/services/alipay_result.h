@@ -34,6 +34,10 @@ std::optional<std::string> alipayResultTextOfURL(std::string_view url);
 // when there is one. The code is text, as the provider writes it.
 nlohmann::json alipayResultDictionary(const AlipayResult& result);
 
+// The "resultStatus" of a result dictionary, read strictly (services/result_code.h): a payment is paid
+// only when this is exactly kAlipayPaid. nullopt when the dictionary has no readable code.
+std::optional<int> alipayResultStatus(const nlohmann::json& resultDic);
+
 // What the member may be told about a result that arrived by return URL. Such a URL can come from
 // anywhere, so it is display text only and never a reason to mark an order paid: a success message for
 // 9000, an error message otherwise. The text is the parsed memo as plain text, cut to kMaxLength

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/http/http.h"
+#include "services/result_code.h"
 
 namespace services {
 namespace {
@@ -13,6 +14,27 @@ struct TextCase {
   int code;
   std::string message;
 };
+
+// Only a code written exactly counts: a 32-bit read of 2^32 + 9000 would say 9000, a loose read of
+// "9000; 4000" would too.
+TEST(ResultCodeTest, OnlyExactCodesAreCodes) {
+  struct Case {
+    nlohmann::json value;
+    std::optional<int> code;
+  } cases[] = {
+      {9000, 9000},          {"9000", 9000},       {-2, -2},           {"-2", -2},
+      {"0", 0},              {0, 0},               {4294976296ULL, {}}, {"4294976296", {}},
+      {-4294967296LL, {}},   {"9000; 4000", {}},   {" 9000", {}},      {"9000 ", {}},
+      {"09000", {}},         {"-0", {}},           {"+9000", {}},      {"9000.0", {}},
+      {9000.0, {}},          {true, {}},           {"", {}},           {nullptr, {}},
+      {nlohmann::json::array({9000}), {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resultCodeOf(c.value), c.code) << c.value.dump();
+  EXPECT_EQ(alipayResultStatus({{"resultStatus", 4294976296ULL}}), std::nullopt);
+  EXPECT_EQ(alipayResultStatus({{"resultStatus", "9000"}}), kAlipayPaid);
+  EXPECT_EQ(alipayResultStatus({{"memo", "9000"}}), std::nullopt);
+  EXPECT_EQ(alipayResultStatus(nlohmann::json("9000")), std::nullopt);
+}
 
 TEST(AlipayResultTest, ReadsBothFormsAndNeverFailsOnGarbage) {
   const TextCase cases[] = {

@@ -32,6 +32,7 @@ class AlipayTest : public ::testing::Test {
     if (transport->count() != 1) return {};
     transport->answer(transport->last().id, answer);
     base::RunLoop::main().runDue();
+    base::RunLoop::main().runDue();  // the member's "完成" on the page of the answer
     EXPECT_TRUE(result) << "the callback ran";
     return result.value_or(nlohmann::json());
   }
@@ -41,33 +42,68 @@ class AlipayTest : public ::testing::Test {
   DesktopAlipaySDK sdk{std::make_shared<PaymentProvider>(transport, "http://pay.test/pay"), confirmer};
 };
 
-TEST_F(AlipayTest, TheMembersChoiceGoesToTheProviderWhoseStatusIsTheResult) {
+// A cancel goes straight back; a confirmed payment first shows the provider's answer (the amount it
+// took, or why not), and only the member's "完成" hands the result back.
+TEST_F(AlipayTest, TheMembersChoiceGoesToTheProviderWhoseAnswerIsShownAndIsTheResult) {
   struct Case {
     const char* name;
     bool confirms;
     Answer answer;
     const char* action;
     const char* status;
+    std::optional<PaymentOutcome> shown;
   } cases[] = {
-      {"paid", true, Answer::json({{"resultStatus", "9000"}, {"memo", "支付成功"}}), "pay", "9000"},
-      {"cancelled", false, Answer::json({{"resultStatus", "6001"}, {"memo", "用户中途取消"}}), "cancel", "6001"},
-      {"number code", true, Answer::json({{"resultStatus", 9000}}), "pay", "9000"},
-      {"unreachable", true, Answer::transportError(), "pay", "6002"},
-      {"no status", true, Answer::json({{"status", "n"}}), "pay", "6002"},
-      {"server error", true, Answer{500, "application/json", "{}"}, "pay", "6002"},
+      {"paid", true, Answer::json({{"resultStatus", "9000"}, {"memo", "支付成功"}, {"total_fee", "12.5"}}), "pay",
+       "9000", PaymentOutcome{true, "12.50", ""}},
+      {"paid, no amount named", true, Answer::json({{"resultStatus", 9000}}), "pay", "9000",
+       PaymentOutcome{true, "12.50", ""}},
+      {"cancelled", false, Answer::json({{"resultStatus", "6001"}, {"memo", "用户中途取消"}}), "cancel", "6001",
+       std::nullopt},
+      {"refused", true, Answer::json({{"resultStatus", "4000"}, {"memo", "该订单已支付，请勿重复付款"}}), "pay", "4000",
+       PaymentOutcome{false, "", "该订单已支付，请勿重复付款"}},
+      {"2^32 + 9000 is not 9000", true, Answer::json({{"resultStatus", 4294976296ULL}}), "pay", "4294976296",
+       PaymentOutcome{false, "", "支付失败"}},
+      {"unreachable", true, Answer::transportError(), "pay", "6002", PaymentOutcome{false, "", "网络连接出错"}},
+      {"no status", true, Answer::json({{"status", "n"}}), "pay", "6002", PaymentOutcome{false, "", "网络连接出错"}},
+      {"server error", true, Answer{500, "application/json", "{}"}, "pay", "6002",
+       PaymentOutcome{false, "", "网络连接出错"}},
   };
   for (const auto& c : cases) {
     transport->clear();
+    size_t shownBefore = confirmer->outcomes().size();
     nlohmann::json result = pay(c.confirms, c.answer);
     EXPECT_EQ(result.value("resultStatus", ""), c.status) << c.name;
     const auto& sent = transport->last();
     EXPECT_EQ(sent.url(), "http://pay.test/pay/alipay") << c.name;
     EXPECT_EQ(sent.field("order"), kOrder) << c.name << ": the signed order string as it is";
     EXPECT_EQ(sent.field("action"), c.action) << c.name;
+    ASSERT_EQ(confirmer->outcomes().size(), shownBefore + (c.shown ? 1 : 0)) << c.name;
+    if (!c.shown) continue;
+    const auto& shown = confirmer->outcomes().back();
+    EXPECT_EQ(shown.paid, c.shown->paid) << c.name;
+    EXPECT_EQ(shown.amount, c.shown->amount) << c.name;
+    EXPECT_EQ(shown.text, c.shown->text) << c.name;
   }
   ASSERT_FALSE(confirmer->questions().empty());
   EXPECT_EQ(confirmer->questions().back().title, "青禾 & 果");
   EXPECT_EQ(confirmer->questions().back().amount, "12.50");
+}
+
+// A value that closes its quote early adds a pair: read as the provider reads it, the string names
+// total_fee twice and is no order at all, so no amount from it is ever put before the member.
+TEST_F(AlipayTest, AnOrderStringTheProviderCannotReadIsRefusedBeforeAnythingIsAsked) {
+  std::string injected = kOrder;
+  injected.replace(injected.find("青禾 & 果"), std::string("青禾 & 果").size(), "x\"&total_fee=\"0.01");
+  EXPECT_EQ(orderStringValue(injected, "total_fee"), std::nullopt);
+  std::optional<nlohmann::json> result;
+  sdk.payOrder(injected, "alisdktogoappQuillmax", [&](const nlohmann::json& dic) { result = dic; });
+  base::RunLoop::main().runDue();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->value("resultStatus", ""), "4000");
+  EXPECT_TRUE(confirmer->questions().empty());
+  ASSERT_EQ(confirmer->outcomes().size(), 1u);
+  EXPECT_EQ(confirmer->outcomes()[0].text, "订单信息格式错误");
+  EXPECT_EQ(transport->count(), 0u);
 }
 
 TEST_F(AlipayTest, OrderStringValuesAreReadPairByPair) {

@@ -13,4 +13,9 @@ void FakePaymentConfirmer::ask(const std::string& title, const std::string& amou
   base::RunLoop::main().post([answer = std::move(answer), confirms = confirms_] { answer(confirms); });
 }
 
+void FakePaymentConfirmer::tell(const PaymentOutcome& outcome, std::function<void()> done) {
+  outcomes_.push_back(outcome);
+  base::RunLoop::main().post(std::move(done));
+}
+
 }  // namespace services

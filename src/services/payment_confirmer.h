@@ -1,28 +1,53 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace services {
 
-// The desktop's stand-in for a payment app's own confirmation: the member confirms or cancels a
-// payment before the provider is told.
+// What the payment app shows once the provider has answered a payment the member confirmed.
+struct PaymentOutcome {
+  bool paid = false;
+  std::string amount;  // yuan as the provider counted them ("55.90"); empty when it is not known
+  std::string text;    // why it was not paid: the provider's refusal, or that it could not be reached
+};
+
+// The desktop's stand-in for a payment app's own pages: the member confirms or cancels a payment
+// before the provider is told, and reads the provider's answer before going back to the application.
 class PaymentConfirmer {
  public:
   virtual ~PaymentConfirmer() = default;
   // Asks the member to confirm paying `amount` (yuan, as the order gives it) for `title`. `answer` runs
   // exactly once, on the main thread, after this call returned.
   virtual void ask(const std::string& title, const std::string& amount, std::function<void(bool confirmed)> answer) = 0;
+  // Shows the provider's answer to a confirmed payment; `done` runs once the member is back in the
+  // application (on the main thread, after this call returned).
+  virtual void tell(const PaymentOutcome& outcome, std::function<void()> done) = 0;
 };
 
-// Asks with an action sheet over the key window: "确认支付" or "取消".
+// The payment app as sheets over the key window: "确认支付" or "取消"; then, until the provider answers,
+// a sheet that takes no tap ("支付中..."); then "支付成功" with the amount paid, or the refusal, and
+// "完成". The sheets of one payment belong to the screen in front when it was asked for and leave with
+// it, so nothing is left to confirm over the screens beneath.
 class SheetPaymentConfirmer final : public PaymentConfirmer {
  public:
   void ask(const std::string& title, const std::string& amount, std::function<void(bool confirmed)> answer) override;
+  void tell(const PaymentOutcome& outcome, std::function<void()> done) override;
+
+  static constexpr const char* kConfirmTitle = "确认支付";
+  static constexpr const char* kCancelTitle = "取消";
+  static constexpr const char* kWaitingText = "支付中...";
+  static constexpr const char* kPaidText = "支付成功";
+  static constexpr const char* kDoneTitle = "完成";
+
+ private:
+  struct Payment;
+  std::shared_ptr<Payment> current_;
 };
 
-// For tests: answers as it is told and keeps what it was asked.
+// For tests: answers as it is told and keeps what it was asked and told.
 class FakePaymentConfirmer final : public PaymentConfirmer {
  public:
   struct Question {
@@ -31,11 +56,14 @@ class FakePaymentConfirmer final : public PaymentConfirmer {
   explicit FakePaymentConfirmer(bool confirms = true) : confirms_(confirms) {}
   void setConfirms(bool confirms) { confirms_ = confirms; }
   const std::vector<Question>& questions() const { return questions_; }
+  const std::vector<PaymentOutcome>& outcomes() const { return outcomes_; }
 
   void ask(const std::string& title, const std::string& amount, std::function<void(bool confirmed)> answer) override;
+  void tell(const PaymentOutcome& outcome, std::function<void()> done) override;
 
  private:
   std::vector<Question> questions_;
+  std::vector<PaymentOutcome> outcomes_;
   bool confirms_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "services/payment_confirmer.h"
 #include "ui/alert.h"
+#include "ui/navigation_controller.h"
 #include "ui/testing/driver.h"
 
 namespace services {
@@ -21,8 +22,79 @@ TEST(PaymentSheetTest, TheMemberConfirmsOrCancelsOnASheet) {
     EXPECT_EQ(shown[0]->buttonTitles(), (std::vector<std::string>{"确认支付", "取消"}));
     ASSERT_TRUE(driver.tapText(button)) << driver.lastFailure();
     driver.settle();
+    if (answers.back()) {
+      // The payment app stays in front, taking no tap, until the provider has answered.
+      EXPECT_TRUE(driver.isTextVisible("支付中..."));
+      confirmer.tell({true, "12.50", ""}, [] {});
+      ui::Popup::queue().front()->dismiss();
+    }
   }
   EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(ui::Popup::queue().empty());
+}
+
+// The provider's answer stays on its own page until "完成", and only then is the application told.
+TEST(PaymentSheetTest, TheAnswerShowsUntilTheMemberTapsDone) {
+  ui::testing::Driver driver;
+  driver.show(ui::make<ui::ViewController>());
+  SheetPaymentConfirmer confirmer;
+  int done = 0;
+  confirmer.ask("青禾果园", "55.90", [](bool) {});
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("确认支付"));
+  confirmer.tell({true, "55.90", ""}, [&] { ++done; });
+  driver.settle();
+  EXPECT_FALSE(driver.isTextVisible("支付中..."));
+  EXPECT_TRUE(driver.isTextVisible("支付成功"));
+  EXPECT_TRUE(driver.isTextVisible("￥55.90"));
+  EXPECT_EQ(done, 0);
+  ASSERT_TRUE(driver.tapText("完成"));
+  driver.settle();
+  EXPECT_EQ(done, 1);
+
+  confirmer.tell({false, "", "该订单已支付，请勿重复付款"}, [&] { ++done; });
+  driver.settle();
+  EXPECT_TRUE(driver.isTextVisible("该订单已支付，请勿重复付款"));
+  EXPECT_FALSE(driver.isTextVisible("支付成功"));
+  ASSERT_TRUE(driver.tapText("完成"));
+  EXPECT_EQ(done, 2);
+  EXPECT_TRUE(ui::Popup::queue().empty());
+}
+
+// The payment's pages belong to the screen that started it: when that screen leaves, they go too, and
+// nothing is left over the screens beneath for the member to confirm.
+TEST(PaymentSheetTest, ThePagesLeaveWithTheScreenInFront) {
+  ui::testing::Driver driver;
+  auto nav = ui::make<ui::NavigationController>(ui::make<ui::ViewController>());
+  driver.show(nav);
+  auto paying = ui::make<ui::ViewController>();
+  nav->pushViewController(paying, false);
+  driver.settle();
+  SheetPaymentConfirmer confirmer;
+  bool answered = false;
+  confirmer.ask("青禾果园", "55.90", [&](bool) { answered = true; });
+  driver.settle();
+  ASSERT_EQ(ui::Popup::queue().size(), 1u);
+  nav->popViewControllerAnimated(false);
+  paying.reset();
+  driver.settle();
+  EXPECT_TRUE(ui::Popup::queue().empty());
+  EXPECT_FALSE(answered);
+
+  // Confirmed, then the screen leaves: neither the waiting page nor the answer stays.
+  paying = ui::make<ui::ViewController>();
+  nav->pushViewController(paying, false);
+  driver.settle();
+  confirmer.ask("青禾果园", "55.90", [&](bool) { answered = true; });
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("确认支付"));
+  EXPECT_TRUE(answered);
+  nav->popViewControllerAnimated(false);
+  paying.reset();
+  driver.settle();
+  EXPECT_TRUE(ui::Popup::queue().empty());
+  confirmer.tell({true, "55.90", ""}, [] {});
+  driver.settle();
   EXPECT_TRUE(ui::Popup::queue().empty());
 }
 

@@ -1,20 +1,44 @@
 #include "services/wechat.h"
 
-#include <charconv>
 #include <utility>
 
 #include "base/http/http.h"
+#include "base/money.h"
 #include "base/settings.h"
 #include "services/installed.h"
+#include "services/result_code.h"
 #include "ui/application.h"
 
 namespace services {
 namespace {
 
-int errCodeOf(const std::string& text) {
-  int code = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), code);
-  return ec == std::errc() && end == text.data() + text.size() ? code : WXErrCodeCommon;
+// A code read loosely could pass for a success (0); one that is not exactly a code is a failure.
+int errCodeOf(const nlohmann::json& value) { return resultCodeOf(value).value_or(WXErrCodeCommon); }
+
+// The provider's "errCode"; no usable answer is a failure.
+int errCodeOfReply(const std::optional<nlohmann::json>& reply) {
+  if (!reply) return WXErrCodeCommon;
+  auto code = reply->find("errCode");
+  return code == reply->end() ? WXErrCodeCommon : errCodeOf(*code);
+}
+
+// What WeChat shows for the provider's answer: "支付成功" with the amount it took, or its refusal.
+PaymentOutcome outcomeOfReply(int errCode, const std::optional<nlohmann::json>& reply) {
+  PaymentOutcome outcome;
+  outcome.paid = errCode == WXSuccess;
+  auto text = [&](const char* key) -> std::string {
+    if (!reply) return {};
+    auto it = reply->find(key);
+    return it != reply->end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  if (outcome.paid) {
+    auto cents = base::plainAmountCents(text("total_fee"));
+    if (cents) outcome.amount = base::centsText(*cents);
+  } else {
+    outcome.text = reply ? text("errStr") : "网络连接出错";
+    if (outcome.text.empty()) outcome.text = "支付失败";
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -86,19 +110,19 @@ bool DesktopWXApi::handleOpenURL(const std::string& url, WXApiDelegate* delegate
 bool DesktopWXApi::sendReq(const BaseReq& req) {
   auto pay = dynamic_cast<const PayReq*>(&req);
   if (!pay || appId_.empty()) return false;
-  confirmer_->ask("微信支付", "", [provider = provider_, req = *pay, appId = appId_](bool confirmed) {
-    auto action = confirmed ? PaymentProvider::Action::pay : PaymentProvider::Action::cancel;
-    provider->wechat(req, action, [appId](std::optional<nlohmann::json> reply) {
-      int errCode = WXErrCodeCommon;
-      if (reply) {
-        auto code = reply->find("errCode");
-        if (code != reply->end() && code->is_number_integer())
-          errCode = code->get<int>();
-        else if (code != reply->end() && code->is_string())
-          errCode = errCodeOf(code->get<std::string>());
-      }
-      // WeChat goes back to the application the way it does on a phone: by opening its return URL.
-      ui::Application::shared().openedWithURL(appId + "://pay/?ret=" + std::to_string(errCode) + "&returnKey=");
+  // WeChat goes back to the application the way it does on a phone: by opening its return URL.
+  auto back = [appId = appId_](int errCode) {
+    ui::Application::shared().openedWithURL(appId + "://pay/?ret=" + std::to_string(errCode) + "&returnKey=");
+  };
+  confirmer_->ask("微信支付", "", [provider = provider_, confirmer = confirmer_, req = *pay, back](bool confirmed) {
+    if (!confirmed) {
+      provider->wechat(req, PaymentProvider::Action::cancel,
+                       [back](std::optional<nlohmann::json> reply) { back(errCodeOfReply(reply)); });
+      return;
+    }
+    provider->wechat(req, PaymentProvider::Action::pay, [confirmer, back](std::optional<nlohmann::json> reply) {
+      int errCode = errCodeOfReply(reply);
+      confirmer->tell(outcomeOfReply(errCode, reply), [back, errCode] { back(errCode); });
     });
   });
   return true;

@@ -88,10 +88,11 @@ std::optional<std::string> wechatAppId();
 // "pay" (returnKey), "oauth" (code, state), "message" and "cardPackage"; nullptr for any other URL.
 std::unique_ptr<BaseResp> wechatResponseOfURL(const std::string& url, const std::string& appId);
 
-// The desktop stand-in for WeChat: the member confirms or cancels a pay request with the confirmer (as
-// in the WeChat app), the provider is told, and WeChat's return to the application comes back as the
-// return URL "<appid>://pay/?ret=<errCode>&returnKey=", opened on the application like a real return
-// (so the application delegate hands it to handleOpenURL).
+// The desktop stand-in plays the WeChat app: the member confirms or cancels a pay request with the
+// confirmer, and the provider is told. A confirmed payment shows the provider's answer ("支付成功" and
+// the amount, or its refusal) until the member taps "完成". WeChat's return to the application then
+// comes back as the return URL "<appid>://pay/?ret=<errCode>&returnKey=", opened on the application
+// like a real return (so the application delegate hands it to handleOpenURL); a cancel returns at once.
 class DesktopWXApi final : public WXApi {
  public:
   DesktopWXApi(std::shared_ptr<PaymentProvider> provider, std::shared_ptr<PaymentConfirmer> confirmer);

@@ -101,6 +101,7 @@ TEST_F(WeChatTest, APayRequestGoesToTheProviderAndItsReturnStopsAtTheManager) {
   EXPECT_EQ(sent.field("action"), "pay");
   transport->answerJSON(sent.id, {{"errCode", 0}, {"errStr", ""}});
   driver.settle();
+  driver.settle();
 
   confirmer->setConfirms(false);
   ASSERT_TRUE(WXApi::shared().sendReq(req));
@@ -112,6 +113,48 @@ TEST_F(WeChatTest, APayRequestGoesToTheProviderAndItsReturnStopsAtTheManager) {
   EXPECT_EQ(delegate->urls,
             (std::vector<std::string>{kAppId + "://pay/?ret=0&returnKey=", kAppId + "://pay/?ret=-2&returnKey="}));
   EXPECT_TRUE(listener->heard.empty()) << "no pay response reaches anyone";
+}
+
+// WeChat shows the provider's answer to a confirmed payment and returns with its code only after "完成";
+// the code is read exactly, so 2^32 (0 in 32 bits) or "00" is no success.
+TEST_F(WeChatTest, ThePaymentAppShowsTheProvidersAnswerAndReadsItsCodeExactly) {
+  auto delegate = std::make_shared<Delegate>();
+  driver.launch(delegate);
+  driver.settle();
+  PayReq req;
+  req.openID = kAppId;
+  req.prepayId = "wx2017";
+  req.sign = "AB";
+  struct Case {
+    const char* name;
+    base::http::Answer answer;
+    int ret;
+    PaymentOutcome shown;
+  } cases[] = {
+      {"paid", base::http::Answer::json({{"errCode", 0}, {"errStr", ""}, {"total_fee", "55.9"}}), 0, {true, "55.90", ""}},
+      {"paid, code as text", base::http::Answer::json({{"errCode", "0"}}), 0, {true, "", ""}},
+      {"2^32", base::http::Answer::json({{"errCode", 4294967296LL}}), -1, {false, "", "支付失败"}},
+      {"code 00", base::http::Answer::json({{"errCode", "00"}}), -1, {false, "", "支付失败"}},
+      {"code 0.0", base::http::Answer::json({{"errCode", 0.0}}), -1, {false, "", "支付失败"}},
+      {"refused", base::http::Answer::json({{"errCode", -1}, {"errStr", "该订单已支付，请勿重复付款"}}), -1,
+       {false, "", "该订单已支付，请勿重复付款"}},
+      {"unreachable", base::http::Answer::transportError(), -1, {false, "", "网络连接出错"}},
+  };
+  for (const auto& c : cases) {
+    delegate->urls.clear();
+    ASSERT_TRUE(WXApi::shared().sendReq(req));
+    driver.settle();
+    transport->answer(transport->last().id, c.answer);
+    driver.settle();
+    driver.settle();
+    EXPECT_EQ(delegate->urls, (std::vector<std::string>{kAppId + "://pay/?ret=" + std::to_string(c.ret) + "&returnKey="}))
+        << c.name;
+    ASSERT_FALSE(confirmer->outcomes().empty());
+    EXPECT_EQ(confirmer->outcomes().back().paid, c.shown.paid) << c.name;
+    EXPECT_EQ(confirmer->outcomes().back().amount, c.shown.amount) << c.name;
+    EXPECT_EQ(confirmer->outcomes().back().text, c.shown.text) << c.name;
+  }
+  EXPECT_EQ(confirmer->outcomes().size(), std::size(cases));
 }
 
 TEST_F(WeChatTest, OnlyRegisteredPayRequestsAreSent) {

@@ -10,9 +10,12 @@
 #include "shop/order_tvc.h"
 #include "shop/register.h"
 #include "shop/shop_test_support.h"
+#include "ui/alert.h"
 
 namespace shop {
 namespace {
+
+using ui::testing::Driver;
 
 class BuyingRoadTest : public testing::ShopScreenTest {
  protected:
@@ -105,6 +108,64 @@ TEST_F(BuyingRoadTest, ALocalSpecialtyGoesFromDetailThroughTheCartToAPaidOrder) 
   EXPECT_EQ(order->num, 2);
   driver().settle();
   EXPECT_TRUE(driver().isTextVisible("已付款"));
+}
+
+// A desktop member double-clicks out of habit: on the whole road, with a sandbox that answers at once,
+// every button that sends a request or opens a sheet or a screen acts once.
+TEST_F(BuyingRoadTest, EveryStepActsOnceForADoubleClick) {
+  signInDemo();
+  useSandboxPayments();
+  std::shared_ptr<model::GoodsThumb> chosen;
+  for (const auto& g : goodsModelsOfType("826"))
+    if (!chosen && g->g_size && !g->g_size->empty()) chosen = g;
+  ASSERT_TRUE(chosen);
+  nav = showThemedStack({ui::make<kit::QUVC>()}, kit::ScreenRegistry::shared().goodsDetail(chosen, std::string("826")));
+  ASSERT_TRUE(waitFor([&] { return driver().hudStatus() != "加载中..."; }));
+  settleLoads();
+  auto untilAnswered = [&] {
+    waitForRequests();
+    driver().advance(Driver::kDoubleClickGap);
+  };
+
+  ASSERT_TRUE(driver().doubleTapText("加入购物车"));
+  size_t overlays = 0;
+  for (const auto& view : driver().keyWindow()->subviews()) overlays += view->tag() == 1322;
+  EXPECT_EQ(overlays, 1u);
+  auto overlay = std::dynamic_pointer_cast<GoodsNumSelectView>(driver().keyWindow()->viewWithTag(1322));
+  ASSERT_TRUE(overlay);
+  ASSERT_TRUE(driver().doubleTap(*overlay->panel()->subviews().back(), untilAnswered));
+  driver().advance(0.5);
+  EXPECT_EQ(requestsTo("cart/inst_cart_product"), 1u);
+
+  auto cart = top<MyCartTVC>();
+  ASSERT_TRUE(cart);
+  ASSERT_TRUE(waitFor([&] { driver().advance(0.1); return cart->tableArr().size() == 1; }));
+  settleLoads();
+  ASSERT_TRUE(driver().tap(*cart->aView()->subviews()[0]));  // 全选
+  size_t depth = nav->viewControllers().size();
+  ASSERT_TRUE(driver().doubleTapText("去结算"));
+  EXPECT_EQ(nav->viewControllers().size(), depth + 1);
+  auto submit = top<OrderSubmitVC>();
+  ASSERT_TRUE(submit);
+  ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
+  settleLoads();
+  ASSERT_TRUE(driver().doubleTapText("提交订单"));
+  EXPECT_EQ(nav->viewControllers().size(), depth + 2);
+  auto pay = top<OrderPayTypeVC>();
+  ASSERT_TRUE(pay);
+
+  ASSERT_TRUE(driver().doubleTapText("支付宝支付", untilAnswered));
+  driver().advance(0.3);
+  EXPECT_EQ(ui::Popup::queue().size(), 1u);
+  ASSERT_TRUE(driver().doubleTapText("确认支付", untilAnswered));
+  ASSERT_TRUE(waitFor([&] { return driver().isTextVisible("支付成功"); }));
+  ASSERT_TRUE(driver().tapText("完成"));
+  ASSERT_TRUE(waitFor([&] { return driver().hudStatus().value_or("").starts_with("订单已支付成功"); }));
+  driver().advance(0.5);
+  EXPECT_TRUE(top<GoodsDetailVC>());
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(requestsTo("pay/alipay"), 1u);
+  EXPECT_EQ(orders()["orders"].size(), 1u);
 }
 
 TEST_F(BuyingRoadTest, TheCashCartIsPaidWithWeChatAndTheOrderListShowsItPaid) {

@@ -151,7 +151,16 @@ void MyCartTVC::reloadTableViewDataSource() {
   }
   api::APIClient::sharedClient().cartListWithTag(
       api::Tag(self), isPointsCart(), [self, load](api::ListOf<model::Cart> list, api::APIObjectPtr reply) {
+        bool current = load.generation == self->currentLoad().generation;
         self->reloadWithTableArr(list, reply, load);
+        // A refusal is the server's word on the cart ("购物车为空" once its lines were ordered): the rows
+        // go and its text shows. A failure made on the device (no network, no member) says nothing
+        // about the cart, so the rows stay.
+        if (current && reply && reply->isRefusal()) {
+          self->tableArr().clear();
+          self->setErrMsg(reply->infoText().value_or(kNoDataText));
+          if (self->tableView()) self->tableView()->reloadData();
+        }
         self->setStartId(-1);
         self->requestedNum_.clear();
         self->updateTotalPrice();

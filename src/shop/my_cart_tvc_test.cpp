@@ -77,6 +77,34 @@ TEST_F(CartTest, CashCartTicksSumsAndDeletesTheTickedLines) {
   EXPECT_TRUE(server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"].empty());
 }
 
+// Once its lines are ordered the server answers the cart with "n" "购物车为空": that is its word on the
+// cart, so the ordered line goes and the text shows. A failure of the network says nothing about the
+// cart: the rows stay.
+TEST_F(CartTest, AnOrderedLineLeavesOnTheServersEmptyCartButNotOnANetworkFailure) {
+  signInDemo();
+  auto lines = addToCart(*goodsModelsOfType("826")[0]->_id, 1);
+  auto cart = open(std::nullopt);
+  ASSERT_EQ(cart->tableArr().size(), 1u);
+  tick(*cart, 0);
+  auto reload = [&] {
+    driver().pullToRefresh(*cart->tableView());
+    waitLoaded(*cart);
+  };
+
+  sandbox().setFault({{"path", "/app/cart/cart_list"}, {"kind", "http500"}, {"count", 1}});
+  reload();
+  EXPECT_EQ(cart->tableArr().size(), 1u);
+
+  auto r = server("/app/order/add_order", {{"member_id", memberId()}, {"pay_type", "2"}, {"pick_up_status", "2"},
+                                           {"addressid", defaultAddressId()},
+                                           {"cart_ids", lines[0]["id"].get<std::string>()}});
+  ASSERT_EQ(r.statusText(), "y") << r.body;
+  reload();
+  EXPECT_TRUE(cart->tableArr().empty());
+  EXPECT_TRUE(driver().isTextVisible("购物车为空"));
+  EXPECT_FALSE(driver().isTextVisible(lines[0].value("name", "?")));
+}
+
 TEST_F(CartTest, CountChangesGoToTheServerAndAFailureSetsTheStepperBack) {
   signInDemo();
   addToCart(*goodsModelsOfType("826")[0]->_id, 2);

@@ -101,7 +101,7 @@ std::shared_ptr<ui::View> OrderDetailTVC::headerView() const {
   auto line = [&](const std::string& text, double y, double height) {
     auto label = newUILableWithText(*header, text, ui::Color::gray(), ui::Font::systemFont(13));
     label->setNumberOfLines(0);
-    label->setFrame({10, y, width, height});
+    label->setFrame({10, y, width - 20, height});
     return label;
   };
   // Measured as the lines were always measured, in a 14 pt face a little larger than the 13 pt shown.

@@ -1,13 +1,13 @@
 #include "shop/order_pay_type_vc.h"
 
-#include <cstdlib>
-
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "base/run_loop.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
 #include "services/alipay.h"
+#include "services/alipay_result.h"
 #include "shop/format.h"
 #include "shop/leave_levels.h"
 #include "shop/order_signer.h"
@@ -29,7 +29,8 @@ void OrderPayTypeVC::loadView() {
   totalTitle->makeConstraints({totalTitle->topAnchor() == panel->topAnchor(),
                                totalTitle->leftAnchor() == panel->leftAnchor() + 10,
                                totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == 50});
-  moneyLable_ = newUILableWithText(*panel, strFormat("￥%.2f", double(money_)), kit::kThemeColor,
+  shownAmount_ = strFormat("%.2f", double(money_));
+  moneyLable_ = newUILableWithText(*panel, "￥" + *shownAmount_, kit::kThemeColor,
                                    ui::Font::systemFont(14), ui::TextAlignment::Right);
   moneyLable_->makeConstraints({moneyLable_->topAnchor() == totalTitle->topAnchor(),
                                 moneyLable_->leftAnchor() == totalTitle->rightAnchor() + 10,
@@ -79,8 +80,9 @@ void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
 void OrderPayTypeVC::selectType2Method() { selectType(kPayTypeAlipay); }
 
 void OrderPayTypeVC::selectType(int payType) {
-  // A second tap while the order is being created would create it twice.
-  if (loading_) return;
+  // A tap while the order is being created, or while a payment is on its way to its service (the
+  // 0.3 s before the hand-off, the payment app's pages), would create or pay it a second time.
+  if (loading_ || handingOff_) return;
   pay_type_ = payType;
   bool kept = payType == kPayTypeWeixin ? payWeixinResp_ != nullptr : payAlipayResp_ != nullptr;
   if (kept) {
@@ -102,7 +104,10 @@ void OrderPayTypeVC::startLoadPay() {
       ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
       self->payWeixinResp_ = std::move(weixin);
       self->payAlipayResp_ = std::move(alipay);
+      if (!self->createdOrderId_ && reply->order_id && !reply->order_id->empty())
+        self->createdOrderId_ = reply->order_id;
       if (self->orderCreated_) self->orderCreated_();
+      self->handingOff_ = true;
       base::RunLoop::main().after(0.3, [self] { self->startPay(); });
     } else {
       ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
@@ -110,7 +115,10 @@ void OrderPayTypeVC::startLoadPay() {
   };
   auto& client = api::APIClient::sharedClient();
   api::Tag tag(self);
-  if (itemNomal_) {
+  if (createdOrderId_) {
+    // The order exists: another method pays that very order, it never makes a second one.
+    client.orderPayWithTag(tag, createdOrderId_, pay_type_, done);
+  } else if (itemNomal_) {
     itemNomal_->pay_type = pay_type_;
     client.orderAddWithTag(tag, *itemNomal_, done);
   } else if (itemYuyue_) {
@@ -133,21 +141,28 @@ void OrderPayTypeVC::startLoadPay() {
 }
 
 void OrderPayTypeVC::startPay() {
+  // Until a service has the payment, nothing is on its way.
+  handingOff_ = false;
   if (pay_type_ == kPayTypeWeixin) {
     if (!payWeixinResp_) return;
     if (!hasUsableWeixinSign(*payWeixinResp_)) {
       ui::ProgressHUD::showErrorWithStatus(std::string("暂无微信签名，无法支付"));
       return;
     }
+    // Once sent, WeChat's own pages cover the screen until the member comes back.
     if (!services::WXApi::shared().sendReq(payReqOf(*payWeixinResp_)))
       ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
   } else if (pay_type_ == kPayTypeAlipay) {
     if (!payAlipayResp_) return;
-    auto orderString = signedAlipayOrderString(*payAlipayResp_);
+    // The server's amount must be the one the member was shown, and a plain amount at that.
+    auto shown = base::plainAmountCents(shownAmount_.value_or(strFormat("%.2f", double(money_))));
+    auto fee = payAlipayResp_->total_fee ? base::plainAmountCents(*payAlipayResp_->total_fee) : std::nullopt;
+    auto orderString = fee && fee == shown ? signedAlipayOrderString(*payAlipayResp_) : std::nullopt;
     if (!orderString) {
       ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
       return;
     }
+    handingOff_ = true;
     auto self = ui::shared(this);
     services::AlipaySDK::defaultService().payOrder(
         *orderString, kAlipayAppScheme, [self](const nlohmann::json& resultDic) { self->alipayResult(resultDic); });
@@ -156,20 +171,11 @@ void OrderPayTypeVC::startPay() {
 
 void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
   base::debugLine("reslut = " + resultDic.dump());
-  int status = 0;
-  if (resultDic.is_object()) {
-    auto found = resultDic.find("resultStatus");
-    if (found != resultDic.end()) {
-      if (found->is_number_integer()) {
-        status = found->get<int>();
-      } else if (found->is_string()) {
-        status = std::atoi(found->get<std::string>().c_str());
-      }
-    }
-  }
-  if (status == 9000) {
+  // Only exactly 9000 is paid; the screen leaves in every case, so it takes no tap meanwhile.
+  auto status = services::alipayResultStatus(resultDic);
+  if (status == services::kAlipayPaid) {
     ui::ProgressHUD::showWithStatus("订单已支付成功！可在\"我的订单\"里面查看实时进度");
-  } else if (status == 6001) {
+  } else if (status == services::kAlipayCancelled) {
     ui::ProgressHUD::showErrorWithStatus(std::string("您已取消支付，请在24小时内支付，谢谢！"));
   }
   auto self = ui::shared(this);

@@ -17,8 +17,9 @@ namespace shop {
 // ui::make, sets the amount and exactly one order input (when several are set, the first of
 // itemNomal, itemYuyue, itemMovieYuyue, itemMiao, addressId, order_id wins) and pushes it. A tap on
 // "微信支付" or "支付宝支付" creates the order on the server for that method (or pays the existing order)
-// and hands the reply's parameters to the WeChat or Alipay SDK; an Alipay result takes this screen and
-// the two beneath it off the stack 0.5 s later.
+// and hands the reply's parameters to the WeChat or Alipay SDK; once an order exists, the other method
+// pays that order. An Alipay amount that is not the one shown is never handed on. An Alipay result
+// takes this screen and the two beneath it off the stack 0.5 s later.
 class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
  public:
   // Pay types of an order.
@@ -63,6 +64,12 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   void setPayAlipayResp(std::shared_ptr<model::OrderAlipayResp> resp) { payAlipayResp_ = std::move(resp); }
   // An order request is under way: method taps are ignored until it is answered.
   bool isLoading() const { return loading_; }
+  // A created order is on its way to its payment service (from the reply until WeChat has the request
+  // or Alipay has answered; after an Alipay answer the screen is leaving): method taps are ignored.
+  bool isHandingOff() const { return handingOff_; }
+  // The order the first successful reply named: a later request pays it ("order/order_pay") with the
+  // method tapped, so switching methods never creates a second order.
+  const std::optional<std::string>& createdOrderId() const { return createdOrderId_; }
 
   // The two method buttons' actions.
   void selectType1Method();
@@ -95,7 +102,10 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::shared_ptr<model::OrderWeixinPayResp> payWeixinResp_;
   std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
   std::function<void()> orderCreated_;
+  std::optional<std::string> createdOrderId_;
+  std::optional<std::string> shownAmount_;  // the amount as shown ("55.90"), once the view is built
   bool loading_ = false;
+  bool handingOff_ = false;
 
   std::shared_ptr<ui::Label> moneyLable_;
   std::shared_ptr<ui::Button> weixinBtn_, alipayBtn_;

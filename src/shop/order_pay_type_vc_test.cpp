@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "base/crypto/crypto.h"
+
 #include "kit/base_screens.h"
+#include "ui/alert.h"
+#include "ui/progress_hud.h"
 #include "services/alipay.h"
+#include "shop/format.h"
 #include "shop/shop_test_support.h"
 
 namespace shop {
@@ -14,10 +21,12 @@ const char* const kCancelText = "您已取消支付，请在24小时内支付，
 
 class PayScreenTest : public testing::ShopScreenTest {
  protected:
-  // A cart order of one local specialty, ready for the payment screen.
+  // A cart order of two pieces of a local specialty, ready for the payment screen; its amount goes to
+  // cartMoney.
   std::shared_ptr<model::OrderSubmit> cartOrder() {
     auto goods = goodsOfType("826");
     EXPECT_TRUE(goods.is_array() && !goods.empty());
+    cartMoney = float(goods[0].value("g_price", 0.0) * 2);
     auto cart = addToCart(goods[0]["_id"].get<std::string>(), 2);
     auto item = std::make_shared<model::OrderSubmit>();
     item->member_id = memberId();
@@ -37,6 +46,15 @@ class PayScreenTest : public testing::ShopScreenTest {
     return pay;
   }
 
+  // The payment screen for a new cart order, with its amount.
+  std::shared_ptr<OrderPayTypeVC> payForCartOrder() {
+    auto item = cartOrder();
+    return pushPayScreen([&](OrderPayTypeVC& p) {
+      p.setMoney(cartMoney);
+      p.setItemNomal(item);
+    });
+  }
+
   // Taps a method and lets the order be created and handed on.
   void tapAndHandOn(OrderPayTypeVC& pay, const std::string& method) {
     ASSERT_TRUE(driver().tapText(method)) << driver().lastFailure();
@@ -48,23 +66,33 @@ class PayScreenTest : public testing::ShopScreenTest {
     auto list = orders();
     return list["orders"].is_array() && !list["orders"].empty() ? list["orders"][0] : nlohmann::json();
   }
+  // The sandbox's own record of every order and top-up, oldest first, from the `from`th on (the demo
+  // data holds some of its own).
+  nlohmann::json sandboxOrders(size_t from = 0) {
+    auto all = sandbox().get("/__sandbox/orders").json;
+    auto out = nlohmann::json::array();
+    for (size_t i = from; i < all.size(); ++i) out.push_back(all[i]);
+    return out;
+  }
 
   std::shared_ptr<ui::NavigationController> nav;
+  float cartMoney = 0;
 };
 
 TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
   signInDemo();
   auto item = cartOrder();
   auto pay = pushPayScreen([&](OrderPayTypeVC& p) {
-    p.setMoney(36.5f);
+    p.setMoney(cartMoney);
     p.setItemNomal(item);
     p.setOrder_id(std::string("999"));  // lower in the order of inputs: neither sent nor used
   });
   EXPECT_EQ(driver().topTitle(), "支付");
-  EXPECT_TRUE(driver().isTextVisible("￥36.50"));
+  const std::string shown = strFormat("￥%.2f", double(cartMoney));
+  EXPECT_TRUE(driver().isTextVisible(shown));
   pay->setMoney(99);
   driver().settle();
-  EXPECT_TRUE(driver().isTextVisible("￥36.50"));
+  EXPECT_TRUE(driver().isTextVisible(shown));
 
   tapAndHandOn(*pay, "支付宝支付");
   EXPECT_EQ(item->pay_type, 3);
@@ -84,10 +112,7 @@ TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
 TEST_F(PayScreenTest, ACancelledPaymentLeavesTheOrderUnpaidAndItIsPaidLaterByItsId) {
   signInDemo();
   confirmer->setConfirms(false);
-  auto pay = pushPayScreen([&](OrderPayTypeVC& p) {
-    p.setMoney(1);
-    p.setItemNomal(cartOrder());
-  });
+  auto pay = payForCartOrder();
   tapAndHandOn(*pay, "支付宝支付");
   ASSERT_TRUE(waitForHud(kCancelText));
   driver().advance(0.5);
@@ -137,11 +162,188 @@ TEST_F(PayScreenTest, ADoubleTapCreatesOneOrder) {
   EXPECT_EQ(orders()["orders"].size(), 1u);
 }
 
+// Once the first reply has created the order, a tap on the other method pays that very order. Roads
+// whose server makes a new order on every call (a limited offer, a takeaway) and the cart road all end
+// with one order, paid once, after WeChat was cancelled on its sheet and Alipay paid.
+TEST_F(PayScreenTest, SwitchingTheMethodPaysTheOrderTheFirstReplyCreated) {
+  signInDemo();
+  std::shared_ptr<model::GoodsThumb> offer;
+  for (const auto& g : goodsModelsOfType("673"))
+    if (!offer && g->strWithTimeShow() == "马上抢") offer = g;
+  ASSERT_TRUE(offer);
+  auto stockOfOffer = [&] {
+    for (const auto& g : goodsModelsOfType("673"))
+      if (g->_id == offer->_id) return g->g_num;
+    return -1;
+  };
+  int stockBefore = stockOfOffer();
+  size_t seeded = sandboxOrders().size();
+  auto cart = cartOrder();
+  float cartAmount = cartMoney;
+
+  struct Road {
+    const char* name;
+    const char* path;
+    const char* kind;
+    std::function<void(OrderPayTypeVC&)> fill;
+  } roads[] = {
+      {"limited offer", "order/neworder", "flash",
+       [&](OrderPayTypeVC& p) {
+         auto item = std::make_shared<model::OrderMiaosPost>();
+         item->member_id = memberId();
+         item->number = 1;
+         item->pay_type = 2;
+         item->pick_up_status = 2;
+         item->productid = offer->_id;
+         p.setItemMiao(item);
+         p.setMoney(float(offer->g_price));
+       }},
+      {"takeaway", "order/cate_order", "food",
+       [&](OrderPayTypeVC& p) {
+         p.setAddressId(defaultAddressId());
+         p.setNoteStr(std::string("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"));
+         p.setMoney(25);
+       }},
+      {"cart", "order/add_order", "goods",
+       [&](OrderPayTypeVC& p) {
+         p.setItemNomal(cart);
+         p.setMoney(cartAmount);
+       }},
+  };
+  for (const auto& road : roads) {
+    size_t creations = requestsTo(road.path), payments = requestsTo("order/order_pay");
+    confirmer->setConfirms(false);
+    auto pay = pushPayScreen(road.fill);
+    tapAndHandOn(*pay, "微信支付");
+    ASSERT_TRUE(waitFor([&] { return requestsTo("pay/wechat") > 0 && !pay->isHandingOff(); })) << road.name;
+    EXPECT_TRUE(pay->createdOrderId()) << road.name;
+
+    confirmer->setConfirms(true);
+    tapAndHandOn(*pay, "支付宝支付");
+    ASSERT_TRUE(waitForHud(kPaidText)) << road.name << ": " << driver().hudStatus().value_or("(none)");
+    EXPECT_EQ(requestsTo(road.path), creations + 1) << road.name;
+    EXPECT_EQ(requestsTo("order/order_pay"), payments + 1) << road.name;
+    size_t ofKind = 0;
+    for (const auto& order : sandboxOrders(seeded)) {
+      if (order["kind"] != road.kind) continue;
+      ++ofKind;
+      EXPECT_EQ(order["paid"], 1) << road.name;
+      EXPECT_EQ(order["paid_by"], "alipay") << road.name;
+    }
+    EXPECT_EQ(ofKind, 1u) << road.name;
+    driver().advance(0.5);
+  }
+  EXPECT_EQ(stockOfOffer(), stockBefore - 1) << "one piece taken for the one bought";
+}
+
+// After WeChat has paid, the screen stays and offers both methods, but neither charges again: Alipay
+// pays the same order and meets the server's refusal, WeChat meets the provider's.
+TEST_F(PayScreenTest, AfterAWeChatPaymentNeitherMethodChargesAgain) {
+  signInDemo();
+  size_t seeded = sandboxOrders().size();
+  auto pay = payForCartOrder();
+  tapAndHandOn(*pay, "微信支付");
+  ASSERT_TRUE(waitFor([&] { return confirmer->outcomes().size() == 1; }));
+  EXPECT_TRUE(confirmer->outcomes()[0].paid);
+  EXPECT_EQ(confirmer->outcomes()[0].amount, strFormat("%.2f", double(cartMoney)));
+  driver().advance(1);
+  EXPECT_EQ(nav->viewControllers().size(), 4u);
+
+  tapAndHandOn(*pay, "支付宝支付");
+  EXPECT_EQ(driver().hudStatus(), "该订单已支付，无需重复支付");
+  EXPECT_EQ(requestsTo("pay/alipay"), 0u);
+  tapAndHandOn(*pay, "微信支付");
+  ASSERT_TRUE(waitFor([&] { return confirmer->outcomes().size() == 2; }));
+  EXPECT_FALSE(confirmer->outcomes()[1].paid);
+  EXPECT_EQ(confirmer->outcomes()[1].text, "该订单已支付，请勿重复付款");
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  ASSERT_EQ(sandboxOrders(seeded).size(), 1u);
+  EXPECT_EQ(sandboxOrders(seeded)[0]["paid_by"], "wechat");
+}
+
+// While a created order is on its way to Alipay (the 0.3 s before the hand-off, then until Alipay
+// answers) the method buttons take no tap, double clicks included: one payment, one sheet.
+TEST_F(PayScreenTest, MethodTapsWaitWhileThePaymentIsOnItsWay) {
+  signInDemo();
+  auto recording = std::make_shared<services::RecordingAlipaySDK>();
+  services::AlipaySDK::setDefaultService(recording);
+  auto pay = payForCartOrder();
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));  // within the 0.3 s before the hand-off
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  driver().advance(0.3);
+  EXPECT_EQ(recording->calls().size(), 1u);
+  ASSERT_TRUE(driver().tapText("支付宝支付"));  // Alipay has not answered yet
+  driver().advance(0.3);
+  EXPECT_EQ(recording->calls().size(), 1u);
+  EXPECT_EQ(pay->pay_type(), 3);
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+}
+
+// A double-clicked "支付宝支付", then "取消" on the sheet: the screens leave with no sheet left behind
+// and nothing paid.
+TEST_F(PayScreenTest, ADoubleClickedMethodOpensOneSheet) {
+  signInDemo();
+  useSandboxPayments();
+  auto pay = payForCartOrder();
+  ASSERT_TRUE(driver().doubleTapText("支付宝支付", [&] {
+    ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
+    driver().advance(0.15);
+  }));
+  driver().advance(0.3);
+  ASSERT_EQ(ui::Popup::queue().size(), 1u);
+  ASSERT_TRUE(driver().tapText("取消"));
+  ASSERT_TRUE(waitForHud(kCancelText));
+  driver().advance(0.5);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_TRUE(ui::Popup::queue().empty());
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(firstOrder().value("pay_status", ""), "未付款");
+}
+
+// A screen that leaves takes the payment app's sheet it opened: nothing is left to confirm over the
+// screens beneath.
+TEST_F(PayScreenTest, ALeavingScreenTakesItsPaymentSheetWithIt) {
+  signInDemo();
+  useSandboxPayments();
+  auto pay = payForCartOrder();
+  tapAndHandOn(*pay, "支付宝支付");
+  ASSERT_TRUE(driver().isTextVisible("确认支付"));
+  nav->popToRootViewControllerAnimated(false);
+  pay.reset();
+  driver().settle();
+  EXPECT_TRUE(ui::Popup::queue().empty());
+  EXPECT_FALSE(driver().isTextVisible("确认支付"));
+  EXPECT_EQ(firstOrder().value("pay_status", ""), "未付款");
+}
+
+// Only a result of exactly 9000 is paid: a status that a loose read takes for 9000 is not.
+TEST_F(PayScreenTest, OnlyExactly9000IsPaid) {
+  signInDemo();
+  auto recording = std::make_shared<services::RecordingAlipaySDK>();
+  services::AlipaySDK::setDefaultService(recording);
+  auto item = cartOrder();
+  for (const nlohmann::json& status : {nlohmann::json(4294976296ULL), nlohmann::json("9000; 4000"),
+                                       nlohmann::json("09000"), nlohmann::json(9000)}) {
+    auto pay = pushPayScreen([&](OrderPayTypeVC& p) {
+      p.setMoney(cartMoney);
+      p.setItemNomal(item);
+    });
+    ui::ProgressHUD::dismiss();
+    tapAndHandOn(*pay, "支付宝支付");
+    ASSERT_TRUE(recording->finishPaymentWith({{"resultStatus", status}}));
+    bool paid = status == 9000;
+    EXPECT_EQ(driver().hudStatus() == std::optional<std::string>(kPaidText), paid) << status.dump();
+    driver().advance(0.5);
+  }
+}
+
 TEST_F(PayScreenTest, ATamperedOrderStringIsRefusedByTheProvider) {
   signInDemo();
   auto recording = std::make_shared<services::RecordingAlipaySDK>();
   services::AlipaySDK::setDefaultService(recording);
-  auto pay = pushPayScreen([&](OrderPayTypeVC& p) { p.setItemNomal(cartOrder()); });
+  auto pay = payForCartOrder();
   tapAndHandOn(*pay, "支付宝支付");
   ASSERT_EQ(recording->calls().size(), 1u);
   const auto& call = recording->calls()[0];
@@ -170,8 +372,7 @@ TEST_F(PayScreenTest, ATamperedOrderStringIsRefusedByTheProvider) {
 
 TEST_F(PayScreenTest, RefusalsAndMissingParametersShowTheirText) {
   signInDemo();
-  auto item = cartOrder();
-  auto pay = pushPayScreen([&](OrderPayTypeVC& p) { p.setItemNomal(item); });
+  auto pay = payForCartOrder();
 
   sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "status_n"}, {"info", "库存不足"}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("支付宝支付"));
@@ -233,6 +434,67 @@ TEST_F(PayScreenTest, LeavingActsRelativeToTheScreenAndKeepsTheRoot) {
   EXPECT_EQ(nav2->viewControllers().size(), 1u);
   auto gone = ui::make<OrderPayTypeVC>();
   gone->popToFatherFatherVC();  // on no stack: nothing
+}
+
+// The payment screen against replies built by hand.
+class PayReplyTest : public kit::testing::ScreenTest {
+ protected:
+  void SetUp() override {
+    signInLocally("7");
+    auto keys = base::crypto::generateRsaKeyPair(1024);
+    auto keyPath = home.path() / "alipay-private.pem";
+    std::ofstream(keyPath) << keys.privatePem;
+    home.setSetting("alipayPrivateKeyPath", keyPath.string());
+    home.setSetting("alipayPartner", "2088000000000001");
+    home.setSetting("alipaySeller", "pay@example.org");
+    services::AlipaySDK::setDefaultService(alipay);
+  }
+  void TearDown() override { services::AlipaySDK::setDefaultService(nullptr); }
+
+  std::shared_ptr<services::RecordingAlipaySDK> alipay = std::make_shared<services::RecordingAlipaySDK>();
+};
+
+// The Alipay amount comes from the server: it is handed on only when it is a plain amount and the one
+// the member was shown; anything else ends in "支付失败，请重试" with nothing sent.
+TEST_F(PayReplyTest, AnAlipayAmountOtherThanTheOneShownIsNeverHandedOn) {
+  struct Case {
+    const char* fee;
+    bool handedOn;
+  } cases[] = {
+      {"Infinity", false}, {"NaN", false},  {"1e400", false},      {"-0", false},    {"12.3.4", false},
+      {"2147483648", false}, {"12.345", false}, {"0.01", false},   {"12.5 ", false}, {"", false},
+      {"12.50", true},     {"12.5", true},
+  };
+  std::string fee;
+  recording().setResponder([&](const base::http::RecordingTransport::Recorded&) -> std::optional<base::http::Answer> {
+    return base::http::Answer::json({{"status", "y"},
+                                     {"info", "请完成支付"},
+                                     {"order_id", "31"},
+                                     {"alipay",
+                                      {{"out_trade_no", "QH31"},
+                                       {"subject", "外卖订单"},
+                                       {"body", "青禾生活外卖"},
+                                       {"total_fee", fee},
+                                       {"notify_url", "http://127.0.0.1:1/pay/alipay/notify"}}}});
+  });
+  for (const auto& c : cases) {
+    fee = c.fee;
+    size_t before = alipay->calls().size();
+    auto pay = ui::make<OrderPayTypeVC>();
+    pay->setMoney(12.5f);
+    pay->setOrder_id(std::string("31"));
+    show(pay);
+    ui::ProgressHUD::dismiss();
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
+    driver().advance(0.3);
+    EXPECT_EQ(alipay->calls().size(), before + (c.handedOn ? 1 : 0)) << c.fee;
+    if (c.handedOn) {
+      EXPECT_EQ(services::orderStringValue(alipay->calls().back().text, "total_fee"), c.fee);
+    } else {
+      EXPECT_EQ(driver().hudStatus(), "支付失败，请重试") << c.fee;
+    }
+  }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ AlipayMerchant AlipayMerchant::fromSettings() {
   return {settings.text("alipayPartner"), settings.text("alipaySeller")};
 }
 
-std::string alipayOrderText(const AlipayMerchant& merchant, const model::OrderAlipayResp& alipay) {
+std::optional<std::string> alipayOrderText(const AlipayMerchant& merchant, const model::OrderAlipayResp& alipay) {
   const std::vector<std::pair<const char*, std::optional<std::string>>> pairs = {
       {"partner", merchant.partner},
       {"seller_id", merchant.seller},
@@ -57,6 +57,7 @@ std::string alipayOrderText(const AlipayMerchant& merchant, const model::OrderAl
   std::string text;
   for (const auto& [key, value] : pairs) {
     if (!value) continue;
+    if (value->find('"') != std::string::npos) return std::nullopt;
     if (!text.empty()) text += '&';
     text += key;
     text += "=\"";
@@ -104,11 +105,15 @@ std::optional<std::string> OrderSigner::sign(std::string_view orderText) const {
 
 std::optional<std::string> signedAlipayOrderString(const model::OrderAlipayResp& alipay, const OrderSigner& signer,
                                                    const AlipayMerchant& merchant) {
-  std::string orderSpec = alipayOrderText(merchant, alipay);
-  base::debugLine("orderSpec = " + orderSpec);
-  auto signedString = signer.sign(orderSpec);
+  auto orderSpec = alipayOrderText(merchant, alipay);
+  if (!orderSpec) {
+    base::logLine("orderSpec: a value holds a quote; the order is not signed");
+    return std::nullopt;
+  }
+  base::debugLine("orderSpec = " + *orderSpec);
+  auto signedString = signer.sign(*orderSpec);
   if (!signedString) return std::nullopt;
-  return orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"RSA\"";
+  return *orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"RSA\"";
 }
 
 bool hasUsableWeixinSign(const model::OrderWeixinPayResp& weixin) {

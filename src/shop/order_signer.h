@@ -20,8 +20,10 @@ struct AlipayMerchant {
 
 // The order text of an Alipay payment: key="value" pairs joined by "&" in the provider's order
 // (partner, seller_id, out_trade_no, subject, body, total_fee, notify_url, service, payment_type,
-// _input_charset, it_b_pay); values stand as they are, and a pair without a value is left out.
-std::string alipayOrderText(const AlipayMerchant& merchant, const model::OrderAlipayResp& alipay);
+// _input_charset, it_b_pay); values stand as they are, and a pair without a value is left out. A value
+// holding a double quote would end its pair early and could add or change a field ('x"&total_fee="0.01'),
+// so such a value gives no text at all (nullopt).
+std::optional<std::string> alipayOrderText(const AlipayMerchant& merchant, const model::OrderAlipayResp& alipay);
 
 // Percent-escapes every character of "!*'();:@&=+$,/?%#[]" (of a Base64 text: +, / and =).
 std::string escapeSignature(std::string_view base64);
@@ -44,7 +46,7 @@ class OrderSigner {
 };
 
 // The string handed to the Alipay SDK: the order text, then &sign="…"&sign_type="RSA". Logs the order
-// text ("orderSpec = …"). nullopt when no signature could be made.
+// text ("orderSpec = …"). nullopt when there is no order text or no signature could be made.
 std::optional<std::string> signedAlipayOrderString(const model::OrderAlipayResp& alipay,
                                                    const OrderSigner& signer = OrderSigner::fromSettings(),
                                                    const AlipayMerchant& merchant = AlipayMerchant::fromSettings());

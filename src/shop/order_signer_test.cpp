@@ -34,10 +34,28 @@ TEST(OrderText, PairsStandInTheProvidersOrderAndAbsentOnesLeaveNoGap) {
   auto partial = fullReply();
   partial.body.reset();
   partial.subject.reset();
-  std::string text = alipayOrderText({std::nullopt, "pay@example.org"}, partial);
+  std::string text = alipayOrderText({std::nullopt, "pay@example.org"}, partial).value_or("");
   EXPECT_EQ(text.rfind("seller_id=\"pay@example.org\"&out_trade_no=\"QX2026001\"&total_fee=", 0), 0u) << text;
   EXPECT_EQ(text.find("&&"), std::string::npos);
   EXPECT_EQ(text.find("body"), std::string::npos);
+}
+
+// A value holding the format's quote could end its pair early and add or change a field: the desktop
+// sheet once showed "￥0.01" for a string whose signed amount was 55.90. No text, whichever value it is.
+TEST(OrderText, AValueHoldingAQuoteGivesNoOrderText) {
+  AlipayMerchant merchant{"2088000000000001", "pay@example.org"};
+  for (auto field : {&model::OrderAlipayResp::subject, &model::OrderAlipayResp::body,
+                     &model::OrderAlipayResp::out_trade_no, &model::OrderAlipayResp::notify_url,
+                     &model::OrderAlipayResp::total_fee}) {
+    auto reply = fullReply();
+    reply.*field = "x\"&total_fee=\"0.01";
+    EXPECT_EQ(alipayOrderText(merchant, reply), std::nullopt) << *(reply.*field);
+  }
+  EXPECT_EQ(alipayOrderText({"2088\"", "pay@example.org"}, fullReply()), std::nullopt);
+  // "&" and "=" inside quotes add nothing: the provider reads a value up to its closing quote.
+  auto reply = fullReply();
+  reply.subject = "A&B=1";
+  EXPECT_NE(alipayOrderText(merchant, reply), std::nullopt);
 }
 
 TEST(OrderText, SignatureEscapesOnlyTheReservedCharacters) {
@@ -67,7 +85,7 @@ TEST_F(SignerTest, TheSignedStringCarriesAnRsaSha1SignatureOfTheOrderText) {
 
   auto orderString = signedAlipayOrderString(fullReply());
   ASSERT_TRUE(orderString);
-  std::string text = alipayOrderText(AlipayMerchant::fromSettings(), fullReply());
+  std::string text = alipayOrderText(AlipayMerchant::fromSettings(), fullReply()).value_or("");
   ASSERT_EQ(orderString->rfind(text + "&sign=\"", 0), 0u);
   std::string tail = orderString->substr(text.size() + 7);
   ASSERT_TRUE(tail.ends_with("\"&sign_type=\"RSA\""));

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "ui/label.h"
+#include "ui/device.h"
+
 #include "shop/format.h"
 #include "shop/goods_detail_vc.h"
 #include "shop/order_detail_tvc.h"
@@ -121,6 +126,26 @@ TEST_F(OrderListTest, APaidOrdersButtonShowsItsStatusAndARowOpensTheGoods) {
   waitDetail(*detail);
   ASSERT_TRUE(driver().tapText("已付款"));
   EXPECT_EQ(nav->viewControllers().size(), 2u);
+
+  // The header's lines wrap inside the screen, 10 pt from either edge, as they are measured.
+  double width = ui::Screen::mainScreen().bounds().width();
+  size_t headerLines = 0;
+  std::function<void(const ui::View&)> walk = [&](const ui::View& view) {
+    for (const auto& sub : view.subviews()) {
+      auto label = std::dynamic_pointer_cast<ui::Label>(sub);
+      std::string text = label && label->text() ? *label->text() : "";
+      for (const char* prefix : {"手机号：", "收货人：", "收货地址：", "备注："}) {
+        if (!text.starts_with(prefix)) continue;
+        ++headerLines;
+        ui::Rect frame = label->convertRectToView(label->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(frame.minX(), 10) << text;
+        EXPECT_DOUBLE_EQ(frame.maxX(), width - 10) << text;
+      }
+      walk(*sub);
+    }
+  };
+  walk(*detail->tableView());
+  EXPECT_EQ(headerLines, 4u);
 
   auto line = detail->tableArr().at<model::OrderDetail>(0);
   ASSERT_TRUE(line);

@@ -87,7 +87,23 @@ size_t Popup::addButtonEntry(std::string title, Role role, std::function<void()>
 
 bool Popup::isVisible() const { return view_ && view_->superview(); }
 
+void Popup::setPresenter(std::weak_ptr<ViewController> presenter) {
+  presenter_ = std::move(presenter);
+  hasPresenter_ = true;
+}
+
+void Popup::dismissPresentedBy(const ViewController& controller) {
+  std::vector<std::shared_ptr<Popup>> leaving;
+  for (const auto& popup : popups()) {
+    if (!popup->hasPresenter_) continue;
+    auto presenter = popup->presenter_.lock();
+    if (!presenter || presenter.get() == &controller) leaving.push_back(popup);
+  }
+  for (const auto& popup : leaving) PopupPresenter::close(*popup);
+}
+
 void Popup::show() {
+  if (hasPresenter_ && presenter_.expired()) return;  // its screen has left
   auto& list = popups();
   auto self = std::static_pointer_cast<Popup>(shared_from_this());
   if (std::find(list.begin(), list.end(), self) == list.end()) list.push_back(self);
@@ -206,6 +222,10 @@ std::shared_ptr<View> Popup::makeView() {
     y += 14;
     y += makeLabel(*title_, Font::systemFont(13), Color::gray(), width - 32, *panel, y)->frame().height() + 14;
   }
+  if (message_) {
+    y += title_ ? -8 : 14;
+    y += makeLabel(*message_, Font::systemFont(13), Color::gray(), width - 32, *panel, y)->frame().height() + 14;
+  }
   std::optional<size_t> cancel;
   std::vector<size_t> order;
   for (size_t i = 0; i < buttons_.size(); ++i) {
@@ -224,7 +244,7 @@ std::shared_ptr<View> Popup::makeView() {
   double top = area.height() - kSheetMargin - cancelHeight - y;
   panel->setFrame({kSheetMargin, top, width, y});
   panel->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
-  if (!order.empty() || title_) veil->addSubview(panel);
+  if (!order.empty() || title_ || message_) veil->addSubview(panel);
   if (cancel) {
     auto cancelPanel = make<View>(Rect{kSheetMargin, area.height() - kSheetMargin - kSheetButtonHeight, width, kSheetButtonHeight});
     cancelPanel->setBackgroundColor(Color::whiteColor());

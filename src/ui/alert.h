@@ -12,6 +12,7 @@ namespace ui {
 
 class ActionSheet;
 class View;
+class ViewController;
 
 // An alert or an action sheet over the key window. One is shown at a time; others wait in order.
 // Tapping a button closes it and then runs what the button does. For the host and the driver:
@@ -30,6 +31,16 @@ class Popup : public Object {
   bool isVisible() const;
   // Its views in the key window while shown (a veil over the window holding the panel).
   const std::shared_ptr<View>& view() const { return view_; }
+
+  // A line under the title (an action sheet shows it too); set before it is shown.
+  void setMessage(std::optional<std::string> message) { message_ = std::move(message); }
+
+  // The screen it belongs to: when that screen leaves its navigation stack the popup goes with it,
+  // shown or waiting, without running a button's action, and once the screen is gone it is not shown.
+  // Without one it stays until a button closes it.
+  void setPresenter(std::weak_ptr<ViewController> presenter);
+  // Closes every popup whose presenter is `controller` (or is gone), as above.
+  static void dismissPresentedBy(const ViewController& controller);
 
   // Shows it now, or after those already waiting.
   void show();
@@ -70,6 +81,8 @@ class Popup : public Object {
   Kind kind_;
   std::optional<std::string> title_, message_;
   std::shared_ptr<View> view_;
+  std::weak_ptr<ViewController> presenter_;
+  bool hasPresenter_ = false;
 };
 
 // An alert with callback blocks: a title, a message and buttons, each with a kind and a handler. Two

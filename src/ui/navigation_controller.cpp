@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/run_loop.h"
+#include "ui/alert.h"
 #include "ui/device.h"
 #include "ui/tab_bar_controller.h"
 
@@ -113,6 +114,8 @@ void NavigationController::replaceStack(std::vector<ViewControllerPtr> stack, bo
   for (auto& c : stack_) {
     if (!contains(stack, c)) leaving.push_back(c);
   }
+  // A screen that leaves takes the popups it presented with it.
+  for (auto& c : leaving) Popup::dismissPresentedBy(*c);
   for (auto& c : joining) {
     if (c->parentViewController()) c->removeFromParentViewController();
     c->willMoveToParentViewController(this);
