@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the application's own images into this folder: tab bar icons (grey, and in the theme colour
-when selected), the navigation-bar icons (white, for the theme-coloured bar) and the placeholder
-picture. Each image is drawn once in unit coordinates and rendered at 1x and @2x, anti-aliased by
+when selected), the navigation-bar icons (white, for the theme-coloured bar), the placeholder
+picture and the launch image of the 375 x 667 point screen at scale 2. Each image is drawn once in unit coordinates and rendered at 1x and @2x, anti-aliased by
 4 x 4 supersampling. Needs only the Python standard library: python3 assets/make_images.py"""
 
 import math
@@ -124,6 +124,43 @@ def placeholder(x, y):
     return (200, 200, 200, 255) if hills(x, y) or sun(x, y) else (238, 238, 238, 255)
 
 
+# The launch image: the theme colour, a shade lighter at the top, with the home icon's house and the
+# nearby icon's pin as a white emblem a little above the middle, and three dots near the foot (what
+# shows under a start-up advertisement in the picture's 2:3 shape).
+LAUNCH_W, LAUNCH_H = 375, 667
+LAUNCH_EMBLEM = (0.30, 0.28, 0.70, 0.50)  # x0, y0, x1, y1 in fractions of the screen
+
+
+def launch_emblem():
+    x0, y0, x1, y1 = LAUNCH_EMBLEM
+    aspect = (x1 - x0) * LAUNCH_W / ((y1 - y0) * LAUNCH_H)  # the emblem's box is drawn square
+    house = union(path([(0.10, 0.52), (0.50, 0.14), (0.90, 0.52)], 0.07),
+                  path([(0.22, 0.48), (0.22, 0.90), (0.78, 0.90), (0.78, 0.48)], 0.07))
+    pin = union(arc(0.5, 0.52, 0.14, 0.14, math.radians(150), math.radians(390), 0.06),
+                path([(0.38, 0.60), (0.50, 0.80), (0.62, 0.60)], 0.06), disc(0.5, 0.52, 0.05))
+    emblem = union(house, pin)
+    def inside(u, v):
+        # u, v across the emblem's box; the box is wider than high on the screen, so squeeze u
+        w = u * aspect - (aspect - 1) / 2
+        return 0 <= w <= 1 and emblem(w, v)
+    return inside
+
+
+def launch_image():
+    emblem = launch_emblem()
+    x0, y0, x1, y1 = LAUNCH_EMBLEM
+    dots = union(disc(0.44, 0.925, 0.008 * LAUNCH_H / LAUNCH_W), disc(0.50, 0.925, 0.008 * LAUNCH_H / LAUNCH_W),
+                 disc(0.56, 0.925, 0.008 * LAUNCH_H / LAUNCH_W))
+    def shade(x, y):
+        if x0 <= x <= x1 and y0 <= y <= y1 and emblem((x - x0) / (x1 - x0), (y - y0) / (y1 - y0)):
+            return WHITE + (255,)
+        if 0.90 <= y <= 0.95 and dots(x, 0.925 + (y - 0.925) * LAUNCH_H / LAUNCH_W):
+            return WHITE + (255,)
+        lift = 0.18 * (1 - y)  # towards white at the top
+        return tuple(round(c + (255 - c) * lift) for c in THEME) + (255,)
+    return shade
+
+
 # ---------------------------------------------------------------- rendering and PNG
 
 def render_rect(width, height, shade, samples=4):
@@ -185,6 +222,9 @@ def main():
     for name, shape in BAR.items():
         both_scales(name, 22, icon(shape, WHITE))
     both_scales("bj", 100, placeholder)
+    # At the screen's scale only: the start-up advertisement looks for exactly that.
+    write_png_file(os.path.join(HERE, "LaunchImage-667h@2x.png"), LAUNCH_W * 2, LAUNCH_H * 2,
+                   render_rect(LAUNCH_W * 2, LAUNCH_H * 2, launch_image(), samples=2))
 
 
 if __name__ == "__main__":

@@ -37,17 +37,19 @@ function(quill_test name)
     PROPERTIES ENVIRONMENT "QUILLMAX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# quill_e2e(NAME name SCRIPT file [SHOTS name...] [SENT spec...] [TIMEOUT seconds])
+# quill_e2e(NAME name SCRIPT file [SHOTS name...] [SENT spec...] [SENT_ONCE spec...] [FAULTS json...]
+#           [TIMEOUT seconds])
 # An end-to-end test e2e_NAME: the automation script run by the real program offscreen against a real
-# sandbox on a free port with a fresh data folder and home (src/app/e2e.cpp). It passes when the program
-# exits 0, each shot NAME.png was written (to build/.../e2e-shots/NAME/) and the sandbox's request log
-# holds each SENT spec: "PATH" or "PATH?field=value&...", a request whose path ends with PATH and whose
-# fields include those values.
+# sandbox on a free port with a fresh data folder and home (src/app/e2e.cpp), with each of FAULTS
+# injected first (the JSON of the sandbox's fault control). It passes when the program exits 0, each
+# shot NAME.png was written (to build/.../e2e-shots/NAME/) and the sandbox's request log holds each SENT
+# spec, and exactly one request of each SENT_ONCE spec: "PATH" or "PATH?field=value&...", a request
+# whose path ends with PATH and whose fields include those values.
 function(quill_e2e)
   if(NOT QUILL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "NAME;SCRIPT;TIMEOUT" "SHOTS;SENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;SCRIPT;TIMEOUT" "SHOTS;SENT;SENT_ONCE;FAULTS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 180)
   endif()
@@ -58,6 +60,12 @@ function(quill_e2e)
   endforeach()
   foreach(spec IN LISTS ARG_SENT)
     list(APPEND args --sent ${spec})
+  endforeach()
+  foreach(spec IN LISTS ARG_SENT_ONCE)
+    list(APPEND args --sent-once ${spec})
+  endforeach()
+  foreach(fault IN LISTS ARG_FAULTS)
+    list(APPEND args --fault ${fault})
   endforeach()
   add_test(NAME e2e_${ARG_NAME} COMMAND $<TARGET_FILE:quillmax-e2e> ${args})
   math(EXPR limit "${ARG_TIMEOUT} + 60")

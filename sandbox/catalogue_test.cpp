@@ -166,7 +166,8 @@ TEST_F(Catalogue, GoodsDetailUsesItsOwnMemberNames) {
   EXPECT_EQ(p["name"], list[0]["g_name"]);
   EXPECT_EQ(p["discount"], list[0]["g_integral"]);
   EXPECT_EQ(p["price"], list[0]["g_price"]);
-  EXPECT_FALSE(p["note"].get<std::string>().empty());
+  // A page written for phones.
+  EXPECT_EQ(p["note"].get<std::string>().rfind("<meta name=\"viewport\" content=\"width=device-width", 0), 0u);
   EXPECT_EQ(sb.post("/app/products_app/product_detail", {{"productid", "nope"}}).statusText(), "n");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ struct Context {
   std::string baseUrl;
   // Wrong passwords per mobile; the login refuses without it.
   LoginThrottle* logins = nullptr;
+  // Prints one line on the sandbox's console; called from any worker.
+  std::function<void(const std::string& line)> console = nullptr;
 
   std::filesystem::path avatarDir() const { return dataDir / "member_header"; }
   std::filesystem::path uploadDir() const { return dataDir / "uploads"; }

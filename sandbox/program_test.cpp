@@ -60,6 +60,26 @@ TEST(Program, WritesClientSettingsForTheBoundPortReadableByTheOwnerOnly) {
   EXPECT_NE(sb.output().find("demo member: mobile 13700137000"), std::string::npos);
 }
 
+TEST(Program, PrintsEachSMSOnItsConsoleAsItSendsIt) {
+  SandboxProcess sb;
+  EXPECT_EQ(sb.post("/app/sms_app/sms_code", {{"mobile", "2390000001"}}).statusText(), "n");
+  auto sent = sb.post("/app/sms_app/sms_code", {{"mobile", "13900000061"}});
+  ASSERT_EQ(sent.statusText(), "y");
+  std::string code = sent.json["code"]["code"];
+
+  ASSERT_TRUE(sb.waitForOutput("SMS to 13900000061: ")) << sb.output();
+  std::string output = sb.output();
+  std::string line = output.substr(output.find("SMS to 13900000061: "));
+  line = line.substr(0, line.find('\n'));
+  EXPECT_NE(line.find(code), std::string::npos) << line;
+  EXPECT_EQ(output.find("2390000001"), std::string::npos) << "a refused number gets no SMS";
+  // The request log holds the same message for tests.
+  auto log = sb.requestLog();
+  EXPECT_EQ("SMS to 13900000061: " + log.back()["note"]["sms"]["text"].get<std::string>(), line);
+  EXPECT_EQ(log.back()["note"]["sms"]["code"], code);
+  EXPECT_EQ(sb.stop(), 0) << "printing left it running";
+}
+
 TEST(Program, StopsCleanlyOnSigtermAndSigint) {
   for (int sig : {SIGTERM, SIGINT}) {
     SandboxProcess sb;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "base/crypto/crypto.h"
@@ -119,14 +120,24 @@ json login(Context& ctx, Request& req) {
   return ok("登录成功", {{"member", memberJson(*memberByMobile(ctx, mobile))}});
 }
 
+// "5分钟" or "90秒": how long a code stays valid, as the message says it.
+std::string validityText(double seconds) {
+  const auto whole = static_cast<long long>(std::ceil(seconds));
+  if (whole >= 60 && whole % 60 == 0) return std::to_string(whole / 60) + "分钟";
+  return std::to_string(whole) + "秒";
+}
+
 json smsCode(Context& ctx, Request& req) {
   std::string mobile = validMobile(req);
   std::string code;
   for (unsigned char b : base::crypto::randomBytes(6)) code += static_cast<char>('0' + b % 10);
   ctx.db.run("INSERT OR REPLACE INTO sms_codes(mobile, code, expires_at, attempts) VALUES(?, ?, ?, 0)",
              {mobile, code, ctx.clock.now() + ctx.smsTtlSeconds});
-  // The sandbox's SMS gateway: the code goes back in the reply and into the request log.
-  req.logNote = {{"sms", {{"mobile", mobile}, {"code", code}, {"validSeconds", ctx.smsTtlSeconds}}}};
+  // The sandbox plays the SMS gateway as a developer's mail catcher: the message is printed on its
+  // console as it is sent and kept in the request log; the code also goes back in the reply.
+  std::string text = "【青禾生活】您的验证码是" + code + "，" + validityText(ctx.smsTtlSeconds) + "内有效，请勿告诉他人。";
+  req.logNote = {{"sms", {{"mobile", mobile}, {"code", code}, {"text", text}, {"validSeconds", ctx.smsTtlSeconds}}}};
+  if (ctx.console) ctx.console("SMS to " + mobile + ": " + text);
   return ok("验证码已发送", {{"code", {{"code", code}}}});
 }
 

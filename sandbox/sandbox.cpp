@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -31,6 +32,14 @@ namespace {
 
 constexpr size_t kControlBodyLimit = 64 * 1024;
 constexpr size_t kPayloadLimit = 32 * 1024 * 1024;
+
+// The console's default: standard output, a whole line at once and flushed, so a terminal or a pipe
+// shows each line as it is printed.
+void printLine(const std::string& line) {
+  std::string text = line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
 
 bool isUpperHex32(const std::string& s) {
   if (s.size() != 32) return false;
@@ -177,7 +186,8 @@ struct App::Impl {
     signingKey = loadOrMakeSigningKey();
     merchant = Merchant::loadOrCreate(options.dataDir / "keys");
     db = std::make_unique<Db>(options.dataDir / "sandbox.sqlite3");
-    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds, &merchant, {}, &logins});
+    ctx = std::make_unique<Context>(Context{*db, *clock, options.dataDir, options.smsTtlSeconds, &merchant, {}, &logins,
+                                            options.console ? options.console : printLine});
     if (options.reset || !isSeeded(*db)) rebuild();
     router = std::make_unique<Router>(log, faults, [this] { return signingKey; });
     addMemberRoutes(*router, *ctx);

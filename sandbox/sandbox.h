@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct Options {
   double smsTtlSeconds = 300;
   // Not on the command line: how long a peer may take to send a request head.
   double headSeconds = 10;
+  // Not on the command line: where the console's lines (each SMS as it is sent) go; standard output,
+  // flushed line by line, when not set.
+  std::function<void(const std::string& line)> console;
 };
 
 // Reads the command line (without argv[0]); the error text when it cannot be used.

@@ -49,6 +49,12 @@ std::string comboName(const Names& bases, const Names& variants, int i) {
 }
 
 const Names kStreets = {"青禾路", "望湖街", "桂香巷", "梧桐大道", "临溪路", "文昌街", "南塘路", "柳岸街", "云栖路", "松风巷"};
+// The demo's descriptions are pages written for phones: laid out at the screen's width, they read at the
+// size of the app's own text.
+std::string phonePage(const std::string& body) {
+  return "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" + body;
+}
+
 const Names kAreas = {"青禾商圈", "望湖片区", "文昌片区", "南塘老街", "临溪新城"};
 
 class Seeder {
@@ -62,6 +68,7 @@ class Seeder {
     serviceOffers();
     home();
     food();
+    moreGoods();
   }
 
  private:
@@ -115,6 +122,7 @@ class Seeder {
     bool points = false;
     bool clothing = false;
     std::string shopId = {};
+    int firstPos = 0;  // the list's place after the goods of its type seeded before
   };
 
   // Flash sales and limited offers: windows relative to the moment of the reply, in hours, cycling
@@ -134,11 +142,11 @@ class Seeder {
       std::string integral = list.points ? std::to_string(rng_.range(3, 60) * 100) : "0";
       std::string size = list.clothing ? "S，M，L，XL" : (i % 4 == 0 ? "标准装，家庭装" : "");
       std::string color = list.clothing ? "黑色，白色，藏青" : (i % 5 == 0 ? "经典款，新款" : "");
-      std::string note = "<p>" + name + "，青禾区本地仓发货，品质保证。</p><p>支持七天无理由退换，下单后48小时内送达。</p>";
+      std::string note = phonePage("<p>" + name + "，青禾区本地仓发货，品质保证。</p><p>支持七天无理由退换，下单后48小时内送达。</p>");
       std::vector<SqlValue> row = {id, list.typeId, name, picture("gift_imgs", "g_" + id + ".png", 300, 300), yp, p,
                                    std::string(), integral, int64_t{rng_.range(20, 500)}, size, color, note,
                                    int64_t{rng_.range(0, 5000)}, int64_t{rng_.range(0, 20000)}, nullptr, nullptr,
-                                   list.shopId, int64_t{i}};
+                                   list.shopId, int64_t{list.firstPos + i}};
       if (!windows.empty()) {
         const Window& w = windows[static_cast<size_t>(i) % windows.size()];
         row[8] = int64_t{w.stock < 0 ? rng_.range(5, 80) : w.stock};
@@ -286,8 +294,8 @@ class Seeder {
     double newp = std::round(oldp * (0.5 + rng_.unit() * 0.4)) + 0.9;
     if (newp > oldp) newp = oldp;
     std::string discount = std::to_string(rng_.range(5, 9)) + "." + std::to_string(rng_.range(0, 9)) + "折";
-    std::string note = "<p>" + name + "位于" + kAreas[static_cast<size_t>(pos) % kAreas.size()] +
-                       "，环境整洁，服务热情。</p><p>营业时间：09:00-22:00，节假日照常营业。</p>";
+    std::string note = phonePage("<p>" + name + "位于" + kAreas[static_cast<size_t>(pos) % kAreas.size()] +
+                                 "，环境整洁，服务热情。</p><p>营业时间：09:00-22:00，节假日照常营业。</p>");
     db_.run(
         "INSERT INTO sellers(id, bespeakid, name, bimgs_url, address, mobile, discount, oldprice, newprice, note, imgs, "
         "type, price, shop_id, preferential, lng, lat, area, renqi, pos) "
@@ -400,7 +408,7 @@ class Seeder {
             "INSERT INTO offers(id, bespeakid, shop_id, name, imgs, note, price, oldprice, listed_days_ago, pos) "
             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {id, std::string(svc.bespeakid), providerIds_[s], name, picture("product_imgs", "o_" + id + ".png", 400, 400),
-             "<p>" + name + "：专业师傅上门服务，持证上岗，不满意可免费返工。</p>", p, std::round(p * 1.3) + 0.9,
+             phonePage("<p>" + name + "：专业师傅上门服务，持证上岗，不满意可免费返工。</p>"), p, std::round(p * 1.3) + 0.9,
              int64_t{rng_.range(0, 90)}, int64_t{i}});
       }
     }
@@ -428,7 +436,8 @@ class Seeder {
     for (const auto& s : slides) {
       db_.run("INSERT INTO carousel(pos, id, imgs, find, types, note, bespeakid, theid) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
               {int64_t{pos}, std::string(s.id), picture("app_imgs", "banner_" + std::to_string(pos + 1) + ".png", 640, 320),
-               std::string(s.find), std::string(s.types), std::string(s.note), std::string(s.find), std::string(s.theid)});
+               std::string(s.find), std::string(s.types), *s.note ? phonePage(s.note) : std::string(), std::string(s.find),
+               std::string(s.theid)});
       ++pos;
     }
     for (int i = 1; i <= 6; ++i) {
@@ -491,16 +500,16 @@ class Seeder {
     const std::vector<ShopRow> shops = {
         {"老街面馆", 3, "06:30", "21:00", "1"},     {"青禾小厨", 0, "10:00", "22:00", "1"},
         {"望湖鱼庄", 0, "10:30", "21:30", "1"},     {"桂香甜品", 4, "11:00", "23:00", "1"},
-        {"梧桐烧烤", 2, "17:00", "02:00", "1"},     {"临溪火锅", 2, "11:00", "23:30", "1"},
+        {"梧桐烧烤", 2, "17:00", "02:00", "1"},     {"九宫老火锅", 2, "11:00", "23:30", "1"},
         {"文昌快餐", 1, "00:00", "24:00", "1"},     {"南塘粥铺", 3, "06:00", "20:00", "1"},
         {"柳岸茶餐厅", 1, "08:00", "22:00", "1"},   {"云栖素食", 0, "10:00", "21:00", "1"},
         {"松风饺子馆", 3, "09:00", "21:00", "1"},   {"竹里私房菜", 0, "11:00", "21:00", "0"},
-        {"川味小馆", 0, "10:00", "22:00", "1"},     {"湘味人家", 0, "10:00", "22:00", "1"},
+        {"顺水鱼馆", 0, "10:00", "22:00", "1"},     {"湘味人家", 0, "10:00", "22:00", "1"},
         {"粤式早茶", 1, "07:00", "14:00", "1"},     {"东北饺子王", 3, "09:00", "22:00", "1"},
-        {"西北拉面", 3, "07:00", "21:00", "1"},     {"江南小笼", 3, "06:30", "19:00", "1"},
+        {"桂林米粉馆", 3, "07:00", "21:00", "1"},     {"江南小笼", 3, "06:30", "19:00", "1"},
         {"韩式炸鸡屋", 5, "11:00", "24:00", "1"},   {"日式拉面屋", 5, "11:00", "22:00", "1"},
         {"意式披萨坊", 5, "10:30", "22:30", "1"},   {"黄焖鸡米饭", 1, "09:30", "21:30", "1"},
-        {"麻辣烫小站", 2, "10:00", "23:00", "1"},   {"望湖奶茶铺", 4, "09:00", "23:00", "1"},
+        {"乐山串串香", 2, "10:00", "23:00", "1"},   {"望湖奶茶铺", 4, "09:00", "23:00", "1"},
     };
     int cateId = 0;
     for (size_t i = 0; i < shops.size(); ++i) {
@@ -542,6 +551,14 @@ class Seeder {
       seller("972", s.name, static_cast<int>(i), i % 3 == 1, shopId);
       db_.run("UPDATE sellers SET address = ?, mobile = ? WHERE id = ?", {addr, tel, shopId});
     }
+  }
+
+  // Goods the search's hot words find among others, seeded last so that everything drawn before keeps
+  // its numbers; each list follows the goods its type already has.
+  void moreGoods() {
+    goodsList({"6305", {"女装连衣裙", "女装针织开衫", "男装夹克", "男装休闲裤"}, {""}, 4, 59, 399, false, true, {}, 12});
+    goodsList({"829", {"家用医药箱", "家用工具箱", "家电清洁套装", "防蓝光眼镜", "淡香水"}, {""}, 5, 19, 299, false, false, {}, 8});
+    goodsList({"835", {"果冻布丁礼盒", "江西米粉"}, {""}, 2, 9, 59, false, false, {}, 8});
   }
 
   Db& db_;

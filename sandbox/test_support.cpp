@@ -1,13 +1,16 @@
 #include "test_support.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 
@@ -71,7 +74,17 @@ base::Fields signedRequest(base::Fields fields, const std::string& key) {
   return fields;
 }
 
-SandboxProcess::SandboxProcess(std::vector<std::string> extraArgs, std::filesystem::path dataDir) {
+struct SandboxProcess::Console {
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  std::string text;
+  std::ofstream copy;
+  bool open = true;  // until the program's end closes it
+  std::thread reader;
+};
+
+SandboxProcess::SandboxProcess(std::vector<std::string> extraArgs, std::filesystem::path dataDir)
+    : console_(std::make_unique<Console>()) {
   if (dataDir.empty()) {
     char tmpl[] = "/tmp/quill-sandbox-test-XXXXXX";
     char* made = mkdtemp(tmpl);
@@ -104,30 +117,61 @@ SandboxProcess::SandboxProcess(std::vector<std::string> extraArgs, std::filesyst
     close(fds[0]);
     throw std::runtime_error("cannot start " + args[0]);
   }
+  console_->reader = std::thread([this, fd = fds[0]] { readOutput(fd); });
 
-  // Reads the program's output until the "listening on" line (or until it ends).
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   const std::string marker = "listening on http://127.0.0.1:";
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    char buf[1024];
-    ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    output_.append(buf, static_cast<size_t>(n));
-    size_t at = output_.find(marker);
-    if (at != std::string::npos && output_.find('\n', at) != std::string::npos) {
-      port_ = std::atoi(output_.c_str() + at + marker.size());
-      break;
-    }
+  {
+    std::unique_lock lock(console_->mutex);
+    console_->changed.wait_for(lock, std::chrono::seconds(60), [&] {
+      size_t at = console_->text.find(marker);
+      return !console_->open || (at != std::string::npos && console_->text.find('\n', at) != std::string::npos);
+    });
+    size_t at = console_->text.find(marker);
+    if (at != std::string::npos) port_ = std::atoi(console_->text.c_str() + at + marker.size());
   }
-  close(fds[0]);
   if (port_ <= 0) {
+    std::string seen = output();
     stop(SIGKILL);
-    throw std::runtime_error("the sandbox did not start; its output: " + output_);
+    throw std::runtime_error("the sandbox did not start; its output: " + seen);
   }
   auto settings = nlohmann::json::parse(std::ifstream(dataDir_ / "client-settings.json"), nullptr, false);
   if (settings.is_object() && settings.contains("signingKey")) key_ = settings["signingKey"];
+}
+
+// Reads the console until the program ends.
+void SandboxProcess::readOutput(int fd) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::lock_guard lock(console_->mutex);
+    console_->text.append(buf, size_t(n));
+    if (console_->copy.is_open()) console_->copy.write(buf, n).flush();
+    console_->changed.notify_all();
+  }
+  close(fd);
+  std::lock_guard lock(console_->mutex);
+  console_->open = false;
+  console_->changed.notify_all();
+}
+
+std::string SandboxProcess::output() const {
+  std::lock_guard lock(console_->mutex);
+  return console_->text;
+}
+
+bool SandboxProcess::waitForOutput(const std::string& text, double seconds) const {
+  std::unique_lock lock(console_->mutex);
+  return console_->changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+    return console_->text.find(text) != std::string::npos;
+  });
+}
+
+void SandboxProcess::copyOutputTo(const std::filesystem::path& file) {
+  std::lock_guard lock(console_->mutex);
+  console_->copy.open(file, std::ios::binary | std::ios::app);
+  console_->copy << console_->text << std::flush;
 }
 
 SandboxProcess::~SandboxProcess() {
@@ -144,6 +188,8 @@ int SandboxProcess::stop(int signal) {
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;
+  // The program has ended, so its console has too: the reader sees the end and stops.
+  if (console_->reader.joinable()) console_->reader.join();
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

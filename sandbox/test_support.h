@@ -77,16 +77,24 @@ class SandboxProcess : public SandboxClient {
   SandboxProcess(const SandboxProcess&) = delete;
   SandboxProcess& operator=(const SandboxProcess&) = delete;
 
-  std::string output() const { return output_; }
+  // What it printed on its console (standard output) so far: it is read as it comes, all along.
+  std::string output() const;
+  // Waits up to `seconds` for `text` to be printed.
+  bool waitForOutput(const std::string& text, double seconds = 10) const;
+  // Also appends the console, from its start and as it comes, to `file`.
+  void copyOutputTo(const std::filesystem::path& file);
   pid_t pid() const { return pid_; }
 
   // Sends a signal and waits; the exit status (as from waitpid's WEXITSTATUS, -1 when killed).
   int stop(int signal = 15);
 
  private:
+  void readOutput(int fd);
+
   pid_t pid_ = -1;
   bool ownDir_ = false;
-  std::string output_;
+  struct Console;
+  std::unique_ptr<Console> console_;
 };
 
 // A route and a valid request of it.

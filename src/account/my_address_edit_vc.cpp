@@ -106,8 +106,8 @@ void MyAddressEditVC::saveMethod() {
   std::weak_ptr<MyAddressEditVC> weakSelf = ui::shared(this);
   auto finished = [weakSelf, edited](api::APIObjectPtr reply) {
     auto self = weakSelf.lock();
-    if (self) self->saving_ = false;
     if (!reply->isSuccess()) {
+      if (self) self->saving_ = false;
       ui::ProgressHUD::showErrorWithStatus(reply->infoText());
       return;
     }

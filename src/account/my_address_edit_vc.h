@@ -25,7 +25,8 @@ class MyAddressEditVC : public kit::QUScrollVC {
   void loadView() override;
   void viewDidLoad() override;
 
-  // Ignored while a save is under way, so a double tap sends one request.
+  // One save from the first tap until the screen leaves: ignored while a save is under way and once one
+  // has succeeded (the screen is about to leave); a refused or failed save can be tried again.
   void saveMethod();
   bool isSaving() const { return saving_; }
 

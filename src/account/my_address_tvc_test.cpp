@@ -188,6 +188,51 @@ TEST_F(AddressBookTest, EditingChangesTheShownAddressOnlyOnSuccessAndKeepsItsDef
   EXPECT_TRUE(first->is_default);
 }
 
+TEST_F(AddressBookTest, ADoubleClickOnDeleteDeletesOnlyTheCardAimedAt) {
+  auto book = openBook();
+  // The first click's reply removes the card at once; the second click lands on the card that moved up.
+  ASSERT_TRUE(driver.doubleTap(*cardButton(*book, 0, "删除"), [&] {
+    answerJSON(ok("删除成功"));
+    driver.advance(driver.kDoubleClickGap);
+  }));
+  driver.advance(1);
+  EXPECT_EQ(transport->count(), 2u) << "one address/del_address";
+  ASSERT_EQ(book->tableArr().size(), 1u);
+  EXPECT_EQ(book->tableArr().at<model::Address>(0)->iD, "12");
+}
+
+TEST_F(AddressBookTest, TheEditorSavesOnceFromItsFirstTapUntilItLeaves) {
+  auto book = openBook();
+  auto saves = [&] {
+    return std::count_if(transport->requests().begin(), transport->requests().end(), [](const auto& r) {
+      return r.url().ends_with("/add_address") || r.url().ends_with("/upd_address");
+    });
+  };
+  for (bool adding : {true, false}) {
+    SCOPED_TRACE(adding ? "add" : "update");
+    ASSERT_TRUE(adding ? driver.tapText("新建地址") : driver.tap(*cardButton(*book, 1, "编辑")));
+    driver.advance(1);
+    auto editor = std::dynamic_pointer_cast<MyAddressEditVC>(ui::shared(nav->topViewController()));
+    ASSERT_TRUE(editor);
+    if (adding) {
+      ASSERT_TRUE(driver.typeText(*editor->nameField, "王"));
+      ASSERT_TRUE(driver.typeText(*editor->telField, "13600136000"));
+      ASSERT_TRUE(driver.typeText(*editor->addressTextView, "东"));
+    }
+    const auto before = saves();
+    ASSERT_TRUE(driver.tapText("保存"));
+    driver.advance(0.5);  // a slow server
+    answerJSON(ok("保存成功"));
+    driver.advance(0.1);  // well past a double click, before the editor leaves
+    ASSERT_EQ(nav->topViewController(), editor.get());
+    ASSERT_TRUE(driver.tapText("保存"));
+    EXPECT_EQ(saves(), before + 1) << "the saved form sends nothing more";
+    driver.advance(1.5);
+    EXPECT_EQ(nav->topViewController(), book.get());
+    while (!transport->pending().empty()) answerJSON(twoAddresses());  // the book's reload
+  }
+}
+
 TEST_F(AddressBookTest, ANotificationBeforeTheViewExistsOrAfterTheBookIsGoneDoesNothing) {
   auto book = ui::make<MyAddressTVC>();
   base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);

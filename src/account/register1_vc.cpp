@@ -1,7 +1,6 @@
 #include "account/register1_vc.h"
 
 #include <cstdio>
-#include <regex>
 
 #include "account/field_cells.h"
 #include "account/register2_vc.h"
@@ -9,6 +8,7 @@
 #include "base/log.h"
 #include "base/run_loop.h"
 #include "kit/view_factories.h"
+#include "model/foundation.h"
 #include "model/user.h"
 #include "ui/keyboard.h"
 #include "ui/navigation_controller.h"
@@ -28,13 +28,7 @@ const char* titleFor(int vcType) {
 
 }  // namespace
 
-bool Register1VC::isValidMobile(const std::string& mobile) {
-  // Kept as the server's list has it, the repeatable prefix group included.
-  static const std::regex pattern(
-      "^((13[0-9]{1})|130|131|132|133|134|135|136|137|138|139|141|142|143|144|145|146|147|148|149|150|151|152|"
-      "153|155|156|157|158|159|177|180|181|182|183|184|185|186|187|188|189)+\\d{8}$");
-  return std::regex_match(mobile, pattern);
-}
+bool Register1VC::isValidMobile(const std::string& mobile) { return aaAdditions::isNomalMobileNumber(mobile); }
 
 void Register1VC::loadView() {
   kit::QUTVC::loadView();

@@ -29,7 +29,8 @@ class Register1VC : public kit::QUTVC {
   // button weakly and ends when the button is gone.
   void startTime();
 
-  // The whole-string test of a mobile number, with the server's list of prefixes.
+  // The whole-text test of a mobile number: one or more of the server's listed prefixes, then eight
+  // digits.
   static bool isValidMobile(const std::string& mobile);
 
   int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -20,6 +20,13 @@ TEST(MobilePattern, KeepsTheServersListOfPrefixes) {
       {"1380013800", false},     {"", false},               {"1380013800a", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Register1VC::isValidMobile(c.number), c.valid) << c.number;
+
+  // A pasted number thousands of digits long is answered, not a crash; the pattern still decides it.
+  std::string repeated;
+  for (int i = 0; i < 1330; ++i) repeated += "138";
+  EXPECT_FALSE(Register1VC::isValidMobile(repeated + "0000000000")) << "4000 digits: not prefixes and eight digits";
+  EXPECT_TRUE(Register1VC::isValidMobile(repeated + "00000000")) << "prefixes and eight digits, as the pattern says";
+  EXPECT_FALSE(Register1VC::isValidMobile(repeated + "0000000a"));
 }
 
 class RegisterFlowTest : public testing::AccountScreenTest {

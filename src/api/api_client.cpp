@@ -20,7 +20,9 @@ std::optional<std::string> APIObject::infoText() const {
 }
 
 std::shared_ptr<APIObject> APIObject::infoWithError(const base::http::Error&) {
-  return infoWithErrorMessage(kNetworkFailureText);
+  auto object = infoWithErrorMessage(kNetworkFailureText);
+  object->transportFailed = true;
+  return object;
 }
 
 std::shared_ptr<APIObject> APIObject::infoWithErrorMessage(std::string message) {

@@ -22,8 +22,13 @@ class APIObject {
   std::optional<std::string> status;
   nlohmann::json info;      // null when the reply had none
   nlohmann::json products;  // null when the reply had none
+  // Made here for a transport failure: the server never answered.
+  bool transportFailed = false;
 
   bool isSuccess() const { return status == "y"; }
+  // An answer of "n", by the server or the local member check; a transport failure is no answer, nor
+  // is a reply without a status.
+  bool isRefusal() const { return status == "n" && !transportFailed; }
   // info when it is a text.
   std::optional<std::string> infoText() const;
 

@@ -14,11 +14,21 @@ namespace {
 
 void post(const char* notification) { base::NotificationCenter::defaultCenter().post(notification); }
 
+// Whether `memberId` is the member signed in now and `reply` (a member read from a reply) is about them.
+bool stillSignedIn(const std::string& memberId, const model::User& reply) {
+  auto current = model::User::currentUser();
+  if (!current || memberId.empty() || current->iD != memberId) return false;
+  return !reply.iD || reply.iD->empty() || *reply.iD == memberId;
+}
+
 // The reply completion, after signing in the member that a successful reply carries and posting
 // `notification` (none when null), so that the caller and the notification's observers both find the
-// member stored.
-ReplyBlock storingMember(ReplyCall call, const char* notification) {
-  return [call = std::move(call), notification](const std::optional<base::http::Error>& error, const json& reply) {
+// member stored. With `refreshing`, the reply refreshes that member and is stored only while that
+// member is still the one signed in and the reply is about them: a slow reply must not sign a member
+// in again after a logout, nor replace a member who signed in meanwhile.
+ReplyBlock storingMember(ReplyCall call, const char* notification, std::optional<std::string> refreshing = {}) {
+  return [call = std::move(call), notification, refreshing = std::move(refreshing)](
+             const std::optional<base::http::Error>& error, const json& reply) {
     if (error) {
       if (call) call(APIObject::infoWithError(*error));
       return;
@@ -26,8 +36,11 @@ ReplyBlock storingMember(ReplyCall call, const char* notification) {
     APIObjectPtr object = APIObject::fromReply(reply);
     const json& member = replyMember(reply, "member");
     if (object->isSuccess() && member.is_object() && !member.empty()) {
-      model::User::updateUserInfo(model::objectFromJSON<model::User>(member));
-      if (notification) post(notification);
+      auto user = model::objectFromJSON<model::User>(member);
+      if (!refreshing || stillSignedIn(*refreshing, *user)) {
+        model::User::updateUserInfo(std::move(user));
+        if (notification) post(notification);
+      }
     }
     if (call) call(std::move(object));
   };
@@ -100,7 +113,8 @@ void APIClient::userChangePwdWithTag(const Tag& tag, const Text& mobile, const T
 void APIClient::userInfoWithTag(const Tag& tag, const Text& memberid, ReplyCall call) {
   base::Fields dic = quDic();
   dic["id"] = text(memberid);
-  loadWithTagCallB(tag, "member/member_data", dic, storingMember(std::move(call), kMyUserInfoChangedNotification));
+  loadWithTagCallB(tag, "member/member_data", dic,
+                   storingMember(std::move(call), kMyUserInfoChangedNotification, text(memberid)));
 }
 
 void APIClient::userInfoChangeWithTag(const Tag& tag, const Text& name, const Text& gender, const Text& birthday,

@@ -32,6 +32,7 @@ TEST_F(MemberOpsTest, SigningInStoresTheMemberAndNotifiesBeforeTheCompletion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     model::User::logout();
+    if (c.name == std::string("member reload")) signIn("42");  // a reload refreshes the member signed in
     events.clear();
     c.send([this](APIObjectPtr r) {
       auto user = model::User::currentUser();
@@ -41,6 +42,37 @@ TEST_F(MemberOpsTest, SigningInStoresTheMemberAndNotifiesBeforeTheCompletion) {
     answer({{"status", "y"}, {"info", "成功"}, {"member", kMember}});
     EXPECT_EQ(events, c.expected);
     EXPECT_EQ(model::User::currentUser()->head_img, "h42.jpg");
+  }
+}
+
+TEST_F(MemberOpsTest, AMemberReloadIsDroppedUnlessThatMemberIsStillTheOneSignedIn) {
+  const std::vector<std::tuple<const char*, std::function<void()>, json, std::optional<std::string>>> cases = {
+      {"logged out meanwhile", [] { model::User::logout(); }, kMember, std::nullopt},
+      {"another member signed in meanwhile", [] { signIn("43"); }, kMember, "43"},
+      {"a reply about another member", [] {}, {{"id", "43"}, {"name", "李四"}}, "42"},
+  };
+  watchMemberNotifications();
+  for (const auto& [name, meanwhile, member, signedIn] : cases) {
+    SCOPED_TRACE(name);
+    model::User::logout();
+    signIn("42");
+    events.clear();
+    int calls = 0;
+    client().userInfoWithTag("MyTVC", "42", [&](APIObjectPtr r) {
+      ++calls;
+      EXPECT_TRUE(r->isSuccess());
+    });
+    meanwhile();
+    answer({{"status", "y"}, {"info", "成功"}, {"member", member}});
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(events.empty()) << "nothing stored, nothing to redraw";
+    auto user = model::User::currentUser();
+    EXPECT_EQ(user ? user->iD : std::nullopt, signedIn);
+    if (user) {
+      EXPECT_EQ(user->head_img, std::nullopt);
+      EXPECT_EQ(user->name, std::nullopt);
+    }
+    EXPECT_EQ(model::Store::shared().query<model::User>().size(), user ? 1u : 0u);
   }
 }
 

@@ -1,14 +1,18 @@
 // quillmax-e2e: runs one automation script on the real program against a real sandbox, as CTest's
 // end-to-end tests do.
 //
-//   quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]... [--timeout S]
+//   quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]...
+//                [--sent-once SPEC]... [--fault JSON]... [--timeout S]
 //
-// It starts quillmax-sandbox on a free port with a fresh data folder, copies the sandbox's
-// client-settings.json into a fresh QUILLMAX_HOME, runs `quillmax --automate FILE --shots DIR`
-// offscreen and checks that it exits 0, that every named shot (NAME.png) was written, and that the
-// sandbox's request log holds every request named by a --sent SPEC: "PATH" or "PATH?name=value&...",
+// It starts quillmax-sandbox on a free port with a fresh data folder, injects each --fault (the JSON
+// of the sandbox's POST /__sandbox/faults), copies the sandbox's client-settings.json into a fresh
+// QUILLMAX_HOME, runs `quillmax --automate FILE --shots DIR` offscreen and checks that it exits 0, that
+// every named shot (NAME.png) was written, and that the sandbox's request log holds every request named
+// by a --sent SPEC, and exactly one named by a --sent-once SPEC: "PATH" or "PATH?name=value&...",
 // meaning a logged request whose path ends with PATH and whose fields include those values. The
-// sandbox always stops: at the end, on a failure, and with this process if it is killed.
+// sandbox's console is copied, as it comes, to DIR/sandbox-console.txt, which the client's `type-sms`
+// reads (through $QUILL_SANDBOX_CONSOLE). The sandbox always stops: at the end, on a failure, and with
+// this process if it is killed.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -34,14 +38,14 @@ namespace {
 
 struct Options {
   std::string client, script, shots;
-  std::vector<std::string> expectedShots, sent;
+  std::vector<std::string> expectedShots, sent, sentOnce, faults;
   int timeout = 180;
 };
 
 int usage(const std::string& problem) {
   std::cerr << "quillmax-e2e: " << problem
             << "\nusage: quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]..."
-               " [--timeout SECONDS]\n";
+               " [--sent-once SPEC]... [--fault JSON]... [--timeout SECONDS]\n";
   return 2;
 }
 
@@ -52,11 +56,12 @@ fs::path freshFolder(const std::string& tag) {
 }
 
 // Runs the client; its exit status, or -1 when it had to be killed after `timeout` seconds.
-int runClient(const Options& o, const fs::path& home) {
+int runClient(const Options& o, const fs::path& home, const fs::path& console) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::setenv("QUILLMAX_HOME", home.c_str(), 1);
+    ::setenv("QUILL_SANDBOX_CONSOLE", console.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> args = {o.client, "--automate", o.script, "--shots", o.shots};
     std::vector<char*> argv;
@@ -81,11 +86,12 @@ int runClient(const Options& o, const fs::path& home) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether the log holds a request matching "PATH" or "PATH?name=value&...".
-bool logHas(const nlohmann::json& log, const std::string& spec) {
+// How many logged requests match "PATH" or "PATH?name=value&...".
+int countMatching(const nlohmann::json& log, const std::string& spec) {
   std::string path = spec.substr(0, spec.find('?'));
   std::vector<std::pair<std::string, std::string>> wanted;
   if (auto q = spec.find('?'); q != std::string::npos) wanted = base::http::formDecode(spec.substr(q + 1));
+  int count = 0;
   for (const auto& entry : log) {
     std::string logged = entry.value("path", "");
     while (!logged.empty() && logged.back() == '?') logged.pop_back();
@@ -97,9 +103,9 @@ bool logHas(const nlohmann::json& log, const std::string& spec) {
       std::string got = it == fields.end() ? "" : it->is_string() ? it->get<std::string>() : it->dump();
       if (it == fields.end() || got != value) all = false;
     }
-    if (all) return true;
+    if (all) ++count;
   }
-  return false;
+  return count;
 }
 
 }  // namespace
@@ -114,6 +120,8 @@ int main(int argc, char** argv) {
     else if (arg == "--shots") o.shots = value();
     else if (arg == "--shot") o.expectedShots.push_back(value());
     else if (arg == "--sent") o.sent.push_back(value());
+    else if (arg == "--sent-once") o.sentOnce.push_back(value());
+    else if (arg == "--fault") o.faults.push_back(value());
     else if (arg == "--timeout") o.timeout = std::atoi(value().c_str());
     else return usage("unknown argument " + arg);
   }
@@ -125,19 +133,32 @@ int main(int argc, char** argv) {
     fs::path home = freshFolder("home");
     sandbox::testing::SandboxProcess sandbox;
     std::cout << "sandbox on port " << sandbox.port() << "\n";
+    const fs::path console = fs::path(o.shots) / "sandbox-console.txt";
+    fs::remove(console);
+    sandbox.copyOutputTo(console);
+    for (const auto& fault : o.faults) {
+      auto json = nlohmann::json::parse(fault, nullptr, false);
+      if (!json.is_object()) return usage("--fault needs a JSON object: " + fault);
+      sandbox.setFault(json);
+    }
     fs::copy_file(sandbox.dataDir() / "client-settings.json", home / "settings.json");
     fs::permissions(home / "settings.json", fs::perms::owner_read | fs::perms::owner_write);
 
-    int status = runClient(o, home);
+    int status = runClient(o, home, console);
     std::vector<std::string> problems;
     if (status != 0) problems.push_back("the client exited with status " + std::to_string(status));
     for (const auto& name : o.expectedShots) {
       if (!fs::exists(fs::path(o.shots) / (name + ".png"))) problems.push_back("no shot " + name + ".png");
     }
-    if (!o.sent.empty()) {
+    if (!o.sent.empty() || !o.sentOnce.empty()) {
       auto log = sandbox.requestLog();
+      if (!log.is_array()) log = nlohmann::json::array();
       for (const auto& spec : o.sent) {
-        if (!log.is_array() || !logHas(log, spec)) problems.push_back("the sandbox received no request " + spec);
+        if (countMatching(log, spec) == 0) problems.push_back("the sandbox received no request " + spec);
+      }
+      for (const auto& spec : o.sentOnce) {
+        if (int n = countMatching(log, spec); n != 1)
+          problems.push_back("the sandbox received " + std::to_string(n) + " requests " + spec + ", not one");
       }
     }
     sandbox.stop();

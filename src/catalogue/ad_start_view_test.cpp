@@ -85,6 +85,12 @@ TEST_F(AdStartTest, ShowsWhatTheLastLaunchStoredForItsSecondsAndFetchesTheNext) 
   EXPECT_NE(std::find(picture.request.headers.begin(), picture.request.headers.end(),
                       std::pair<std::string, std::string>{"Accept", "image/*"}),
             picture.request.headers.end());
+  // Behind the picture, the application's launch image for this screen covers the whole view.
+  auto launch = ad->bgImgView->image();
+  ASSERT_TRUE(launch) << "no launch image of the screen's size among the assets";
+  EXPECT_EQ(launch->size(), (ui::Size{375, 667}));
+  EXPECT_EQ(launch->scale(), 2);
+  EXPECT_EQ(ad->bgImgView->frame(), ad->bounds());
   answerPicture(png(640, 320));
   EXPECT_EQ(ad->adImgView->frame(), (ui::Rect{0, 0, 375, 187.5})) << "full width at the top, in its own aspect";
   ASSERT_TRUE(waitForRequests());  // this launch's fetch

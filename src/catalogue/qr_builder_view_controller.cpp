@@ -54,6 +54,7 @@ void GSBuilderViewController::buildUI() {
   tf_ = ui::make<ui::TextField>(ui::Rect{10, 74, w - 83, 40});
   tf_->setBackgroundColor(ui::Color::whiteColor());
   tf_->setReturnKeyType(ui::ReturnKeyType::Done);
+  tf_->setClearButtonMode(ui::TextFieldViewMode::Always);
   tf_->setBorderWidth(0.5f);
   tf_->setBorderColor(ui::Color::gray());
   tf_->addTarget(this, &GSBuilderViewController::endEdit, ui::ControlEventEditingDidEndOnExit);
@@ -78,7 +79,8 @@ void GSBuilderViewController::buildUI() {
 
 void GSBuilderViewController::gen() {
   tf_->resignFirstResponder();
-  if (auto image = qrCodeImageWithString(std::any(tf_->text()))) iv_->setImage(image);
+  // No code for the text (empty, or outside Latin-1): no image, rather than a code of earlier text.
+  iv_->setImage(qrCodeImageWithString(std::any(tf_->text())));
 }
 
 void GSBuilderViewController::clean() { iv_->setImage(nullptr); }

@@ -22,9 +22,10 @@ void QRcodeVC::setupCamera() {
   session_->setRectOfInterest({((w - 220) / 2) / w, 124 / h, 220 / w, 220 / h});
   session_->sessionPreset = "high";
   session_->setMetadataObjectTypes({services::MetadataObjectType::QRCode});
-  preview_ = ui::make<ui::View>(view()->bounds());
+  preview_ = ui::make<services::CameraPreviewView>(view()->bounds());
   preview_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
   preview_->setBackgroundColor(ui::Color::rgb(1, 0, 0));
+  preview_->setSession(session_);
   view()->addSubview(preview_);
 }
 

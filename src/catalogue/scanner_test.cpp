@@ -131,9 +131,11 @@ TEST_F(ScannerTest, WithoutACameraTheScannerStillRunsAndTheQrReaderStopsAtItsFir
   EXPECT_EQ(scanner->num(), 110 - (115 - 110));
 
   camera->device = true;
+  camera->idle = "等画面";
   auto reader = ui::make<QRcodeVC>();
   show(reader);
   ASSERT_TRUE(camera->isRunning());
+  EXPECT_TRUE(driver().isTextVisible("等画面")) << "what the camera says before its first frame";
   // Only a code inside the square under the bar counts.
   auto code = services::drawBarcode(MetadataObjectType::QRCode, "reader", 2);
   base::Bitmap screen(375, 667, {255, 255, 255, 255});
@@ -141,6 +143,9 @@ TEST_F(ScannerTest, WithoutACameraTheScannerStillRunsAndTheQrReaderStopsAtItsFir
     for (int x = 0; x < code.width(); ++x) screen.setPixel(x + 100, y + 150, code.pixel(x, y));
   camera->showFrame(screen);
   EXPECT_EQ(reader->lastCode(), "reader");
+  ASSERT_TRUE(reader->preview()->image()) << "the preview shows what the camera saw";
+  EXPECT_EQ(reader->preview()->image()->bitmap().width(), 375);
+  EXPECT_FALSE(driver().isTextVisible("等画面"));
   EXPECT_FALSE(reader->session()->isRunning());
 }
 
@@ -224,11 +229,37 @@ TEST_F(ScannerTest, TheGeneratorsImageDecodesBackToItsTextAndIsSaved) {
   EXPECT_EQ(driver().popups().at(0).message, "保存失败");
   driver().tapPopupButton("知道了");
 
-  // Outside Latin-1 there is no code: the image stays as it was.
   EXPECT_FALSE(GSBuilderViewController::qrCodeImageWithString(std::string("家用")));
   EXPECT_FALSE(GSBuilderViewController::qrCodeImageWithString(42));
   EXPECT_TRUE(driver().tapText("重置图片"));
   EXPECT_FALSE(builder->iv()->image());
+  services::PhotoAlbum::setShared(nullptr);
+}
+
+TEST_F(ScannerTest, WhenTheFieldGivesNoCodeTheGeneratorShowsNoneAndSavesNone) {
+  auto album = std::make_shared<services::FakePhotoAlbum>();
+  services::PhotoAlbum::setShared(album);
+  auto builder = ui::make<GSBuilderViewController>();
+  show(builder);
+  auto& field = *builder->tf();
+  EXPECT_EQ(field.clearButtonMode(), ui::TextFieldViewMode::Always);
+  // The field emptied by its clear button, or text outside Latin-1.
+  for (const char* typed : {"", "茶"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(driver().typeText(field, "first"));
+    ASSERT_TRUE(driver().tapText("生成"));
+    ASSERT_TRUE(builder->iv()->image());
+    ASSERT_TRUE(driver().tap(*field.clearButton())) << driver().lastFailure();
+    EXPECT_EQ(field.text(), "");
+    ASSERT_TRUE(driver().typeText(typed));
+    ASSERT_TRUE(driver().tapText("生成"));
+    EXPECT_FALSE(builder->iv()->image()) << "the earlier code does not encode what was typed";
+    EXPECT_TRUE(driver().tapText("保存到相册"));
+    EXPECT_EQ(driver().popups().at(0).message, "未发现二维码");
+    driver().tapPopupButton("知道了");
+    driver().advance(0.5);
+  }
+  EXPECT_TRUE(album->saved.empty());
   services::PhotoAlbum::setShared(nullptr);
 }
 

@@ -89,20 +89,15 @@ void GSScannerViewController::setupCamera() {
     session_->setMetadataObjectsDelegate([weak](const std::vector<services::MetadataObject>& objects) {
       if (auto self = weak.lock()) self->captureOutput(objects);
     });
-    session_->setFrameObserver([weak](const base::Bitmap& frame) {
-      auto self = weak.lock();
-      if (self && self->preview_) self->preview_->setImage(ui::Image::withBitmap(std::make_shared<base::Bitmap>(frame)));
-    });
     session_->setMetadataObjectTypes({services::MetadataObjectType::QRCode, services::MetadataObjectType::EAN13,
                                       services::MetadataObjectType::EAN8, services::MetadataObjectType::Code128});
   }
   if (!preview_) {
     const double x = (view()->bounds().width() - kSide) / 2;
     // The camera picture, filling its square.
-    preview_ = ui::make<ui::ImageView>(ui::Rect{x, kTop, kSide, kSide});
-    preview_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    preview_->setClipsToBounds(true);
+    preview_ = ui::make<services::CameraPreviewView>(ui::Rect{x, kTop, kSide, kSide});
     preview_->setBackgroundColor(ui::Color::white(0.15f));
+    preview_->setSession(session_);
     view()->insertSubview(preview_, 0);
   }
   if (!timer_ || !timer_->isValid()) startTimer();

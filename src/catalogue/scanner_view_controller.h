@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/run_loop.h"
+#include "services/camera_preview.h"
 #include "services/capture.h"
 #include "ui/image_view.h"
 #include "ui/view_controller.h"
@@ -36,7 +37,7 @@ class GSScannerViewController : public ui::ViewController {
   void goToHistory();
 
   const std::shared_ptr<services::CaptureSession>& session() const { return session_; }
-  const std::shared_ptr<ui::ImageView>& preview() const { return preview_; }
+  const std::shared_ptr<services::CameraPreviewView>& preview() const { return preview_; }
   const std::shared_ptr<ui::ImageView>& scannerBGView() const { return scannerBGView_; }
   const std::shared_ptr<ui::ImageView>& line() const { return line_; }
   const std::shared_ptr<base::Timer>& timer() const { return timer_; }
@@ -51,7 +52,7 @@ class GSScannerViewController : public ui::ViewController {
   void lookUpGoods(const std::string& productId);
 
   std::shared_ptr<services::CaptureSession> session_;
-  std::shared_ptr<ui::ImageView> preview_;
+  std::shared_ptr<services::CameraPreviewView> preview_;
   std::shared_ptr<ui::ImageView> scannerBGView_;
   std::shared_ptr<ui::ImageView> line_;
   std::shared_ptr<base::Timer> timer_;

@@ -190,6 +190,7 @@ void SearchTVC::searchName(const std::string& term) {
           ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           return;
         }
+        self->countedName_ = term;
         self->product_num_ = products;
         self->shop_num_ = shops;
         self->view()->bringSubviewToFront(self->countTableView_.get());
@@ -238,7 +239,7 @@ ui::TableViewCellPtr SearchTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
       cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     }
     bool goods = indexPath.row == 0;
-    cell->textLabel()->setText(goods ? "家用(商品)" : "家用(店铺)");
+    cell->textLabel()->setText(countedName_ + (goods ? "(商品)" : "(店铺)"));
     cell->detailTextLabel()->setText(about(goods ? product_num_ : shop_num_));
     return cell;
   }

@@ -71,6 +71,7 @@ class SearchTVC : public kit::QURefreshPageCustomTVC, public ui::SearchBarDelega
   std::shared_ptr<ui::TableView> countTableView_;
   std::shared_ptr<ui::TagCloudView> tagCloudView_;
   std::string searchName_;
+  std::string countedName_;  // the term the counts shown are of: it titles them
   int32_t product_num_ = 0, shop_num_ = 0;
   bool isSearchProduct_ = true;
 };

@@ -42,8 +42,8 @@ TEST_F(SearchTest, AHotWordShowsTheCountsAndACountOpensItsPagedResults) {
   ASSERT_EQ(counts.size(), 1u);
   EXPECT_EQ(counts[0].fields.value("name", ""), "串串");
   EXPECT_EQ(screen->searchBar()->text(), "");
-  EXPECT_TRUE(driver().isTextVisible("家用(商品)"));
-  EXPECT_TRUE(driver().isTextVisible("家用(店铺)"));
+  EXPECT_TRUE(driver().isTextVisible("串串(商品)")) << "titled with the word counted";
+  EXPECT_TRUE(driver().isTextVisible("串串(店铺)"));
 
   // A term typed in the bar.
   ASSERT_TRUE(driver().typeText(*screen->searchBar(), "克"));
@@ -51,7 +51,8 @@ TEST_F(SearchTest, AHotWordShowsTheCountsAndACountOpensItsPagedResults) {
   settleRequests();
   ASSERT_GT(screen->productNum(), 20);
   EXPECT_TRUE(driver().isTextVisible("约" + std::to_string(screen->productNum()) + "件"));
-  EXPECT_TRUE(driver().tapText("家用(商品)"));
+  EXPECT_FALSE(driver().isTextVisible("串串(商品)"));
+  EXPECT_TRUE(driver().tapText("克(商品)"));
   settleRequests();
   auto pages = sent("select/select_list");
   ASSERT_EQ(pages.size(), 1u);
@@ -75,6 +76,15 @@ TEST_F(SearchTest, AHotWordShowsTheCountsAndACountOpensItsPagedResults) {
   ASSERT_TRUE(driver().pressReturn());
   EXPECT_EQ(driver().hudStatus(), "没有搜索内容");
   EXPECT_EQ(sent("select/select_count").size(), 2u);
+}
+
+TEST_F(SearchTest, EveryHotWordFindsGoodsOrShopsInTheDistrict) {
+  for (const auto& word : SearchTVC::hotWords()) {
+    SCOPED_TRACE(word);
+    auto counts = sandbox().post("/app/select/select_count", {{"name", word}}).json;
+    ASSERT_EQ(counts.value("status", ""), "y");
+    EXPECT_TRUE(counts["product_num"] != 0 || counts["shop_num"] != 0) << counts.dump();
+  }
 }
 
 TEST_F(SearchTest, ACountReplyForAnEarlierTermOrAFailureChangesNothing) {
@@ -105,7 +115,7 @@ TEST_F(SearchTest, ShopRowsShowAddressDiscountOrPricesAndOpenByTheirType) {
   screen->searchName("店");
   transport.answerJSON(transport.last().id, {{"status", "y"}, {"product_num", 0}, {"shop_num", 4}});
   driver().settle();
-  EXPECT_TRUE(driver().tapText("家用(店铺)"));
+  EXPECT_TRUE(driver().tapText("店(店铺)"));
   ASSERT_EQ(transport.last().field("type"), "shop");
   json shops = json::array({
       {{"id", "1"}, {"name", "有地址"}, {"address", "禾丰路1号"}, {"discount", "九折"}, {"mobile", "0571-1"}, {"bespeakid", "960"}},

@@ -1,5 +1,6 @@
 #include "food/food_tvc.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "api/api_client.h"
@@ -178,7 +179,10 @@ void FoodTVC::menuDidSelectRowAtIndexPath(ui::DropDownMenu& menu, ui::MenuIndexP
         const model::Models<model::Scate> stored =
             lastScates_.empty() ? model::Store::shared().query<model::Scate>() : lastScates_;
         for (const auto& scate : stored) {
-          if (scate->name == title) scate_id_ = scate->scate_id;  // the last one of that name wins
+          if (scate->name == title) {
+            scate_id_ = scate->scate_id;  // the last one of that name wins
+            categoryTitle_ = title;
+          }
         }
       }
       break;
@@ -188,10 +192,25 @@ void FoodTVC::menuDidSelectRowAtIndexPath(ui::DropDownMenu& menu, ui::MenuIndexP
     default:
       break;
   }
+  showFilterInForce(menu);
   if (scate_id_ == oldCategory && sort_ == oldSort) return;
   tableArr().clear();
   if (tableView()) tableView()->reloadData();
   beginHeaderRereshing();
+}
+
+void FoodTVC::showFilterInForce(ui::DropDownMenu& menu) {
+  // "全部" clears the other columns, and a name with no stored category changes nothing: the headings
+  // follow what is in force, not the entry picked last.
+  const auto& categories = classArr(1);
+  auto named = std::find(categories.begin(), categories.end(), categoryTitle_.value_or(""));
+  if (!scate_id_) {
+    menu.selectRowAtIndexPath({1, 0});
+  } else if (named != categories.end()) {
+    menu.selectRowAtIndexPath({1, int(named - categories.begin())});
+  }
+  auto sort = std::find(std::begin(kSortKeys), std::end(kSortKeys), sort_);
+  menu.selectRowAtIndexPath({3, int(sort - std::begin(kSortKeys))});
 }
 
 // ---------------------------------------------------------------- loading

@@ -60,6 +60,8 @@ class FoodTVC : public kit::QURefreshPageCustomTVC, public ui::DropDownMenuDataS
  private:
   void placeTable();
   void categoriesArrived(const model::Models<model::Scate>& list);
+  // The category and sort headings show the filter in force.
+  void showFilterInForce(ui::DropDownMenu& menu);
 
   int typeIndex_ = 0;
   std::vector<std::string> classArr_[4];
@@ -67,6 +69,7 @@ class FoodTVC : public kit::QURefreshPageCustomTVC, public ui::DropDownMenuDataS
   // still being written in the background.
   model::Models<model::Scate> lastScates_;
   std::optional<std::string> scate_id_;
+  std::optional<std::string> categoryTitle_;  // the name that set scate_id_
   std::optional<std::string> sort_;
   std::optional<std::string> isWillSearchFoodStr_;
   std::shared_ptr<ui::SegmentedControl> segment_;

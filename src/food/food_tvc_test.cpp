@@ -68,19 +68,22 @@ TEST_F(FoodTVCTest, FiltersSendCategoryAndSortAndReloadOnlyOnAChange) {
     int column, row;
     bool reloads;
     std::optional<std::string> sort, category;
+    const char* categoryHeading;  // what the headings then read: the filter in force
+    const char* sortHeading;
   };
   const Case cases[] = {
-      {0, 0, false, std::nullopt, std::nullopt},  // "全部" with nothing in force
-      {3, 1, true, "renqi", std::nullopt},        // "人气排序"
-      {3, 1, false, "renqi", std::nullopt},       // again: already in force
-      {2, 0, false, "renqi", std::nullopt},       // "热卖" never reloads
-      {3, 3, true, "maxmoney", std::nullopt},     // "价格降序"
-      {3, 4, true, "minmoney", std::nullopt},     // "价格升序"
-      {3, 2, true, "number", std::nullopt},       // "销量排序"
-      {1, 4, true, "number", "4"},                // "面馆粥铺"
-      {1, 0, true, "number", std::nullopt},       // "分类": the category cleared
-      {0, 0, true, std::nullopt, std::nullopt},   // "全部": both cleared
-      {3, 0, false, std::nullopt, std::nullopt},  // "综合排序" with no sort in force
+      {0, 0, false, std::nullopt, std::nullopt, "分类", "综合排序"},  // "全部" with nothing in force
+      {3, 1, true, "renqi", std::nullopt, "分类", "人气排序"},        // "人气排序"
+      {3, 1, false, "renqi", std::nullopt, "分类", "人气排序"},       // again: already in force
+      {2, 0, false, "renqi", std::nullopt, "分类", "人气排序"},       // "热卖" never reloads
+      {3, 3, true, "maxmoney", std::nullopt, "分类", "价格降序"},     // "价格降序"
+      {3, 4, true, "minmoney", std::nullopt, "分类", "价格升序"},     // "价格升序"
+      {3, 2, true, "number", std::nullopt, "分类", "销量排序"},       // "销量排序"
+      {1, 4, true, "number", "4", "面馆粥铺", "销量排序"},            // "面馆粥铺"
+      {1, 0, true, "number", std::nullopt, "分类", "销量排序"},       // "分类": the category cleared
+      {1, 2, true, "number", "2", "快餐简餐", "销量排序"},            // "快餐简餐"
+      {0, 0, true, std::nullopt, std::nullopt, "分类", "综合排序"},   // "全部": both cleared
+      {3, 0, false, std::nullopt, std::nullopt, "分类", "综合排序"},  // "综合排序" with no sort in force
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("column " + std::to_string(c.column) + " row " + std::to_string(c.row));
@@ -88,6 +91,10 @@ TEST_F(FoodTVCTest, FiltersSendCategoryAndSortAndReloadOnlyOnAChange) {
     pick(*list, c.column, c.row);
     EXPECT_EQ(list->sort(), c.sort);
     EXPECT_EQ(list->scate_id(), c.category);
+    EXPECT_EQ(list->menuView()->titleForColumn(0), "全部");
+    EXPECT_EQ(list->menuView()->titleForColumn(1), c.categoryHeading);
+    EXPECT_EQ(list->menuView()->titleForColumn(2), "热卖");
+    EXPECT_EQ(list->menuView()->titleForColumn(3), c.sortHeading);
     if (!c.reloads) {
       EXPECT_EQ(shopRequests(), before);
       continue;

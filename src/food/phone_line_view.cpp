@@ -48,7 +48,7 @@ void PhoneLineView::setTelphone(const std::optional<std::string>& telphone) {
 }
 
 void PhoneLineView::callTapped() {
-  // Only a number made of phone characters is dialled: nothing from the server becomes another URL.
+  // Only phone characters are dialled: nothing from the server becomes another URL.
   if (auto url = merchant::telephoneURL(telphone_)) ui::Application::shared().openURL(*url);
 }
 

@@ -24,7 +24,7 @@ class PhoneLineView : public ui::View {
   const std::shared_ptr<ui::Label>& numberLabel() const { return numberLabel_; }
   const std::shared_ptr<ui::ImageView>& iconView() const { return iconView_; }
 
-  // Opens "telprompt://<number>" when the number has at least 2 characters, all of them phone characters.
+  // Opens "telprompt://" with the first number of the text (merchant::dialledNumber), when it holds one.
   void callTapped();
 
   static constexpr const char* kNoNumberText = "暂无号码";

@@ -1,9 +1,14 @@
 #include "host/automation.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QString>
+#include <QWindow>
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -52,17 +57,53 @@ bool safeShotName(const std::string& name) {
   });
 }
 
-enum class Arg { None, Text, Number, Point, SecondsAndText, Json, ShotName };
+// The code in the last SMS to `number` that the sandbox printed on its console ("SMS to NUMBER: TEXT",
+// the text's first run of four or more digits), read from the console's copy at `file`.
+std::optional<std::string> lastSmsCode(const std::filesystem::path& file, const std::string& number) {
+  std::ifstream in(file);
+  std::string line;
+  std::optional<std::string> code;
+  const std::string head = "SMS to " + number + ": ";
+  while (std::getline(in, line)) {
+    if (!line.starts_with(head)) continue;
+    std::string digits;
+    for (size_t i = head.size(); i <= line.size(); ++i) {
+      if (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+        digits += line[i];
+      } else if (digits.size() >= 4) {
+        code = digits;
+        break;
+      } else {
+        digits.clear();
+      }
+    }
+  }
+  return code;
+}
+
+enum class Arg { None, Text, Number, Point, SecondsAndText, Json, ShotName, Key };
+
+// The keys `key` presses: Qt's key and modifiers.
+const std::map<std::string, std::pair<int, Qt::KeyboardModifiers>, std::less<>>& keyTable() {
+  static const std::map<std::string, std::pair<int, Qt::KeyboardModifiers>, std::less<>> table = {
+      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+      {"Enter", {Qt::Key_Return, Qt::NoModifier}},  {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
+      {"Up", {Qt::Key_Up, Qt::NoModifier}},         {"Down", {Qt::Key_Down, Qt::NoModifier}},
+  };
+  return table;
+}
 
 const std::map<std::string, Arg, std::less<>>& commandTable() {
   static const std::map<std::string, Arg, std::less<>> table = {
       {"tab", Arg::Text},          {"tap", Arg::Text},          {"tap-at", Arg::Point},
+      {"double-tap", Arg::Text},   {"double-tap-at", Arg::Point},
       {"type", Arg::Text},         {"back", Arg::None},         {"scroll", Arg::Number},
       {"pull", Arg::None},         {"pull-up", Arg::None},      {"wait", Arg::Number},
       {"wait-text", Arg::Text},    {"wait-text-for", Arg::SecondsAndText},
       {"expect", Arg::Text},       {"expect-not", Arg::Text},   {"expect-screen", Arg::Text},
       {"open-url", Arg::Text},     {"push", Arg::Json},         {"shot", Arg::ShotName},
-      {"dump", Arg::None},
+      {"dump", Arg::None},         {"click", Arg::Text},        {"key", Arg::Key},
+      {"keys", Arg::Text},         {"type-sms", Arg::Text},
   };
   return table;
 }
@@ -81,7 +122,7 @@ std::string checkArgument(const Command& c, Arg kind) {
     }
     case Arg::Point: {
       auto [x, y] = firstWord(a);
-      return number(x) && number(y) ? "" : "tap-at needs two numbers: X Y";
+      return number(x) && number(y) ? "" : c.verb + " needs two numbers: X Y";
     }
     case Arg::SecondsAndText: {
       auto [seconds, text] = firstWord(a);
@@ -94,6 +135,8 @@ std::string checkArgument(const Command& c, Arg kind) {
     }
     case Arg::ShotName:
       return safeShotName(a) ? "" : "shot needs a file name of letters, digits, '-', '_' and '.'";
+    case Arg::Key:
+      return keyTable().count(a) ? "" : "key needs one of Tab, Backtab, Enter, Escape, Up, Down";
   }
   return "";
 }
@@ -151,6 +194,23 @@ int Automation::run(const Script& script) {
   return 0;
 }
 
+void Automation::sendToWindow(QEvent& event) {
+  QWidget& widget = session_.widget();
+  if (QWindow* window = widget.windowHandle()) {
+    QCoreApplication::sendEvent(window, &event);
+  } else {
+    QCoreApplication::sendEvent(&widget, &event);
+  }
+  session_.settle();
+}
+
+void Automation::pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  sendToWindow(press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  sendToWindow(release);
+}
+
 bool Automation::fail(std::string reason) {
   failure_ = std::move(reason);
   return false;
@@ -187,6 +247,23 @@ std::shared_ptr<ui::ScrollView> topmostScrollView(ui::testing::Driver& d) {
   return vertical ? vertical : any;
 }
 
+// The centre of the first visible view that shows the text, in window points.
+std::optional<ui::Point> visibleTextCentre(ui::testing::Driver& d, const std::string& text) {
+  ui::Window* window = d.keyWindow();
+  if (!window) return std::nullopt;
+  std::optional<ui::Point> found;
+  std::function<void(ui::View&)> visit = [&](ui::View& v) {
+    if (found || v.isHidden()) return;
+    if (v.visibleText() == text && d.isVisible(v)) {
+      found = v.convertPointToView({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
+      return;
+    }
+    for (auto& child : v.subviews()) visit(*child);
+  };
+  visit(*window);
+  return found;
+}
+
 }  // namespace
 
 bool Automation::execute(const Command& c) {
@@ -196,21 +273,62 @@ bool Automation::execute(const Command& c) {
 
   if (c.verb == "tab") return check(isIndex(a) ? d.selectTab(std::stoul(a)) : d.selectTab(a));
   if (c.verb == "tap") return check(d.tapText(a));
+  if (c.verb == "double-tap") {
+    return check(d.doubleTapText(a, [&] { session_.runUntil([] { return false; }, d.kDoubleClickGap); }));
+  }
   if (c.verb == "back") return check(d.tapBack());
-  if (c.verb == "tap-at") {
+  if (c.verb == "tap-at" || c.verb == "double-tap-at") {
     auto [xs, ys] = firstWord(a);
     ui::Point p{*number(xs), *number(ys)};
     ui::Window* window = d.keyWindow();
     if (!window) return fail("there is no key window");
     if (!window->bounds().contains(p)) return fail("the point is outside the screen");
     auto keep = ui::shared(window);
+    window->endTapSeries();
     window->touchBegan(p);
     window->touchEnded(p);
+    if (c.verb == "double-tap-at") {
+      session_.runUntil([] { return false; }, d.kDoubleClickGap);
+      window->touchBegan(p);
+      window->touchEnded(p);
+    }
+    return true;
+  }
+  if (c.verb == "click") {
+    // A real click of the window's mouse, where the view showing the text is drawn.
+    auto at = visibleTextCentre(d, a);
+    if (!at) return fail("\"" + a + "\" is not visible");
+    QPointF p = session_.widget().canvas().toWindow(*at);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, p, session_.widget().mapToGlobal(p), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      sendToWindow(event);
+    }
+    return true;
+  }
+  if (c.verb == "key") {
+    auto [code, modifiers] = keyTable().find(a)->second;
+    pressKey(code, modifiers, {});
+    return true;
+  }
+  if (c.verb == "keys") {
+    // Each character as a key of the real keyboard, to whatever has the window's focus.
+    for (QChar ch : QString::fromStdString(a)) pressKey(ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown, {}, QString(ch));
     return true;
   }
   if (c.verb == "type") {
     if (!d.editingInput()) return fail("nothing is being edited: tap a text field first");
     return check(d.typeText(a));
+  }
+  if (c.verb == "type-sms") {
+    if (!d.editingInput()) return fail("nothing is being edited: tap a text field first");
+    const char* console = std::getenv("QUILL_SANDBOX_CONSOLE");
+    if (!console || !*console) return fail("no sandbox console: QUILL_SANDBOX_CONSOLE names none");
+    std::optional<std::string> code;
+    for (int i = 0; i < int(kWaitTextTimeout * 10) && !(code = lastSmsCode(console, a)); ++i)
+      session_.runUntil([] { return false; }, 0.1);
+    if (!code) return fail("the sandbox printed no SMS to " + a);
+    return check(d.typeText(*code));
   }
   if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {
     auto scroll = topmostScrollView(d);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QEvent>
+#include <QString>
+
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -36,7 +39,15 @@ Script parseScript(std::string_view text);
 //   tab N | tab TITLE        select a tab by index (0-4) or title
 //   tap TEXT                 tap the first visible, enabled view showing exactly TEXT
 //   tap-at X Y               tap a point of the screen, in points
+//   click TEXT               a real mouse click on the window where the first visible TEXT is drawn
+//   double-tap TEXT          click TEXT twice, 0.15 s apart, at the same point, as a desktop member does
+//   double-tap-at X Y        the same at a point of the screen, in points
 //   type TEXT                type into the input being edited
+//   type-sms NUMBER          type the code of the last SMS to NUMBER that the sandbox printed on its
+//                            console, read from the copy the end-to-end runner keeps at the path in
+//                            $QUILL_SANDBOX_CONSOLE (waits up to 10 s for it), as a member reads it
+//   keys TEXT                each character as a real key press to the window
+//   key NAME                 a real key press to the window: Tab, Backtab, Enter, Escape, Up, Down
 //   back                     tap the navigation bar's back button
 //   scroll DY                scroll the topmost scroll view by DY points
 //   pull | pull-up           drag the topmost list down at its top (refresh), or up at its end (more)
@@ -61,6 +72,9 @@ class Automation {
   bool execute(const Command& command);
   bool fail(std::string reason);
   void printScreen();
+  // Real input as the window system gives it to the window.
+  void sendToWindow(QEvent& event);
+  void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
   Session& session_;
   std::filesystem::path shotsDir_;

@@ -38,6 +38,7 @@ TEST(ParseScript, RejectsABadLineBeforeAnythingRuns) {
       {"shot ../escape", "file name"},
       {"shot .hidden", "file name"},
       {"scroll 1e999", "needs a number"},
+      {"key Space", "key needs one of"},
   };
   for (auto [text, message] : cases) {
     Script s = parseScript(text);
@@ -100,6 +101,12 @@ TEST_F(AutomateDemo, WaitTextGivesUpAfterItsTime) {
 TEST_F(AutomateDemo, TypeSaysWhyItCannot) {
   EXPECT_EQ(run("type 你好"), 1);
   EXPECT_NE(out_.str().find("nothing is being edited"), std::string::npos) << out_.str();
+}
+
+TEST_F(AutomateDemo, ClicksAndKeysAreRealInputToTheWindow) {
+  session_.widget().show();
+  EXPECT_EQ(run("click 点我\nexpect 点击 1 次\nclick 请输入手机号\nkeys 13x8\nkey Enter\nexpect 手机号 138"), 0) << out_.str();
+  EXPECT_EQ(run("click 没有这段文字"), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "host/automation.h"
+#include "host/desktop.h"
 #include "host/session.h"
 #include "services/desktop_image_source.h"
 
@@ -68,6 +70,9 @@ bool haveDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+// The album's file dialog at its most: room for the file list and the preview of names.
+constexpr QSize kDialogSize(640, 480);
+
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -107,20 +112,28 @@ int run(int argc, char** argv, const DelegateFactory& makeDelegate) {
   // Qt keeps argc by reference: it must outlive the application object.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
+  installQtTranslations(app);
   int status = 0;
-  // The album's file dialog, shown after the current event so the pick answers later as a picker does.
-  // Batch runs have none: they read the file the settings name.
-  if (!batch) {
-    services::setDesktopFileChooser([](std::function<void(std::optional<std::filesystem::path>)> chosen) {
-      QTimer::singleShot(0, [chosen = std::move(chosen)] {
-        QString file = QFileDialog::getOpenFileName(nullptr, QStringLiteral("选择照片"), QString(),
-                                                    QStringLiteral("图片 (*.png *.jpg *.jpeg)"));
-        chosen(file.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(file.toStdString()));
-      });
-    });
-  }
   {
     Session session;
+    // The album's file dialog, beside the window, shown after the current event so the pick answers
+    // later as a picker does. Batch runs have none: they read the file the settings name.
+    if (!batch) {
+      QWidget* window = &session.widget();
+      services::setDesktopFileChooser([window](std::function<void(std::optional<std::filesystem::path>)> chosen) {
+        QTimer::singleShot(0, [window, chosen = std::move(chosen)] {
+          QFileDialog dialog(window, QStringLiteral("选择照片"), QString(), QStringLiteral("图片 (*.png *.jpg *.jpeg)"));
+          dialog.setFileMode(QFileDialog::ExistingFile);
+          if (const QScreen* screen = window->screen()) {
+            dialog.setGeometry(dialogBeside(window->frameGeometry(), screen->availableGeometry(), kDialogSize,
+                                            dialog.minimumSizeHint()));
+          }
+          QString file = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                                 : QString();
+          chosen(file.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(file.toStdString()));
+        });
+      });
+    }
     session.launch(makeDelegate());
     if (o.screenshot) {
       session.settleTransitions();
@@ -132,12 +145,15 @@ int run(int argc, char** argv, const DelegateFactory& makeDelegate) {
       session.widget().show();
       status = Automation(session, o.shots.value_or("."), std::cout).run(parseScript(*script));
     } else {
+      // The window as the member left it last time.
+      if (auto kept = loadWindowState(windowStateFile())) restoreWindowState(session.widget(), *kept);
       session.widget().show();
       status = app.exec();
+      saveWindowState(windowStateFile(), windowStateOf(session.widget()));
     }
+    services::setDesktopFileChooser(nullptr);
     ui::Application::shared().terminate();
   }
-  services::setDesktopFileChooser(nullptr);
   return status;
 }
 

@@ -57,11 +57,12 @@ bool outside(const ui::View& view, const QRectF& clip) {
 
 class TreePainter {
  public:
-  explicit TreePainter(QPainter& painter, const PaintOptions& options) : p_(painter), editedText_(editedText(options)) {}
+  explicit TreePainter(QPainter& painter, const PaintOptions& options)
+      : p_(painter), editedText_(editedText(options)), hiddenPlaceholder_(composedOver(options)) {}
 
   // `clip`: the area that can show, in the superview's bounds coordinates (none: not known).
   void paint(const ui::View& view, std::optional<QRectF> clip) {
-    if (view.isHidden() || view.alpha() < 0.01f || &view == editedText_) return;
+    if (view.isHidden() || view.alpha() < 0.01f || &view == editedText_ || &view == hiddenPlaceholder_) return;
     if (clip && outside(view, *clip)) return;
     const ui::Rect frame = view.frame();
     const ui::Transform& t = view.transform();
@@ -107,6 +108,12 @@ class TreePainter {
   static const ui::View* editedText(const PaintOptions& options) {
     if (auto* field = dynamic_cast<const ui::TextField*>(options.editing)) return field->textLabel().get();
     if (auto* text = dynamic_cast<const ui::TextView*>(options.editing)) return text->textLabel().get();
+    return nullptr;
+  }
+  static const ui::View* composedOver(const PaintOptions& options) {
+    if (!options.composing) return nullptr;
+    if (auto* field = dynamic_cast<const ui::TextField*>(options.editing)) return field->placeholderLabel().get();
+    if (auto* text = dynamic_cast<const ui::TextView*>(options.editing)) return text->placeholderLabel().get();
     return nullptr;
   }
 
@@ -209,6 +216,7 @@ class TreePainter {
 
   QPainter& p_;
   const ui::View* editedText_;
+  const ui::View* hiddenPlaceholder_;
 };
 
 }  // namespace

@@ -8,9 +8,11 @@ class QPainter;
 
 namespace host {
 
-// What a paint leaves out: the text of the input being edited, which its overlay shows.
+// What a paint leaves out: the text of the input being edited, which its overlay shows, and its
+// placeholder while an input method composes in it (the composed text stands there).
 struct PaintOptions {
   const ui::View* editing = nullptr;
+  bool composing = false;
 };
 
 // Paints a view and its subviews; the painter's coordinates are the view's superview's bounds, in

@@ -11,6 +11,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
 #include "ui/tab_bar_controller.h"
+#include "ui/window.h"
 
 namespace host {
 namespace {
@@ -56,6 +57,20 @@ TEST_F(LiveDemo, AClickAtAButtonsCentreFiresIt) {
   EXPECT_TRUE(session_.driver().isTextVisible("点击 1 次"));
   click({56, 500});  // nothing there
   EXPECT_EQ(delegate_->home()->taps(), 1);
+}
+
+TEST_F(LiveDemo, ADoubleClickFiresAButtonOnce) {
+  const QPointF button{56, 362};  // the demo's "点我"
+  mouse(QEvent::MouseButtonPress, button, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, button, Qt::NoButton);
+  mouse(QEvent::MouseButtonDblClick, button, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, button, Qt::NoButton);
+  session_.settle();
+  EXPECT_EQ(delegate_->home()->taps(), 1);
+  // A click of its own, once the double click is over, fires it again.
+  session_.runUntil([] { return false; }, ui::Window::kMultiTapInterval + 0.05);
+  click(button);
+  EXPECT_EQ(delegate_->home()->taps(), 2);
 }
 
 TEST_F(LiveDemo, EscapeGoesBack) {

@@ -1,5 +1,8 @@
 #include "host/text_overlay.h"
 
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -7,6 +10,7 @@
 #include <cmath>
 
 #include "host/text_layout.h"
+#include "ui/text_field.h"
 #include "ui/window.h"
 
 namespace host {
@@ -40,6 +44,23 @@ const char* padKeys(ui::KeyboardType type) {
     default: return nullptr;
   }
 }
+
+// A line edit draws its text this many pixels inside its left and right edges, and a pixel below the
+// top of its text area when the text is aligned to the top (Qt's fixed margins).
+constexpr int kLineEditHorizontalMargin = 2;
+constexpr int kLineEditVerticalMargin = 1;
+
+// Hands an editor's events to the overlay before the editor sees them.
+class EditorFilter final : public QObject {
+ public:
+  EditorFilter(QObject* parent, std::function<bool(QEvent&)> filter) : QObject(parent), filter_(std::move(filter)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override { return filter_(*event); }
+
+ private:
+  std::function<bool(QEvent&)> filter_;
+};
 
 }  // namespace
 
@@ -84,14 +105,35 @@ void TextOverlay::open(ui::TextInput& input) {
     editor_ = edit;
   }
   editor_->setInputMethodHints(hints(input.keyboardType()));
+  filter_ = new EditorFilter(editor_, [this](QEvent& event) { return filter(event); });
+  editor_->installEventFilter(filter_);
   apply(input);
+  // The caret at the end of the text, as a tap into an input leaves it.
+  if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) line->end(false);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(editor_.data())) text->moveCursor(QTextCursor::End);
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
+  if (parent_) parent_->setFocusProxy(editor_);
+}
+
+bool TextOverlay::filter(QEvent& event) {
+  if (event.type() == QEvent::KeyPress && keys_) return keys_(static_cast<QKeyEvent&>(event));
+  if (event.type() == QEvent::InputMethod) {
+    bool composing = !static_cast<QInputMethodEvent&>(event).preeditString().isEmpty();
+    if (composing != composing_) {
+      composing_ = composing;
+      if (parent_) parent_->update();
+    }
+  }
+  return false;
 }
 
 void TextOverlay::close() {
   view_.reset();
+  composing_ = false;
   if (editor_) {
+    if (parent_ && parent_->focusProxy() == editor_) parent_->setFocusProxy(nullptr);
+    editor_->removeEventFilter(filter_);
     // Deleted later: the editor may be inside one of its own signals.
     QObject::disconnect(editor_, nullptr, editor_, nullptr);
     editor_->hide();
@@ -107,19 +149,38 @@ void TextOverlay::apply(ui::TextInput& input) {
   ui::View& owner = input.inputOwner();
   if (input.isMultiline()) r = r.intersection(owner.convertRectToView(owner.bounds(), nullptr));
   if (ui::Window* window = owner.window()) r.origin = r.origin + window->frame().origin;
-  QRect geometry(int(std::floor(r.x())), int(std::floor(r.y())), int(std::ceil(r.width())), int(std::ceil(r.height())));
-  if (editor_->geometry() != geometry) editor_->setGeometry(geometry);
+  const double scale = canvas_.scale;
+  const QRectF area = canvas_.toWindow(r);
 
-  QFont font = qtFont(input.font());
+  // The font as the canvas draws it: the painter scales the outlines of the font of the input's size.
+  const QFont drawn = qtFont(input.font());
+  QFont font = drawn;
+  font.setPointSizeF(drawn.pixelSize() * scale * 72.0 / std::max(1, editor_->logicalDpiY()));
   if (editor_->font() != font) editor_->setFont(font);
-  QString sheet = styleSheet(input.textColor());
-  if (editor_->styleSheet() != sheet) editor_->setStyleSheet(sheet);
+
+  QRect geometry = area.toAlignedRect();
   if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) {
+    // The editor's text on the baseline and at the left edge of the text the input shows when it is not
+    // edited: one line, centred in the text area (as the input's label stands).
+    const QFontMetricsF shown(drawn);
+    const double lineHeight = ui::lineHeightOf(input.font());
+    const double baseline = area.top() + ((r.height() - lineHeight) / 2 + shown.ascent()) * scale;
+    const int left = int(std::lround(area.left())) - kLineEditHorizontalMargin;
+    const int right = int(std::lround(area.right())) + kLineEditHorizontalMargin;
+    const double ascent = QFontMetricsF(font).ascent();
+    const int top = int(std::floor(std::min(area.top(), baseline - ascent - kLineEditVerticalMargin)));
+    const int bottom = int(std::ceil(std::max(area.bottom(), baseline + QFontMetricsF(font).descent() + 1)));
+    geometry = QRect(left, top, right - left, bottom - top);
+    const int margin = int(std::lround(baseline - ascent - kLineEditVerticalMargin - top));
+    if (line->textMargins().top() != margin) line->setTextMargins(0, margin, 0, 0);
+    Qt::Alignment alignment = qtAlignment(input.textAlignment()) | Qt::AlignTop;
+    if (line->alignment() != alignment) line->setAlignment(alignment);
     auto echo = input.isSecureTextEntry() ? QLineEdit::Password : QLineEdit::Normal;
     if (line->echoMode() != echo) line->setEchoMode(echo);
-    Qt::Alignment alignment = qtAlignment(input.textAlignment()) | Qt::AlignVCenter;
-    if (line->alignment() != alignment) line->setAlignment(alignment);
   }
+  if (editor_->geometry() != geometry) editor_->setGeometry(geometry);
+  QString sheet = styleSheet(input.textColor());
+  if (editor_->styleSheet() != sheet) editor_->setStyleSheet(sheet);
   if (std::string text = input.text(); text != editorText()) setEditorText(text);
 }
 

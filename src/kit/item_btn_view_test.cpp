@@ -39,6 +39,7 @@ class ItemBtnViewTest : public ::testing::Test {
   }
   // A finger down at (70, 150), moved by (dx, dy), lifted there.
   void touch(double dx, double dy) {
+    window->endTapSeries();  // each case is a touch of its own
     window->touchBegan({70, 150});
     downHighlighted = tile->isHighlighted();
     window->touchMoved({70 + dx, 150 + dy});

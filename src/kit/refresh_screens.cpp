@@ -109,8 +109,8 @@ void QURefreshTVC::mergePage(std::vector<TableArr::Item> items, const api::APIOb
   const int32_t page = startId_;
   const bool failed = reply && !reply->isSuccess();
 
-  if (failed && page > 0) {
-    // Nothing to append and the page is still to come: the footer stays ready to ask for it again.
+  if (failed && page > 0 && !reply->isRefusal()) {
+    // No answer came: the page is still to come, and the footer stays ready to ask for it again.
     setLoadMoreState(RefreshState::Idle);
     doneLoadingTableViewData();
     return;

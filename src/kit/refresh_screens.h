@@ -71,8 +71,10 @@ class QURefreshTVC : public QUTVC {
   // Merges one page of a reply into tableArr (a page of 20 items means more may follow):
   // - a failed first page (status other than "y", page 0) empties the list and shows the reply's message
   //   ("网络错误" when it has none);
-  // - a failed later page appends nothing, keeps startId and leaves the load-more footer ready, so
-  //   pulling up asks for that page again;
+  // - a later page the server refuses ("n", as it answers a page past the end) is the end of the list:
+  //   nothing is appended and the load-more footer says there is no more;
+  // - a later page that got no answer (a transport failure) appends nothing, keeps startId and leaves
+  //   the load-more footer ready, so pulling up asks for that page again;
   // - otherwise items replace the list on page 0 or -1 and are appended on later pages; an empty page
   //   shows "暂无数据" (a successful empty page 0 or -1 also empties the list).
   // Then the load ends and startId moves to the next page.

@@ -172,6 +172,28 @@ TEST_F(RefreshListTest, PagesThroughRefreshLoadMoresAFailedPageItsRetryAndAnEmpt
   EXPECT_EQ(screen->startId(), 1);
 }
 
+TEST_F(RefreshListTest, TheServersRefusalOfAPagePastTheEndEndsTheList) {
+  // Exactly one full page: the server answers the next one with "n".
+  auto screen = showList<GoodsListScreen>();
+  answer(goodsPage(0, 20));
+  auto footer = screen->refreshFooter();
+  ASSERT_EQ(footer->state(), RefreshState::Idle);
+
+  driver.pullUpToLoadMore(*screen->tableView());
+  ASSERT_EQ(transport->count(), 2u);
+  EXPECT_EQ(requestedPage(), 1);
+  answer({{"status", "n"}, {"info", "没有更多了"}, {"products", json::array()}});
+  EXPECT_EQ(footer->state(), RefreshState::NoMoreData);
+  EXPECT_EQ(screen->tableArr().size(), 20u);
+  EXPECT_EQ(screen->startId(), 2);
+  EXPECT_FALSE(screen->tableIsReloading());
+
+  driver.pullUpToLoadMore(*screen->tableView());
+  driver.pullUpToLoadMore(*screen->tableView());
+  EXPECT_EQ(transport->count(), 2u) << "the end of the list asks no more";
+  EXPECT_TRUE(driver.isTextVisible("没有更多数据了"));
+}
+
 TEST_F(RefreshListTest, AReplyOfAnEarlierLoadIsNotMerged) {
   auto screen = showList<GoodsListScreen>();
   ASSERT_EQ(transport->count(), 1u);

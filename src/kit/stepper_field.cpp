@@ -38,6 +38,7 @@ void StepperField::didInit() {
     auto button = ui::make<ui::Button>(ui::ButtonType::Custom);
     button->setTitle(title, ui::ControlStateNormal);
     button->setTitleColor(kGrey, ui::ControlStateNormal);
+    button->setTakesRepeatedTaps(true);  // each click steps once
     addSubview(button);
     return button;
   };

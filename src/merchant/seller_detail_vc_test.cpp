@@ -156,17 +156,18 @@ TEST_F(SellerDetailTest, WithoutAMerchantIdOrATypeNothingIsAsked) {
   EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Hidden);
 }
 
-TEST_F(SellerDetailTest, CallsOnlyAPhoneNumberAndEscapesWhatItShows) {
+TEST_F(SellerDetailTest, ShowsTheNumberTextAsItStandsAndCallsItsFirstNumber) {
   auto shop = std::make_shared<model::Seller>();
   shop->iD = "5";
-  shop->mobile = "0571 8888";
+  shop->mobile = "0571-88530790/13900000000";
   auto screen = open(shop, "960");
-  ASSERT_TRUE(driver.tapText("0571 8888"));
-  EXPECT_EQ(driver.openedURLs(), std::vector<std::string>{"telprompt://0571%208888"});
+  ASSERT_TRUE(driver.tapText("0571-88530790/13900000000"));
+  EXPECT_EQ(driver.openedURLs(), std::vector<std::string>{"telprompt://0571-88530790"});
 
+  // Markup from the server is shown as text; with no number in it, a tap says so.
   answer("bespeaks/seller_data", {{"status", "y"}, {"shop", {{"id", "5"}, {"mobile", "<help>1</help>;x"}}}});
-  EXPECT_EQ(screen->telLable()->plainText(), " 暂无号码");
-  ASSERT_TRUE(driver.tapText("暂无号码"));
+  EXPECT_EQ(screen->telLable()->plainText(), " <help>1</help>;x");
+  ASSERT_TRUE(driver.tapText("<help>1</help>;x"));
   EXPECT_EQ(driver.hudStatus(), "暂无号码");
   EXPECT_EQ(driver.openedURLs().size(), 1u);
 }

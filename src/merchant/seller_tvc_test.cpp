@@ -17,7 +17,7 @@ json sellers(int first, int count, const std::vector<std::string>& names = {}) {
   for (int i = 0; i < count; ++i) {
     std::string name = size_t(i) < names.size() ? names[size_t(i)] : "商家" + std::to_string(first + i);
     shop.push_back({{"id", std::to_string(first + i)}, {"name", name}, {"oldprice", 88}, {"newprice", 66.5},
-                    {"mobile", i == 0 ? "" : "0571-1234"}, {"bimgs_url", "s.png"}});
+                    {"mobile", i == 0 ? "" : i == 1 ? "0571-82503334转8001" : "0571-1234"}, {"bimgs_url", "s.png"}});
   }
   return {{"status", "y"}, {"info", "ok"}, {"shop", shop}};
 }
@@ -53,12 +53,15 @@ TEST_F(SellerListTest, PagesItsMerchantsShowsTheirRowsAndOpensDetail) {
   EXPECT_EQ(cell->priceOldLable()->attributedText()->attributesAt(0).strikethroughStyle, 1);
   EXPECT_EQ(cell->priceNewLable()->text(), "￥66.50");
   EXPECT_EQ(cell->telLable()->plainText(), " 暂无号码");
+  auto second = std::dynamic_pointer_cast<SellerTableViewCell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->telLable()->plainText(), " 0571-82503334转8001") << "an extension is no reason to hide the number";
   EXPECT_DOUBLE_EQ(cell->thumbView()->frame().width(), cell->thumbView()->frame().height());
 
   driver.pullUpToLoadMore(table);
-  auto* second = pending("bespeaks/seller");
-  ASSERT_TRUE(second);
-  EXPECT_EQ(second->field("offset"), "20");
+  auto* nextPage = pending("bespeaks/seller");
+  ASSERT_TRUE(nextPage);
+  EXPECT_EQ(nextPage->field("offset"), "20");
   answer("bespeaks/seller", sellers(21, 2));
   EXPECT_EQ(list->tableArr().size(), 22u);
   EXPECT_EQ(list->refreshFooter()->state(), ui::RefreshState::NoMoreData);

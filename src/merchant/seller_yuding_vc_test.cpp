@@ -177,6 +177,11 @@ TEST_F(BookingFormTest, AServiceAsksForAnAddressLastAndKeepsTheNoteWhenItsRowIsR
   fillAll(*form);
   driver.scroll(table(*form), 2000);
   ASSERT_TRUE(driver.typeText(*form->noteTextView(), "请带工具")) << driver.lastFailure();
+  for (auto* v = form->noteTextView()->superview(); v; v = v->superview()) {
+    if (auto* row = dynamic_cast<ui::TableViewCell*>(v)) {
+      EXPECT_FALSE(row->isHighlighted()) << "the note's row stays as it was";
+    }
+  }
   submit(*form);
   EXPECT_EQ(driver.hudStatus(), "请输入地址");
 

@@ -4,22 +4,43 @@
 
 namespace merchant {
 
-bool isPhoneNumber(const std::optional<std::string>& mobile) {
-  if (!mobile || mobile->empty()) return false;
-  return std::all_of(mobile->begin(), mobile->end(), [](char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ' ' || c == '(' || c == ')';
-  });
-}
+namespace {
+
+bool isPhoneCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ' ' || c == '(' || c == ')'; }
+
+}  // namespace
 
 std::string telephoneMarkup(const std::optional<std::string>& mobile) {
-  std::string number = isPhoneNumber(mobile) ? ui::escapeMarkup(*mobile) : kNoPhoneText;
+  std::string number = mobile && !mobile->empty() ? ui::escapeMarkup(*mobile) : kNoPhoneText;
   return "<thumb> </thumb> <help>" + number + "</help>";
 }
 
+std::optional<std::string> dialledNumber(const std::optional<std::string>& mobile) {
+  if (characterCount(mobile) < 2) return std::nullopt;
+  const std::string& text = *mobile;
+  for (size_t i = 0; i < text.size();) {
+    if (!isPhoneCharacter(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && isPhoneCharacter(text[end])) ++end;
+    std::string run = text.substr(i, end - i);
+    i = end;
+    if (std::count_if(run.begin(), run.end(), [](char c) { return c >= '0' && c <= '9'; }) < 3) continue;
+    // What stands between two numbers ("/", "，", "转", a note in brackets) can leave spaces, dashes or
+    // an opened bracket at the run's ends.
+    size_t first = run.find_first_not_of(" -)"), last = run.find_last_not_of(" -(");
+    return run.substr(first, last - first + 1);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> telephoneURL(const std::optional<std::string>& mobile) {
-  if (!isPhoneNumber(mobile) || characterCount(mobile) < 2) return std::nullopt;
+  auto number = dialledNumber(mobile);
+  if (!number) return std::nullopt;
   std::string url = "telprompt://";
-  for (char c : *mobile) {
+  for (char c : *number) {
     if (c == ' ') {
       url += "%20";
     } else {

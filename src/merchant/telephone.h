@@ -7,14 +7,15 @@
 
 namespace merchant {
 
-// A number is only ever made of phone characters: digits, "+", "-", spaces and parentheses. Anything
-// else (a server's stray text, a scheme, a query) counts as no number at all.
-bool isPhoneNumber(const std::optional<std::string>& mobile);
-// The telephone line of merchant rows and headers: the icon, a space and the number (escaped), or
-// "暂无号码" when there is no usable number.
+// The telephone line of merchant rows and headers: the icon, a space and the server's text as it
+// stands (escaped, so it is never markup), or "暂无号码" when there is none.
 std::string telephoneMarkup(const std::optional<std::string>& mobile);
-// "telprompt://" and the number (spaces escaped), or nullopt when the number is not usable: not made of
-// phone characters, or shorter than 2 characters.
+// What is dialled of a telephone text: its first number, a run of phone characters (digits, "+",
+// "-", spaces and parentheses) holding three digits or more, trimmed ("0571-88530790/13900000000" and
+// "0571-82503334转8001" dial 0571-88530790 and 0571-82503334); nullopt when it holds none or the text
+// is shorter than 2 characters.
+std::optional<std::string> dialledNumber(const std::optional<std::string>& mobile);
+// "telprompt://" and the dialled number (spaces escaped), or nullopt when there is nothing to dial.
 std::optional<std::string> telephoneURL(const std::optional<std::string>& mobile);
 // Underlines every text of the label as it stands (the whole text's style in the merchant header).
 void underlineText(ui::MarkupLabel& label);

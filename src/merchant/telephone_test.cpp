@@ -8,24 +8,31 @@
 namespace merchant {
 namespace {
 
-TEST(Telephone, OnlyPhoneCharactersMakeANumberAndALink) {
+TEST(Telephone, TheTextIsShownAsItStandsAndItsFirstNumberIsDialled) {
   struct Case {
     std::optional<std::string> mobile;
-    std::string markupNumber;
+    std::string shown;  // in the markup
     std::optional<std::string> url;
   };
   const std::vector<Case> cases = {
       {"0571-8888 6666", "0571-8888 6666", "telprompt://0571-8888%206666"},
       {"+86(571)1234", "+86(571)1234", "telprompt://+86(571)1234"},
+      {"0571-88530790/13900000000", "0571-88530790/13900000000", "telprompt://0571-88530790"},
+      {"0571-82503334转8001", "0571-82503334转8001", "telprompt://0571-82503334"},
+      {"0571-88530791，13900000001", "0571-88530791，13900000001", "telprompt://0571-88530791"},
+      {"电话：8888 (前台)", "电话：8888 (前台)", "telprompt://8888"},
+      {"12号楼 0571-86001234", "12号楼 0571-86001234", "telprompt://0571-86001234"},
+      {"110<help>x</help>", ui::escapeMarkup("110<help>x</help>"), "telprompt://110"},
+      {"10086;rm -rf", "10086;rm -rf", "telprompt://10086"},
+      {"暂停营业", "暂停营业", std::nullopt},
       {"1", "1", std::nullopt},  // shown, but too short to call
       {"", kNoPhoneText, std::nullopt},
       {std::nullopt, kNoPhoneText, std::nullopt},
-      {"110<help>x</help>", kNoPhoneText, std::nullopt},
-      {"10086;rm", kNoPhoneText, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(telephoneMarkup(c.mobile), "<thumb> </thumb> <help>" + c.markupNumber + "</help>") << *c.mobile;
-    EXPECT_EQ(telephoneURL(c.mobile), c.url) << c.mobile.value_or("(none)");
+    SCOPED_TRACE(c.mobile.value_or("(none)"));
+    EXPECT_EQ(telephoneMarkup(c.mobile), "<thumb> </thumb> <help>" + c.shown + "</help>");
+    EXPECT_EQ(telephoneURL(c.mobile), c.url);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "model/foundation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -78,10 +79,25 @@ bool isMobileNumber(std::string_view text) {
 }
 
 bool isNomalMobileNumber(std::string_view text) {
-  static const std::regex pattern(
-      R"(^((13[0-9]{1})|130|131|132|133|134|135|136|137|138|139|141|142|143|144|145|146|147|148|149|150|151|152|153|)"
-      R"(155|156|157|158|159|177|180|181|182|183|184|185|186|187|188|189)+\d{8}$)");
-  return std::regex_match(text.begin(), text.end(), pattern);
+  // One or more of the listed three-digit prefixes, then exactly eight digits. Every prefix has three
+  // digits, so the text splits one way only; a scan answers for a text of any length, where the regex
+  // engine recursed once per prefix and a pasted number of a few thousand digits overflowed the stack.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto listedPrefix = [&](std::string_view p) {
+    if (p[0] != '1' || !digit(p[2])) return false;
+    switch (p[1]) {
+      case '3': case '8': return true;         // 130-139, 180-189
+      case '4': return p[2] != '0';            // 141-149
+      case '5': return p[2] != '4';            // 150-153, 155-159
+      case '7': return p[2] == '7';            // 177
+      default: return false;
+    }
+  };
+  if (text.size() < 11 || (text.size() - 8) % 3 != 0) return false;
+  const std::size_t digitsAt = text.size() - 8;
+  for (std::size_t i = 0; i < digitsAt; i += 3)
+    if (!listedPrefix(text.substr(i, 3))) return false;
+  return std::all_of(text.begin() + std::ptrdiff_t(digitsAt), text.end(), digit);
 }
 
 std::optional<std::string> dateStringWithLongFormat(std::string_view text, bool longFormat) {

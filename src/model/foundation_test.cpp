@@ -47,6 +47,13 @@ TEST(TextAdditions, MobileNumbers) {
     EXPECT_TRUE(aaAdditions::isNomalMobileNumber(yes)) << yes;
   for (const char* no : {"15412345678", "17012345678", "19912345678", "1381234567"})
     EXPECT_FALSE(aaAdditions::isNomalMobileNumber(no)) << no;
+  // Thousands of digits are answered, not a crash.
+  std::string pasted;
+  for (int i = 0; i < 1331; ++i) pasted += "138";
+  pasted += "00000000";
+  EXPECT_TRUE(aaAdditions::isNomalMobileNumber(pasted));
+  EXPECT_FALSE(aaAdditions::isNomalMobileNumber(pasted + "0"));
+  EXPECT_FALSE(aaAdditions::isMobileNumber(pasted));
 }
 
 TEST_F(FoundationDevice, TimeTexts) {

@@ -153,6 +153,10 @@ void FolderCameraFeed::start(std::function<void(const base::Bitmap&)> sink) {
   poll();
 }
 
+std::optional<std::string> FolderCameraFeed::idleText() const {
+  return "摄像头读取文件夹\n" + folder_.string() + "\n放进去的每张图片是一帧画面";
+}
+
 void FolderCameraFeed::stop() {
   sink_ = nullptr;
   if (timer_) timer_->invalidate();
@@ -168,6 +172,9 @@ void FolderCameraFeed::poll() {
   }
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
+    // A frame before this one stopped the feed (a code was found): this picture waits, unseen, for the
+    // next start.
+    if (!sink_) return;
     auto modified = std::filesystem::last_write_time(file, ec);
     if (ec) continue;
     auto key = file.filename().string();
@@ -180,7 +187,6 @@ void FolderCameraFeed::poll() {
       base::logLine("camera: " + file.string() + " is not a picture");
       continue;
     }
-    if (!sink_) return;
     auto sink = sink_;
     sink(*picture);
   }

@@ -52,12 +52,15 @@ class CameraFeed {
   // Frames go to `sink` on the main run loop until stop(); a new start replaces the sink.
   virtual void start(std::function<void(const base::Bitmap& frame)> sink) = 0;
   virtual void stop() = 0;
+  // What the camera shows of itself in a preview that has no picture yet (a real camera: nothing).
+  virtual std::optional<std::string> idleText() const { return std::nullopt; }
 };
 
 // The desktop's camera: a folder of pictures (the setting "cameraFolder", default "camera" in the
 // home folder). While it runs it looks at the folder every half second, and each picture file that is
 // new or changed since it was last shown becomes one frame; pictures are decoded with the installed
-// image decoder. A file shown once is not shown again until it changes.
+// image decoder. A file shown once is not shown again until it changes; one the feed stopped before
+// showing is shown after the next start.
 class FolderCameraFeed final : public CameraFeed {
  public:
   FolderCameraFeed();
@@ -69,6 +72,8 @@ class FolderCameraFeed final : public CameraFeed {
   bool hasVideoDevice() const override { return true; }
   void start(std::function<void(const base::Bitmap& frame)> sink) override;
   void stop() override;
+  // Which folder it reads, and that each picture put there is one frame.
+  std::optional<std::string> idleText() const override;
   // Looks at the folder once (the timer's step).
   void poll();
 
@@ -93,9 +98,11 @@ class FakeCameraFeed final : public CameraFeed {
  public:
   bool device = true;
   int starts = 0, stops = 0;
+  std::optional<std::string> idle;
   bool hasVideoDevice() const override { return device; }
   void start(std::function<void(const base::Bitmap& frame)> sink) override;
   void stop() override;
+  std::optional<std::string> idleText() const override { return idle; }
   bool isRunning() const { return static_cast<bool>(sink_); }
   // The camera sees the frame; false when nothing runs.
   bool showFrame(const base::Bitmap& frame);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "base/testing/temp_home.h"
+#include "services/camera_preview.h"
 #include "services/capture.h"
 #include "services/location_provider.h"
 #include "services/photo_album.h"
@@ -106,6 +107,57 @@ TEST(FolderCameraFeedTest, EachPictureFileIsOneFrameUntilItChanges) {
   feed.stop();
   driver.advance(1);
   EXPECT_EQ(widths.size(), 1u);
+}
+
+TEST(FolderCameraFeedTest, APictureAfterOneThatStoppedTheFeedWaitsForTheNextStart) {
+  ui::testing::Driver driver;
+  base::testing::TempHome home;
+  auto folder = home.path() / "camera";
+  std::filesystem::create_directories(folder);
+  for (int width : {3, 4, 5}) {
+    std::ofstream(folder / ("frame" + std::to_string(width) + ".png"), std::ios::binary)
+        << encodePNG(base::Bitmap(width, 2, {0, 0, 0, 255}));
+  }
+  FolderCameraFeed feed(folder);
+  std::vector<int> widths;
+  // The first frame is a detected code: the scanner stops the camera at once.
+  feed.start([&](const base::Bitmap& frame) {
+    widths.push_back(frame.width());
+    feed.stop();
+  });
+  EXPECT_EQ(widths, std::vector<int>{3});
+  feed.start([&](const base::Bitmap& frame) { widths.push_back(frame.width()); });
+  EXPECT_EQ(widths, (std::vector<int>{3, 4, 5})) << "each picture is one frame, none lost";
+  feed.stop();
+}
+
+TEST(CameraPreviewTest, ShowsItsSessionsFramesAndUntilThenWhichFolderTheDesktopCameraReads) {
+  ui::testing::Driver driver;
+  base::testing::TempHome home;
+  auto folder = home.path() / "camera";
+  CameraFeed::setShared(std::make_shared<FolderCameraFeed>(folder));
+  auto session = std::make_shared<CaptureSession>();
+  auto screen = ui::make<ui::ViewController>();
+  auto preview = ui::make<CameraPreviewView>(ui::Rect{77, 120, 220, 220});
+  preview->setBackgroundColor(ui::Color::white(0.15f));
+  preview->setSession(session);
+  screen->view()->addSubview(preview);
+  driver.show(screen);
+  session->startRunning();
+  driver.advance(FolderCameraFeed::kPollInterval);
+
+  // An empty folder: the box says where pictures go.
+  const std::string said = "摄像头读取文件夹\n" + folder.string() + "\n放进去的每张图片是一帧画面";
+  EXPECT_TRUE(driver.isTextVisible(said));
+  EXPECT_FALSE(preview->image());
+
+  std::ofstream(folder / "frame.png", std::ios::binary) << encodePNG(base::Bitmap(40, 30, {0, 0, 0, 255}));
+  driver.advance(FolderCameraFeed::kPollInterval);
+  ASSERT_TRUE(preview->image());
+  EXPECT_EQ(preview->image()->bitmap().width(), 40);
+  EXPECT_FALSE(driver.isTextVisible(said));
+  session->stopRunning();
+  CameraFeed::setShared(nullptr);
 }
 
 TEST(LocationTest, TheDesktopReadsItsPositionFromTheSettings) {

@@ -114,6 +114,23 @@ bool Popup::tapButtonWithTitle(const std::string& title) {
   return false;
 }
 
+std::optional<size_t> Popup::escapeButtonIndex() const {
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    if (buttons_[i].role == Role::Cancel) return i;
+  }
+  if (kind_ == Kind::Alert && buttons_.size() == 1) return 0;
+  return std::nullopt;
+}
+
+std::optional<size_t> Popup::enterButtonIndex() const {
+  if (kind_ != Kind::Alert || buttons_.empty()) return std::nullopt;
+  for (size_t i = buttons_.size(); i-- > 0;) {
+    if (buttons_[i].role != Role::Cancel) return i;
+  }
+  if (buttons_.size() == 1) return 0;
+  return std::nullopt;
+}
+
 std::vector<std::shared_ptr<Popup>> Popup::queue() {
   PopupPresenter::showFront();
   return {popups().begin(), popups().end()};

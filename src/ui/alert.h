@@ -39,6 +39,10 @@ class Popup : public Object {
   void tapButtonAtIndex(size_t index);
   // The button with that title; false when there is none.
   bool tapButtonWithTitle(const std::string& title);
+  // The buttons the desktop's keys press. Esc: the cancel button, or an alert's only button. Enter
+  // (alerts only): the default button, the last one that does not cancel, or else the only one.
+  std::optional<size_t> escapeButtonIndex() const;
+  std::optional<size_t> enterButtonIndex() const;
 
   // The popups shown and waiting, the shown one first.
   static std::vector<std::shared_ptr<Popup>> queue();

@@ -66,16 +66,45 @@ TEST_F(ControlTest, LiftingOutsideAndCancelling) {
   EXPECT_EQ(events, (Events{"down", "cancel"}));
 }
 
-TEST_F(ControlTest, QuickSecondTapIsADownRepeat) {
-  window->touchBegan({150, 120});
-  window->touchEnded({150, 120});
-  driver.advance(0.2);
-  window->touchBegan({152, 121});
-  window->touchEnded({152, 121});
+TEST_F(ControlTest, TheLaterClicksOfADoubleClickActOnlyOnControlsThatTakeThem) {
+  auto clickAt = [&](Point p) {
+    window->touchBegan(p);
+    window->touchEnded(p);
+  };
+  clickAt({150, 120});
+  driver.advance(0.15);
+  clickAt({152, 121});  // a double click
+  driver.advance(0.15);
+  clickAt({150, 120});  // and a third click of the same series
+  EXPECT_EQ(events, (Events{"down", "upInside"}));
+  EXPECT_TRUE(window->ignoredLastTouch());
   driver.advance(1);
-  window->touchBegan({150, 120});
-  window->touchEnded({150, 120});
-  EXPECT_EQ(events, (Events{"down", "upInside", "down", "downRepeat", "upInside", "down", "upInside"}));
+  clickAt({150, 120});
+  EXPECT_EQ(events, (Events{"down", "upInside", "down", "upInside"})) << "a click of its own acts again";
+  EXPECT_FALSE(window->ignoredLastTouch());
+
+  events.clear();
+  button->setTakesRepeatedTaps(true);
+  driver.advance(1);
+  clickAt({150, 120});
+  driver.advance(0.2);
+  clickAt({152, 121});
+  EXPECT_EQ(events, (Events{"down", "upInside", "down", "downRepeat", "upInside"}));
+}
+
+TEST_F(ControlTest, TheSecondClickOfADoubleClickNeverReachesWhatMovedUnderThePointer) {
+  // The first click takes its button away (a deleted row, a dismissed sheet); another lies beneath.
+  auto beneath = make<Button>();
+  beneath->setFrame(button->frame());
+  window->insertSubview(beneath, 0);
+  int beneathTaps = 0;
+  beneath->addAction([&](Control&) { ++beneathTaps; }, ControlEventTouchUpInside);
+  button->addAction([this](Control&) { button->removeFromSuperview(); }, ControlEventTouchUpInside);
+  EXPECT_TRUE(driver.doubleTap(*button));
+  EXPECT_EQ(events, (Events{"down", "upInside"}));
+  EXPECT_EQ(beneathTaps, 0);
+  EXPECT_TRUE(driver.tap(*beneath)) << "a tap of its own still reaches it";
+  EXPECT_EQ(beneathTaps, 1);
 }
 
 TEST_F(ControlTest, DisabledControlSendsNothing) {

@@ -76,6 +76,14 @@ std::optional<std::string> DropDownMenu::titleForColumn(int column) const {
   return columns_[size_t(column)].button->titleLabel()->text();
 }
 
+void DropDownMenu::selectRowAtIndexPath(MenuIndexPath indexPath) {
+  if (indexPath.column < 0 || indexPath.column >= numberOfColumns()) return;
+  Column& column = columns_[size_t(indexPath.column)];
+  column.selectedRow = indexPath.row;
+  column.button->setTitle(titleForRowAtIndexPath(indexPath), ControlStateNormal);
+  setNeedsLayout();
+}
+
 std::string DropDownMenu::titleForRowAtIndexPath(MenuIndexPath indexPath) {
   auto source = dataSource();
   if (!source || indexPath.column < 0 || indexPath.row < 0) return {};

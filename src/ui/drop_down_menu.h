@@ -60,6 +60,9 @@ class DropDownMenu : public View, public TableViewDataSource, public TableViewDe
   std::string titleForRowAtIndexPath(MenuIndexPath indexPath);
   // The column whose list is open; nullopt when none.
   std::optional<int> openColumn() const { return open_; }
+  // Makes the entry its column's heading (and the chosen one of its list) without telling the delegate:
+  // for an owner whose filter changed by another column's pick.
+  void selectRowAtIndexPath(MenuIndexPath indexPath);
   // What a tap on a column's heading does.
   void tapColumn(int column);
   void closeList();

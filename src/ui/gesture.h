@@ -84,6 +84,9 @@ class GestureRecognizer : public Object {
   virtual void touchesCancelled(const Touch& touch);
   // Back to Possible after a touch sequence.
   virtual void reset() {}
+  // Whether the later clicks of a double click reach it when no view under them takes them (see
+  // View::takesRepeatedTaps): a drag may start with any click; a tap is the first click's alone.
+  virtual bool takesRepeatedTaps() const { return false; }
   virtual bool canPreventGestureRecognizer(const GestureRecognizer& other) const {
     (void)other;
     return true;
@@ -114,6 +117,7 @@ class TapGestureRecognizer : public GestureRecognizer {
  public:
   int numberOfTapsRequired() const { return tapsRequired_; }
   void setNumberOfTapsRequired(int taps) { tapsRequired_ = taps < 1 ? 1 : taps; }
+  bool takesRepeatedTaps() const override { return tapsRequired_ > 1; }
 
   void touchesBegan(const Touch& touch) override;
   void touchesMoved(const Touch& touch) override;
@@ -132,6 +136,7 @@ class PanGestureRecognizer : public GestureRecognizer {
  public:
   Point translationInView(const View* view) const;
   void setTranslation(Point translation, const View* view);
+  bool takesRepeatedTaps() const override { return true; }
 
   void touchesBegan(const Touch& touch) override;
   void touchesMoved(const Touch& touch) override;

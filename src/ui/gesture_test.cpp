@@ -84,6 +84,31 @@ TEST_F(GestureTest, TapRecognisedWithinTheAllowedMovement) {
   EXPECT_TRUE(states.empty());
 }
 
+TEST_F(GestureTest, ADoubleClickIsOneTapButMayStillDragAndCompletesADoubleTap) {
+  watch(make<TileRecognizer>(5));
+  driver.doubleTap(*tile);
+  EXPECT_EQ(states, (States{GestureState::Began, GestureState::Ended})) << "the second click is ignored";
+  states.clear();
+  auto twice = make<TapGestureRecognizer>();
+  twice->setNumberOfTapsRequired(2);
+  int doubleTaps = 0;
+  twice->addAction([&](GestureRecognizer&) { ++doubleTaps; });
+  tile->addGestureRecognizer(twice);
+  driver.advance(1);
+  driver.doubleTap(*tile);
+  EXPECT_EQ(doubleTaps, 1);
+
+  // A press right after a click may drag the list.
+  driver.advance(1);
+  window->touchBegan({300, 150});
+  window->touchEnded({300, 150});
+  driver.advance(0.1);
+  window->touchBegan({300, 150});
+  for (int y = 140; y >= 100; y -= 10) window->touchMoved({300, double(y)});
+  window->touchEnded({300, 100});
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 50}));
+}
+
 TEST_F(GestureTest, TapOnAControlInsideBelongsToTheControl) {
   watch(make<TapGestureRecognizer>());
   button->setFrame({10, 10, 80, 40});
@@ -118,6 +143,7 @@ TEST_F(GestureTest, TileRecogniserFailsOnMovementBeforeTheScrollBegins) {
   EXPECT_EQ(scroll->contentOffset().y, 50) << "the tile never prevents the scroll";
 
   states.clear();
+  driver.advance(1);
   window->touchBegan({200, 120});  // the tile is 50 points higher now
   window->touchMoved({200, 115});
   window->touchEnded({200, 115});

@@ -70,6 +70,9 @@ void ImageCropperViewController::loadView() {
   auto larger = barButton(*bar, "＋");
   larger->setFrame({2 * third, 0, third, kBarHeight});
   larger->addTarget(this, &ImageCropperViewController::zoomIn, ControlEventTouchUpInside);
+  // Each click zooms one step.
+  smaller->setTakesRepeatedTaps(true);
+  larger->setTakesRepeatedTaps(true);
   auto confirmButton = barButton(*bar, "确定");
   confirmButton->setFrame({3 * third, 0, third, kBarHeight});
   confirmButton->addTarget(this, &ImageCropperViewController::confirm, ControlEventTouchUpInside);

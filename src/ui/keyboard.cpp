@@ -1,9 +1,11 @@
 #include "ui/keyboard.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/application.h"
 #include "ui/scroll_view.h"
+#include "ui/text_input.h"
 #include "ui/text_view.h"
 #include "ui/view_controller.h"
 #include "ui/window.h"
@@ -31,6 +33,65 @@ bool KeyboardManager::resignFirstResponder() {
   Window* window = Application::shared().keyWindow();
   if (!window || !window->firstResponder()) return false;
   return window->endEditing(true);
+}
+
+KeyboardManager::Order KeyboardManager::inputOrder() {
+  Order order;
+  Window* window = Application::shared().keyWindow();
+  View* responder = window ? window->firstResponder() : nullptr;
+  if (!responder || !dynamic_cast<TextInput*>(responder)) return order;
+  View* layer = responder;
+  while (layer->superview() && layer->superview() != window) layer = layer->superview();
+  struct Place {
+    View* view;
+    Rect frame;
+  };
+  std::vector<Place> found;
+  auto visit = [&](auto& self, View& v) -> void {
+    if (v.isHidden() || v.alpha() < 0.01f || !v.isUserInteractionEnabled()) return;
+    if (dynamic_cast<TextInput*>(&v)) {
+      if (&v == responder || v.canBecomeFirstResponder()) found.push_back({&v, v.convertRectToView(v.bounds(), nullptr)});
+      return;
+    }
+    for (auto& child : v.subviews()) self(self, *child);
+  };
+  visit(visit, *layer);
+  // Inputs on one line (their tops within a point) go left to right.
+  std::stable_sort(found.begin(), found.end(), [](const Place& a, const Place& b) {
+    if (std::abs(a.frame.minY() - b.frame.minY()) > 1) return a.frame.minY() < b.frame.minY();
+    return a.frame.minX() < b.frame.minX();
+  });
+  for (auto& place : found) {
+    if (place.view == responder) order.current = int(order.inputs.size());
+    order.inputs.push_back(place.view);
+  }
+  return order;
+}
+
+bool KeyboardManager::canGoPrevious() const { return inputOrder().current > 0; }
+
+bool KeyboardManager::canGoNext() const {
+  Order order = inputOrder();
+  return order.current >= 0 && order.current + 1 < int(order.inputs.size());
+}
+
+bool KeyboardManager::goPrevious() { return go(-1); }
+bool KeyboardManager::goNext() { return go(1); }
+
+bool KeyboardManager::go(int step) {
+  Order order = inputOrder();
+  int target = order.current + step;
+  if (order.current < 0 || target < 0 || target >= int(order.inputs.size())) return false;
+  auto input = order.inputs[size_t(target)]->shared_from_this();
+  auto* view = static_cast<View*>(input.get());
+  if (!view->becomeFirstResponder()) return false;
+  // Into view in every scroll view around it, innermost first.
+  for (View* v = view->superview(); v; v = v->superview()) {
+    auto* scroll = dynamic_cast<ScrollView*>(v);
+    if (!scroll || dynamic_cast<TextView*>(scroll)) continue;
+    scroll->scrollRectToVisible(view->convertRectToView(view->bounds(), scroll), false);
+  }
+  return true;
 }
 
 std::shared_ptr<Toolbar> KeyboardManager::cancelDoneToolbar(BarButtonItemPtr cancel, BarButtonItemPtr done) {

@@ -33,6 +33,16 @@ class KeyboardManager {
   // nothing was being edited.
   bool resignFirstResponder();
 
+  // The bar's previous and next: the text inputs (fields and text views) of the layer of the key window
+  // that holds the one being edited (the screens, or an overlay or sheet laid over them), in the order
+  // they stand on it (top to bottom, then left to right); hidden, disabled or untouchable ones are left
+  // out. Going moves the editing there (the input's delegate may refuse) and scrolls it into view;
+  // false when there is none to go to, so the input being edited stays.
+  bool canGoPrevious() const;
+  bool canGoNext() const;
+  bool goPrevious();
+  bool goNext();
+
   // A toolbar with the platform's cancel item at the left and done item at the right, calling the two
   // actions on the target (held weakly), set as the input's accessory view. Works for TextField and
   // TextView (anything with setInputAccessoryView).
@@ -61,6 +71,13 @@ class KeyboardManager {
   KeyboardManager();
   void responderChanged(Window& window);
   void restore();
+  // The inputs next and previous go through, and where the one being edited stands among them.
+  struct Order {
+    std::vector<View*> inputs;
+    int current = -1;
+  };
+  static Order inputOrder();
+  bool go(int step);
 
   struct ScrollAdjustment {
     std::weak_ptr<View> view;

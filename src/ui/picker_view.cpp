@@ -122,8 +122,18 @@ void PickerView::selectRow(int row, int component, bool animated) {
 void PickerView::pickRow(int row, int component) {
   if (component < 0 || component >= numberOfComponents() || wheels_[size_t(component)].rows == 0) return;
   auto keep = shared_from_this();
+  lastTurned_ = component;
   selectRow(row, component, true);
   if (auto d = delegate()) d->pickerViewDidSelectRow(*this, wheels_[size_t(component)].selected, component);
+}
+
+bool PickerView::stepRow(int component, int rows) {
+  if (component < 0 || component >= numberOfComponents()) return false;
+  const Wheel& w = wheels_[size_t(component)];
+  int row = std::clamp(w.selected + rows, 0, std::max(0, w.rows - 1));
+  if (w.rows == 0 || row == w.selected) return false;
+  pickRow(row, component);
+  return true;
 }
 
 void PickerView::layoutSubviews() {

@@ -36,7 +36,8 @@ class PickerViewDelegate {
 // Wheels of rows side by side, each with one selected row in the middle band. It shows the selected
 // row of each wheel and two rows above and below it as labels (the host paints them; the driver reads
 // them). A vertical drag on a wheel turns it by a row per 36 points; a tap on a row above or below
-// turns the wheel to it; either tells the delegate when the wheel comes to rest.
+// turns the wheel to it; either tells the delegate when the wheel comes to rest. On the desktop the
+// mouse wheel over a column and the arrow keys turn it by whole rows (stepRow()).
 class PickerView : public View {
  public:
   explicit PickerView(Rect frame = {0, 0, 320, 216});
@@ -60,6 +61,13 @@ class PickerView : public View {
 
   // As the member turning the wheel to the row: selects it and tells the delegate.
   void pickRow(int row, int component);
+  // As the member turning the wheel by `rows` (down the list when positive), stopping at its ends;
+  // false when it could not move.
+  bool stepRow(int component, int rows);
+  // The wheel the member turned last (the first until one is turned): the one the arrow keys turn.
+  int lastTurnedComponent() const { return lastTurned_; }
+  // The wheel at a point of the picker, -1 outside them.
+  int componentAtPoint(Point point) const { return componentAt(point.x); }
 
   void layoutSubviews() override;
   static constexpr double kRowHeight = 36;
@@ -85,6 +93,7 @@ class PickerView : public View {
   std::shared_ptr<View> bandTop_, bandBottom_;
   int panComponent_ = -1;
   int panStartRow_ = 0;
+  int lastTurned_ = 0;
   bool showsIndicator_ = true;
   bool loaded_ = false;
 };

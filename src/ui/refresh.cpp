@@ -171,6 +171,7 @@ void RefreshFooter::scrollViewDidScroll() {
   followPull(sv->contentOffset().y - sv->maximumContentOffset().y);
 }
 
-void RefreshFooter::setInsetShown(bool shown) { changeInset(shown, &EdgeInsets::bottom); }
+// The scroll view keeps room for a shown footer, refreshing or not (ScrollView::maximumContentOffset).
+void RefreshFooter::setInsetShown(bool) {}
 
 }  // namespace ui

@@ -25,8 +25,8 @@ enum class RefreshState : int { Idle = 1, Pulling = 2, Refreshing = 3, WillRefre
 class RefreshComponent : public View {
  public:
   RefreshState state() const { return state_; }
-  // Sets the state directly: entering Refreshing widens the scroll view's inset and runs the action;
-  // leaving it narrows the inset again.
+  // Sets the state directly: entering Refreshing runs the action (and widens the scroll view's inset
+  // for the header); leaving it narrows the inset again.
   void setState(RefreshState state);
   bool isRefreshing() const { return state_ == RefreshState::Refreshing || state_ == RefreshState::WillRefresh; }
   // Refreshing at once when the control is in a window; otherwise about to refresh (WillRefresh) until
@@ -68,7 +68,7 @@ class RefreshComponent : public View {
 
  protected:
   explicit RefreshComponent(double height);
-  // The inset this control adds while refreshing (top for the header, bottom for the footer).
+  // The inset this control adds while refreshing (the header's top; the footer has its room while shown).
   virtual void setInsetShown(bool shown) = 0;
   virtual std::string defaultTitle(RefreshState state) const = 0;
   void refreshLook();
@@ -118,9 +118,10 @@ class RefreshHeader : public RefreshComponent {
   std::string defaultTitle(RefreshState state) const override;
 };
 
-// The load-more control below the content: pulled up by its height past the end and let go, it
-// refreshes; with automatic refresh on it also refreshes as soon as a drag brings it into view. A
-// hidden footer does nothing; in NoMoreData it only shows its text.
+// The load-more control below the content: while shown it scrolls into view under the last row, and
+// pulled up by its height past that and let go, it refreshes; with automatic refresh on it also
+// refreshes as soon as a drag brings it into view. A hidden footer does nothing and takes no room; in
+// NoMoreData it only shows its text.
 class RefreshFooter : public RefreshComponent {
  public:
   RefreshFooter() : RefreshComponent(kHeight) {}

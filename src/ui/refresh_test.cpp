@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/tab_bar_controller.h"
 #include "ui/table_view.h"
 #include "ui/testing/driver.h"
 #include "ui/view_controller.h"
@@ -111,16 +112,43 @@ TEST(Refresh, FooterLoadsOnPullUpOnlyWhenShownAndNotAtTheEnd) {
   EXPECT_EQ(footer->state(), RefreshState::Refreshing);
   EXPECT_EQ(screen->footerLoads, 1);
   EXPECT_TRUE(footer->stateLabel()->isHidden()) << "its text is hidden while refreshing";
-  EXPECT_EQ(table.contentInset().bottom, RefreshFooter::kHeight);
+  EXPECT_EQ(table.contentInset().bottom, 0) << "the screen's own inset is left alone";
 
   footer->endRefreshing();
   footer->setState(RefreshState::NoMoreData);
-  EXPECT_EQ(table.contentInset().bottom, 0);
   driver.pullUpToLoadMore(table);
   EXPECT_EQ(screen->footerLoads, 1) << "no more data: a pull loads nothing";
   EXPECT_EQ(footer->state(), RefreshState::NoMoreData);
   footer->endRefreshing();
   EXPECT_EQ(footer->state(), RefreshState::Idle) << "ending returns it to idle, whatever state it had";
+}
+
+TEST(Refresh, TheEndOfALongListScrollsTheShownFooterIntoViewAboveATabBar) {
+  for (bool inTabs : {false, true}) {
+    SCOPED_TRACE(inTabs ? "under a tab bar" : "alone");
+    testing::Driver driver;
+    auto screen = make<RefreshScreen>(30);
+    if (inTabs) {
+      auto tabs = make<TabBarController>();
+      tabs->setViewControllers({screen});
+      driver.show(tabs);
+    } else {
+      driver.show(screen);
+    }
+    auto& table = *screen->table;
+    screen->footer->setState(RefreshState::NoMoreData);
+    driver.scroll(table, 5000);
+    EXPECT_TRUE(driver.isTextVisible("第29行"));
+    EXPECT_TRUE(driver.isTextVisible("没有更多数据了"));
+    Rect footer = screen->footer->convertRectToView(screen->footer->bounds(), nullptr);
+    EXPECT_EQ(footer.maxY(), 667 - (inTabs ? TabBar::kHeight : 0));
+
+    // A hidden footer takes no room: the last row ends the content.
+    screen->footer->setHidden(true);
+    driver.scroll(table, -100);
+    driver.scroll(table, 5000);
+    EXPECT_EQ(table.contentOffset().y, table.contentSize().height - 667 + (inTabs ? TabBar::kHeight : 0));
+  }
 }
 
 TEST(Refresh, FooterOfAShortListAndAutomaticRefresh) {

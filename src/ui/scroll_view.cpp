@@ -74,7 +74,7 @@ bool ScrollView::panShouldBegin(Point translation) {
   // Content that fits does not scroll (unless it bounces anyway): the drag is left to the views
   // around it, such as the list a short text view stands in.
   const Size f = frame().size;
-  return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + contentInset_.bottom + barBottomInset_ > f.height ||
+  return alwaysBounceVertical_ || contentSize_.height + contentInset_.top + bottomRoom() > f.height ||
          contentSize_.width + contentInset_.left + contentInset_.right > f.width;
 }
 
@@ -102,7 +102,14 @@ Point ScrollView::maximumContentOffset() const {
   Size b = frame().size;
   Point min = minimumContentOffset();
   return {std::max(min.x, contentSize_.width + contentInset_.right - b.width),
-          std::max(min.y, contentSize_.height + contentInset_.bottom + barBottomInset_ - b.height)};
+          std::max(min.y, contentSize_.height + bottomRoom() - b.height)};
+}
+
+double ScrollView::bottomRoom() const {
+  // A shown load-more footer stands below the content and scrolls into view with it, as the
+  // platform's footer widens the inset by its height.
+  double footer = footer_ && !footer_->isHidden() ? footer_->frame().height() : 0;
+  return contentInset_.bottom + barBottomInset_ + footer;
 }
 
 Point ScrollView::clamped(Point offset) const {

@@ -46,7 +46,8 @@ class ScrollView : public View, public GestureRecognizerDelegate {
   double barBottomInset() const { return barBottomInset_; }
   void setBarBottomInset(double inset);
   void setContentInset(EdgeInsets inset);
-  // The smallest and largest offsets the content allows.
+  // The smallest and largest offsets the content allows; the largest leaves room for a shown load-more
+  // footer below the content.
   Point minimumContentOffset() const;
   Point maximumContentOffset() const;
   // Scrolls as little as needed to show a rectangle of the content.
@@ -93,6 +94,9 @@ class ScrollView : public View, public GestureRecognizerDelegate {
  private:
   void handlePan(PanGestureRecognizer* pan);
   Point clamped(Point offset) const;
+  // What lies below the content's end when scrolled to the bottom: the inset, a bar's room and a shown
+  // load-more footer.
+  double bottomRoom() const;
   template <class F>
   void eachRefreshControl(const F& f);
 

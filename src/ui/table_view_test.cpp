@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/testing/driver.h"
+#include "ui/text_view.h"
 #include "ui/view_controller.h"
 
 namespace ui {
@@ -188,6 +189,28 @@ TEST(TableView, TapSelectsAndDelegateDeselects) {
   // A drag over the rows scrolls and selects nothing.
   driver.drag({100, 300}, {100, 250});
   EXPECT_EQ(screen->selectedRows, std::vector<int>{3});
+}
+
+TEST(TableView, ATapIntoATextViewOfARowEditsItAndLeavesTheRowUnhighlighted) {
+  testing::Driver driver;
+  auto screen = make<ListScreen>(std::vector<int>{3});
+  driver.show(screen);
+  auto cell = screen->table->cellForRowAtIndexPath({0, 1});
+  ASSERT_TRUE(cell);
+  cell->setSelectionStyle(TableViewCellSelectionStyle::Gray);
+  auto note = make<TextView>(Rect{120, 4, 200, 36});
+  note->setPlaceholder("备注为可选项");
+  cell->contentView()->addSubview(note);
+  driver.settle();
+
+  ASSERT_TRUE(driver.tap(*note)) << driver.lastFailure();
+  EXPECT_TRUE(note->isFirstResponder());
+  EXPECT_FALSE(cell->isHighlighted()) << "the text view took the touch";
+  EXPECT_TRUE(screen->selectedRows.empty());
+  // The rest of the row still selects it.
+  ASSERT_TRUE(driver.tapText("行 1"));
+  EXPECT_EQ(screen->selectedRows, std::vector<int>{1});
+  EXPECT_FALSE(cell->isHighlighted());
 }
 
 TEST(TableView, SectionHeadersFromTitlesAndIndexPathForPoint) {

@@ -1,6 +1,7 @@
 #include "ui/text_field.h"
 
 #include "base/notification_center.h"
+#include "ui/glyph_view.h"
 #include "ui/window.h"
 
 namespace ui {
@@ -8,6 +9,9 @@ namespace ui {
 namespace {
 
 constexpr double kRoundedPadding = 7;
+// The clear button: a disc of this size, in a tap area as wide as the disc and its margins.
+constexpr double kClearDisc = 16;
+constexpr double kClearWidth = kClearDisc + 12;
 
 // What a secure field shows: one dot per character.
 std::string dots(const std::string& text) {
@@ -27,10 +31,48 @@ TextField::TextField(Rect frame)
   placeholderLabel_->setTextColor(kPlaceholderColor);
   addSubview(placeholderLabel_);
   addSubview(textLabel_);
+  setTakesRepeatedTaps(true);
   refresh();
 }
 
-void TextField::didInit() { Control::didInit(); }
+void TextField::didInit() {
+  Control::didInit();
+  clearButton_ = make<Button>();
+  clearDisc_ = make<View>(Rect{0, 0, kClearDisc, kClearDisc});
+  auto& disc = clearDisc_;
+  disc->setBackgroundColor(Color::white(0.7f));
+  disc->setCornerRadius(float(kClearDisc / 2));
+  disc->setUserInteractionEnabled(false);
+  auto cross = make<GlyphView>(Glyph::Cross, Color::whiteColor(), kClearDisc * 0.5);
+  cross->setFrame({kClearDisc * 0.25, kClearDisc * 0.25, kClearDisc * 0.5, kClearDisc * 0.5});
+  cross->setUserInteractionEnabled(false);
+  disc->addSubview(cross);
+  clearButton_->addSubview(disc);
+  clearButton_->addTarget(this, &TextField::clearTapped, ControlEventTouchUpInside);
+  addSubview(clearButton_);
+  refresh();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+  clearButtonMode_ = mode;
+  refresh();
+}
+
+bool TextField::shownIn(TextFieldViewMode mode, bool editing) {
+  return mode == TextFieldViewMode::Always || (mode == TextFieldViewMode::WhileEditing && editing) ||
+         (mode == TextFieldViewMode::UnlessEditing && !editing);
+}
+
+void TextField::clearTapped() {
+  auto keep = shared_from_this();
+  if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
+  if (!isFirstResponder() && !becomeFirstResponder()) return;
+  if (text_.empty()) return;
+  text_.clear();
+  refresh();
+  sendActionsForControlEvents(ControlEventEditingChanged);
+  base::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
+}
 
 void TextField::setText(std::optional<std::string> text) {
   std::string value = text.value_or(std::string());
@@ -124,12 +166,8 @@ void TextField::refresh() {
   placeholderLabel_->setFont(font_);
   placeholderLabel_->setTextAlignment(alignment_);
   placeholderLabel_->setHidden(!text_.empty());
-  if (leftView_) {
-    bool shown = leftViewMode_ == TextFieldViewMode::Always ||
-                 (leftViewMode_ == TextFieldViewMode::WhileEditing && editing_) ||
-                 (leftViewMode_ == TextFieldViewMode::UnlessEditing && !editing_);
-    leftView_->setHidden(!shown);
-  }
+  if (leftView_) leftView_->setHidden(!shownIn(leftViewMode_, editing_));
+  if (clearButton_) clearButton_->setHidden(text_.empty() || !isEnabled() || !shownIn(clearButtonMode_, editing_));
   setNeedsLayout();
 }
 
@@ -141,6 +179,7 @@ Rect TextField::textRect() const {
     double w = leftView_->frame().width();
     r = r.inset({0, w, 0, 0});
   }
+  if (clearButton_ && !clearButton_->isHidden()) r = r.inset({0, 0, 0, kClearWidth});
   return r;
 }
 
@@ -165,6 +204,11 @@ void TextField::layoutSubviews() {
   Rect line{r.x(), y, std::max(0.0, r.width()), lineHeight};
   textLabel_->setFrame(line);
   placeholderLabel_->setFrame(line);
+  if (clearButton_ && !clearButton_->isHidden()) {
+    clearButton_->setFrame({r.maxX(), 0, kClearWidth, bounds().height()});
+    clearDisc_->setFrame(
+        {(kClearWidth - kClearDisc) / 2, (bounds().height() - kClearDisc) / 2, kClearDisc, kClearDisc});
+  }
 }
 
 Rect TextField::textFrameInWindow() const { return convertRectToView(textRect(), nullptr); }

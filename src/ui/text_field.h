@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/button.h"
 #include "ui/control.h"
 #include "ui/label.h"
 #include "ui/text_input.h"
@@ -25,6 +26,8 @@ class TextFieldDelegate {
     return (void)field, (void)range, (void)replacement, true;
   }
   virtual bool textFieldShouldReturn(TextField& field) { return (void)field, true; }
+  // The member tapped the clear button; false keeps the text.
+  virtual bool textFieldShouldClear(TextField& field) { return (void)field, true; }
 };
 
 enum class TextBorderStyle : uint8_t { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
@@ -38,7 +41,9 @@ inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldT
 // ControlEventEditingDidEnd) with that. Typed changes send ControlEventEditingChanged; setting the text
 // in code sends nothing. An input view (a wheel) takes the keyboard's place while it edits; the input
 // accessory view stands above it (ui/window.h). Its text and placeholder are shown by two labels, so
-// the host paints them as any label and the driver reads them.
+// the host paints them as any label and the driver reads them. The clear button (a grey disc with a
+// cross, at the right end) shows in its mode while there is text; a tap on it empties the field as
+// typing does (delegate, ControlEventEditingChanged) and begins editing.
 class TextField : public Control, public TextInput {
  public:
   explicit TextField(Rect frame = {});
@@ -67,6 +72,10 @@ class TextField : public Control, public TextInput {
   void setLeftView(std::shared_ptr<View> view);
   TextFieldViewMode leftViewMode() const { return leftViewMode_; }
   void setLeftViewMode(TextFieldViewMode mode);
+  TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+  void setClearButtonMode(TextFieldViewMode mode);
+  // Shown while the mode and the text call for it.
+  const std::shared_ptr<Button>& clearButton() const { return clearButton_; }
 
   std::shared_ptr<View> inputView() const override { return inputView_; }
   void setInputView(std::shared_ptr<View> view);
@@ -91,7 +100,8 @@ class TextField : public Control, public TextInput {
   // The labels that show the text and the placeholder (for painting and reading).
   const std::shared_ptr<Label>& textLabel() const { return textLabel_; }
   const std::shared_ptr<Label>& placeholderLabel() const { return placeholderLabel_; }
-  // Where the text stands in the bounds: inside the border's padding, right of the left view.
+  // Where the text stands in the bounds: inside the border's padding, right of the left view and left
+  // of a shown clear button.
   Rect textRect() const;
 
   Size intrinsicContentSize() const override;
@@ -106,6 +116,8 @@ class TextField : public Control, public TextInput {
  private:
   void refresh();
   void finishEditing();
+  void clearTapped();
+  static bool shownIn(TextFieldViewMode mode, bool editing);
 
   std::string text_;
   std::optional<std::string> placeholder_;
@@ -113,6 +125,8 @@ class TextField : public Control, public TextInput {
   std::shared_ptr<Label> textLabel_;
   std::shared_ptr<Label> placeholderLabel_;
   std::shared_ptr<View> leftView_;
+  std::shared_ptr<Button> clearButton_;
+  std::shared_ptr<View> clearDisc_;
   std::shared_ptr<View> inputView_;
   std::shared_ptr<View> accessoryView_;
   Font font_ = Font::systemFont(17);
@@ -122,6 +136,7 @@ class TextField : public Control, public TextInput {
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
   TextBorderStyle borderStyle_ = TextBorderStyle::None;
   TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
+  TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
   bool secure_ = false;
   bool editing_ = false;
 };

@@ -126,6 +126,74 @@ TEST(TextField, TypingAsksTheDelegateAndReportsEachChange) {
   EXPECT_FALSE(driver.editingInput());
 }
 
+TEST(TextField, TheClearButtonShowsInItsModeWhileThereIsText) {
+  struct Case {
+    TextFieldViewMode mode;
+    bool idle, editing;  // shown with text while not editing, while editing
+  };
+  const Case cases[] = {{TextFieldViewMode::Never, false, false},
+                        {TextFieldViewMode::WhileEditing, false, true},
+                        {TextFieldViewMode::UnlessEditing, true, false},
+                        {TextFieldViewMode::Always, true, true}};
+  testing::Driver driver;
+  auto screen = make<FormScreen>();
+  driver.show(screen);
+  auto& field = *screen->password;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    field.setClearButtonMode(c.mode);
+    field.setText("");
+    driver.settle();
+    EXPECT_FALSE(driver.isVisible(*field.clearButton())) << "never without text";
+    field.setText("abc");
+    driver.settle();
+    EXPECT_EQ(driver.isVisible(*field.clearButton()), c.idle);
+    ASSERT_TRUE(driver.tap(field));
+    EXPECT_EQ(driver.isVisible(*field.clearButton()), c.editing);
+    if (c.editing) {
+      // The text stops short of the button, where the host's editor stands too.
+      EXPECT_LE(field.textFrameInWindow().maxX(), field.clearButton()->convertRectToView(field.clearButton()->bounds(), nullptr).minX());
+    }
+    EXPECT_TRUE(KeyboardManager::sharedManager().resignFirstResponder());
+  }
+}
+
+// A field that clears, and one whose delegate keeps its text.
+class ClearScreen : public ViewController, public TextFieldDelegate {
+ public:
+  void loadView() override {
+    ViewController::loadView();
+    for (auto* f : {&free, &kept}) {
+      *f = make<TextField>(Rect{20, 80 + 50.0 * (f == &kept), 300, 40});
+      (*f)->setClearButtonMode(TextFieldViewMode::Always);
+      (*f)->setText("hello");
+      (*f)->addTarget(this, &ClearScreen::changed, ControlEventEditingChanged);
+      view()->addSubview(*f);
+    }
+    kept->setDelegate(weakAs<TextFieldDelegate>(this));
+  }
+  bool textFieldShouldClear(TextField&) override { return false; }
+  void changed() { ++changes; }
+  std::shared_ptr<TextField> free, kept;
+  int changes = 0;
+};
+
+TEST(TextField, TheClearButtonEmptiesTheFieldAndBeginsEditingUnlessTheDelegateSaysNo) {
+  testing::Driver driver;
+  auto screen = make<ClearScreen>();
+  driver.show(screen);
+  ASSERT_TRUE(driver.tap(*screen->free->clearButton())) << driver.lastFailure();
+  EXPECT_EQ(screen->free->text(), "");
+  EXPECT_EQ(screen->changes, 1) << "as a change the member typed";
+  EXPECT_TRUE(screen->free->isEditing());
+  EXPECT_FALSE(driver.isVisible(*screen->free->clearButton())) << "nothing left to clear";
+
+  ASSERT_TRUE(driver.tap(*screen->kept->clearButton())) << driver.lastFailure();
+  EXPECT_EQ(screen->kept->text(), "hello");
+  EXPECT_FALSE(screen->kept->isEditing());
+  EXPECT_EQ(screen->changes, 1);
+}
+
 TEST(TextField, WheelFieldDoneAndCancelWithKeyboardAvoidance) {
   testing::Driver driver;
   auto screen = make<FormScreen>();

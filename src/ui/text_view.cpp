@@ -15,6 +15,7 @@ TextView::TextView(Rect frame)
   }
   placeholderLabel_->setTextColor(kPlaceholderColor);
   setShowsHorizontalScrollIndicator(false);
+  setTakesRepeatedTaps(true);
   refresh();
 }
 

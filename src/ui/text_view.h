@@ -81,7 +81,12 @@ class TextView : public ScrollView, public TextInput {
   const std::shared_ptr<Label>& placeholderLabel() const { return placeholderLabel_; }
 
   void layoutSubviews() override;
+  // Its touches are its own (a tap edits it), as the platform's text view keeps them: none reaches the
+  // views behind it, so a row it stands in is neither highlighted nor selected.
+  void touchesBegan(const Touch& touch) override { (void)touch; }
+  void touchesMoved(const Touch& touch) override { (void)touch; }
   void touchesEnded(const Touch& touch) override;
+  void touchesCancelled(const Touch& touch) override { (void)touch; }
   void didMoveToWindow() override;
   void didLoseFirstResponder() override;
 

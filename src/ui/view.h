@@ -107,6 +107,12 @@ class View : public Object {
   // --- Interaction ---
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  // Whether the second and later clicks of a double click reach this view and the views inside it.
+  // Off by default: on the desktop a member double-clicks out of habit, and a button that sent a request
+  // or opened a sheet, a row that opened a screen, or whatever moved under the pointer after the first
+  // click must not act again. Steppers and text inputs take every click.
+  bool takesRepeatedTaps() const { return takesRepeatedTaps_; }
+  void setTakesRepeatedTaps(bool takes) { takesRepeatedTaps_ = takes; }
   // The deepest visible, interactive view under a point of the receiver's bounds; nullptr when none.
   virtual View* hitTest(Point point);
   virtual bool pointInside(Point point) const;
@@ -264,6 +270,7 @@ class View : public Object {
   bool hidden_ = false;
   bool clipsToBounds_ = false;
   bool userInteractionEnabled_ = true;
+  bool takesRepeatedTaps_ = false;
   bool autoresizesSubviews_ = true;
   bool translatesMask_ = true;
   bool needsLayout_ = true;

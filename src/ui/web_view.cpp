@@ -1,6 +1,9 @@
 #include "ui/web_view.h"
 
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <string_view>
 
 #include "base/run_loop.h"
 #include "ui/html_layout.h"
@@ -23,16 +26,70 @@ std::string trimmedScript(const std::string& script) {
   return script.substr(b, e - b + 1);
 }
 
-// Whether the page asks to be laid out at the device's width.
+std::string trimmedLower(std::string_view text) {
+  size_t b = text.find_first_not_of(" \t\r\n");
+  size_t e = text.find_last_not_of(" \t\r\n");
+  std::string out(b == std::string_view::npos ? std::string_view() : text.substr(b, e - b + 1));
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The attributes of one tag (the text between "<meta" and ">"), names lowered.
+std::map<std::string, std::string> attributes(std::string_view tag) {
+  std::map<std::string, std::string> out;
+  size_t i = 0;
+  auto space = [&] { while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i; };
+  while (i < tag.size()) {
+    space();
+    size_t nameStart = i;
+    while (i < tag.size() && tag[i] != '=' && !std::isspace(static_cast<unsigned char>(tag[i])) && tag[i] != '/') ++i;
+    std::string name = trimmedLower(tag.substr(nameStart, i - nameStart));
+    space();
+    std::string value;
+    if (i < tag.size() && tag[i] == '=') {
+      ++i;
+      space();
+      if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+        char quote = tag[i++];
+        size_t close = tag.find(quote, i);
+        if (close == std::string_view::npos) close = tag.size();
+        value = std::string(tag.substr(i, close - i));
+        i = close + 1;
+      } else {
+        size_t valueStart = i;
+        while (i < tag.size() && !std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        value = std::string(tag.substr(valueStart, i - valueStart));
+      }
+    } else if (name.empty()) {
+      ++i;  // a stray character
+    }
+    if (!name.empty()) out.emplace(std::move(name), std::move(value));
+  }
+  return out;
+}
+
+// Whether the page asks to be laid out at the device's width: a viewport meta tag whose content
+// names "width=device-width" (in any case, with or without spaces, among other settings).
 bool deviceWidthViewport(const std::string& html) {
   std::string lowered(html.substr(0, std::min<size_t>(html.size(), 4096)));
   for (char& c : lowered) c = char(std::tolower(static_cast<unsigned char>(c)));
-  size_t meta = lowered.find("name=\"viewport\"");
-  if (meta == std::string::npos) meta = lowered.find("name=viewport");
-  if (meta == std::string::npos) return false;
-  size_t end = lowered.find('>', meta);
-  return lowered.substr(meta, end == std::string::npos ? std::string::npos : end - meta).find("width=device-width") !=
-         std::string::npos;
+  for (size_t at = lowered.find("<meta"); at != std::string::npos; at = lowered.find("<meta", at + 5)) {
+    size_t end = lowered.find('>', at);
+    auto attrs = attributes(std::string_view(lowered).substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
+    if (trimmedLower(attrs["name"]) != "viewport") continue;
+    std::string_view content = attrs["content"];
+    while (!content.empty()) {
+      size_t cut = content.find_first_of(",;");
+      std::string_view setting = content.substr(0, cut);
+      content = cut == std::string_view::npos ? std::string_view() : content.substr(cut + 1);
+      size_t eq = setting.find('=');
+      if (eq != std::string_view::npos && trimmedLower(setting.substr(0, eq)) == "width" &&
+          trimmedLower(setting.substr(eq + 1)) == "device-width") {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace

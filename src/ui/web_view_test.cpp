@@ -65,6 +65,27 @@ TEST(WebView, HTMLLoadsOnLaterTurnsAndAnswersItsSizeFromTheLayout) {
   EXPECT_EQ(height, 500);
 }
 
+TEST(WebView, APageWrittenForPhonesIsLaidOutAtTheViewsWidth) {
+  testing::Driver driver;
+  auto web = make<WebView>(Rect{0, 0, 375, 600});
+  web->setScalesPageToFit(true);
+  const std::pair<const char*, double> cases[] = {
+      {"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><p>米</p>", 1},
+      {"<html><head><meta content=\"width=device-width\" name=\"viewport\"></head><p>米</p>", 1},
+      {"<META NAME='viewport' CONTENT='initial-scale=1.0, width = device-width'><p>米</p>", 1},
+      {"<meta name=viewport content=width=device-width><p>米</p>", 1},
+      // No viewport, or one that is not the device's width: laid out 980 wide and scaled to fit.
+      {"<p>米</p>", 375.0 / 980},
+      {"<meta name=\"viewport\" content=\"width=980\"><p>米</p>", 375.0 / 980},
+      {"<meta name=\"description\" content=\"width=device-width\"><meta name=\"viewport\" content=\"user-scalable=no\">", 375.0 / 980},
+  };
+  for (auto [html, zoom] : cases) {
+    web->loadHTMLString(html, std::nullopt);
+    driver.settle();
+    EXPECT_DOUBLE_EQ(web->zoomScale(), zoom) << html;
+  }
+}
+
 TEST(WebView, PagesFromTheSessionFailuresAndStops) {
   testing::Driver driver;
   auto& net = driver.imageTransport();

@@ -121,6 +121,17 @@ void Window::touchMoved(Point location) { deliver(TouchPhase::Moved, location); 
 void Window::touchEnded(Point location) { deliver(TouchPhase::Ended, location); }
 void Window::touchCancelled() { deliver(TouchPhase::Cancelled, session_.touch.location); }
 
+namespace {
+
+bool takesRepeatedTapsAt(const View* hit) {
+  for (const View* v = hit; v; v = v->superview()) {
+    if (v->takesRepeatedTaps()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Window::deliver(TouchPhase phase, Point location) {
   auto keep = shared_from_this();
   Session& s = session_;
@@ -135,10 +146,16 @@ void Window::deliver(TouchPhase phase, Point location) {
     s.active = true;
     s.view = std::static_pointer_cast<View>(hit->shared_from_this());
     s.touch = Touch{TouchPhase::Began, location, location, location, repeat ? lastTapCount_ + 1 : 1, now, s.view};
+    // A repeated click that no view under it takes reaches neither the views nor tap recognisers; it
+    // may still drag.
+    s.repeatIgnored = repeat && !takesRepeatedTapsAt(hit);
+    s.viewCancelled = s.repeatIgnored;
+    ignoredLastTouch_ = s.repeatIgnored;
     // The recognisers of the touched view and of every view above it, innermost first.
     for (View* v = hit; v; v = v->superview()) {
       for (auto& r : v->gestureRecognizers()) {
         if (!r->isEnabled()) continue;
+        if (s.repeatIgnored && !r->takesRepeatedTaps()) continue;
         if (auto d = r->delegate(); d && !d->gestureRecognizer(*r, s.touch)) continue;
         r->arena_ = this;
         s.recognizers.push_back(r);

@@ -52,6 +52,11 @@ class Window : public View, private detail::GestureArena {
   void touchEnded(Point location);
   void touchCancelled();
   bool isTracking() const { return session_.active; }
+  // The next touch starts a new series of taps, however soon it comes (the test driver's taps are each
+  // meant on their own).
+  void endTapSeries() { lastTapTime_ = -1; }
+  // Whether the last touch was a repeated tap that no view took (see View::takesRepeatedTaps).
+  bool ignoredLastTouch() const { return ignoredLastTouch_; }
 
   // Taps in quick succession within this distance and time count as one multi-tap.
   static constexpr double kMultiTapInterval = 0.35;
@@ -65,6 +70,7 @@ class Window : public View, private detail::GestureArena {
     std::shared_ptr<View> view;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
     bool viewCancelled = false;
+    bool repeatIgnored = false;
   };
 
   void setFirstResponder(View* view);
@@ -84,6 +90,7 @@ class Window : public View, private detail::GestureArena {
   double lastTapTime_ = -1;
   Point lastTapLocation_;
   int lastTapCount_ = 0;
+  bool ignoredLastTouch_ = false;
 };
 
 }  // namespace ui

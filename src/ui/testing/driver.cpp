@@ -11,8 +11,8 @@
 #include "ui/image.h"
 #include "ui/image_loader.h"
 #include "ui/keyboard.h"
-#include "ui/search_bar.h"
 #include "ui/navigation_controller.h"
+#include "ui/search_bar.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/text.h"
 
@@ -36,15 +36,60 @@ ViewController* visibleScreen(ViewController* vc) {
 
 bool shown(const View& view) { return !view.isHidden() && view.alpha() >= 0.01f; }
 
-void collectTexts(const View& view, Rect clip, std::vector<std::string>& out) {
+// One view of the window as it is drawn: the part of it its clipping ancestors leave, and whether it
+// hides what lies under it (an opaque enough background, or a bar, which the host fills).
+struct Drawn {
+  const View* view;
+  Rect rect;
+  size_t end;  // one past the last of its subviews in drawing order
+  bool covers;
+};
+
+void collectDrawn(const View& view, Rect clip, float opacity, std::vector<Drawn>& out) {
   if (!shown(view)) return;
+  opacity *= view.alpha();
   Rect visible = view.convertRectToView(view.bounds(), nullptr).intersection(clip);
-  if (auto text = view.visibleText(); text && !visible.isEmpty()) out.push_back(*text);
-  if (view.clipsToBounds()) {
-    if (visible.isEmpty()) return;
-    clip = visible;
+  bool bar = dynamic_cast<const NavigationBar*>(&view) || dynamic_cast<const TabBar*>(&view);
+  size_t index = out.size();
+  // A veil through which the screen still shows (an alert's dimming) hides nothing.
+  out.push_back({&view, visible, 0, !visible.isEmpty() && (bar || view.backgroundColor().a * opacity > 0.5f)});
+  if (!view.clipsToBounds() || !visible.isEmpty()) {
+    if (view.clipsToBounds()) clip = visible;
+    for (auto& child : view.subviews()) collectDrawn(*child, clip, opacity, out);
   }
-  for (auto& child : view.subviews()) collectTexts(*child, clip, out);
+  out[index].end = out.size();
+}
+
+// The views of the window in drawing order (a view before its subviews, subviews in order).
+std::vector<Drawn> drawnViews(Window& window) {
+  std::vector<Drawn> drawn;
+  collectDrawn(window, window.bounds(), 1, drawn);
+  return drawn;
+}
+
+// What is left of a drawn view's part once the views drawn after it have covered theirs. A cover
+// across the whole width (or height) trims an edge, or keeps the larger side when it lies across the
+// middle; a smaller cover leaves the part whole.
+Rect uncovered(const std::vector<Drawn>& drawn, size_t index) {
+  Rect r = drawn[index].rect;
+  for (size_t i = drawn[index].end; i < drawn.size() && !r.isEmpty(); ++i) {
+    if (!drawn[i].covers) continue;
+    const Rect c = drawn[i].rect;
+    if (!c.intersects(r)) continue;
+    const bool acrossWidth = c.minX() <= r.minX() && c.maxX() >= r.maxX();
+    const bool acrossHeight = c.minY() <= r.minY() && c.maxY() >= r.maxY();
+    if (acrossWidth && acrossHeight) return {};
+    if (acrossWidth) {
+      double above = c.minY() - r.minY(), below = r.maxY() - c.maxY();
+      r = above >= below ? Rect{r.x(), r.minY(), r.width(), std::max(0.0, above)}
+                         : Rect{r.x(), c.maxY(), r.width(), below};
+    } else if (acrossHeight) {
+      double left = c.minX() - r.minX(), right = r.maxX() - c.maxX();
+      r = left >= right ? Rect{r.minX(), r.y(), std::max(0.0, left), r.height()}
+                        : Rect{c.maxX(), r.y(), right, r.height()};
+    }
+  }
+  return r.isEmpty() ? Rect{} : r;
 }
 
 template <class F>
@@ -134,7 +179,11 @@ std::vector<std::string> Driver::visibleTexts() const {
   if (Window* window = keyWindow()) {
     // Tables realise the rows that came into view when they lay out.
     window->layoutIfNeeded();
-    collectTexts(*window, window->bounds(), texts);
+    auto drawn = drawnViews(*window);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      if (drawn[i].rect.isEmpty()) continue;
+      if (auto text = drawn[i].view->visibleText(); text && !uncovered(drawn, i).isEmpty()) texts.push_back(*text);
+    }
   }
   return texts;
 }
@@ -144,16 +193,18 @@ bool Driver::isTextVisible(const std::string& text) const {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-std::optional<Rect> Driver::visibleRect(const View& view) const {
+std::optional<Rect> Driver::visibleRect(const View& view, bool evenIfCovered) const {
   Window* window = view.window();
   if (!window || window != keyWindow()) return std::nullopt;
-  Rect rect = view.convertRectToView(view.bounds(), nullptr).intersection(window->bounds());
-  for (const View* v = &view; v; v = v->superview()) {
-    if (!shown(*v)) return std::nullopt;
-    if (v != &view && v->clipsToBounds()) rect = rect.intersection(v->convertRectToView(v->bounds(), nullptr));
+  auto drawn = drawnViews(*window);
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i].view != &view) continue;
+    Rect rect = uncovered(drawn, i);
+    if (rect.isEmpty() && evenIfCovered) rect = drawn[i].rect;
+    if (rect.isEmpty()) return std::nullopt;
+    return rect;
   }
-  if (rect.isEmpty()) return std::nullopt;
-  return rect;
+  return std::nullopt;
 }
 
 bool Driver::isVisible(const View& view) const { return visibleRect(view).has_value(); }
@@ -165,47 +216,93 @@ bool Driver::fail(std::string reason) {
   return false;
 }
 
-bool Driver::tapAt(View& target, bool acceptAncestor) {
-  auto keep = std::static_pointer_cast<View>(target.shared_from_this());
+std::optional<Point> Driver::tapPoint(View& target, bool acceptAncestor) {
   settle();
-  auto rect = visibleRect(target);
-  if (!rect) return fail(target.className() + " is not visible in the key window");
+  // A finger reaches a view under a cover that lets touches through (the HUD): the hit test decides.
+  auto rect = visibleRect(target, true);
+  if (!rect) return fail(target.className() + " is not visible in the key window"), std::nullopt;
   Window* window = target.window();
   Point p = rect->center();
   View* hit = window->hitTest(p);
-  if (!hit) return fail(target.className() + " takes no touches");
+  if (!hit) return fail(target.className() + " takes no touches"), std::nullopt;
   bool reaches = hit->isDescendantOfView(&target) || (acceptAncestor && target.isDescendantOfView(hit));
-  if (!reaches) return fail(target.className() + " is covered by " + hit->className());
+  if (!reaches) return fail(target.className() + " is covered by " + hit->className()), std::nullopt;
   for (View* v : {hit, &target}) {
     if (auto* control = dynamic_cast<Control*>(v); control && !control->isEnabled()) {
-      return fail(control->className() + " is disabled");
+      return fail(control->className() + " is disabled"), std::nullopt;
     }
   }
-  auto windowKeep = std::static_pointer_cast<View>(window->shared_from_this());
+  return p;
+}
+
+void Driver::click(Point p, bool repeat) {
+  Window* window = keyWindow();
+  if (!window) return;
+  auto keep = std::static_pointer_cast<View>(window->shared_from_this());
+  if (!repeat) window->endTapSeries();
   window->touchBegan(p);
   window->touchEnded(p);
   settle();
+}
+
+bool Driver::tapAt(View& target, bool acceptAncestor) {
+  auto keep = std::static_pointer_cast<View>(target.shared_from_this());
+  auto p = tapPoint(target, acceptAncestor);
+  if (!p) return false;
+  click(*p, false);
   failure_.clear();
   return true;
 }
 
 bool Driver::tap(View& view) { return tapAt(view, !view.isUserInteractionEnabled()); }
 
-bool Driver::tapText(const std::string& text) {
+std::optional<Point> Driver::tapPointOfText(const std::string& text) {
   settle();
   Window* window = keyWindow();
-  if (!window) return fail("no key window");
+  if (!window) return fail("no key window"), std::nullopt;
   std::vector<std::shared_ptr<View>> candidates;
   eachView(*window, [&](View& v) {
     if (v.visibleText() == text) candidates.push_back(std::static_pointer_cast<View>(v.shared_from_this()));
   });
   std::string reasons;
   for (auto& candidate : candidates) {
-    if (!isVisible(*candidate)) continue;
-    if (tapAt(*candidate, true)) return true;
+    if (!visibleRect(*candidate, true)) continue;
+    if (auto p = tapPoint(*candidate, true)) return p;
     reasons += (reasons.empty() ? "" : "; ") + failure_;
   }
-  return fail("no tappable \"" + text + "\"" + (reasons.empty() ? std::string(" is visible") : ": " + reasons));
+  fail("no tappable \"" + text + "\"" + (reasons.empty() ? std::string(" is visible") : ": " + reasons));
+  return std::nullopt;
+}
+
+bool Driver::tapText(const std::string& text) {
+  auto p = tapPointOfText(text);
+  if (!p) return false;
+  click(*p, false);
+  failure_.clear();
+  return true;
+}
+
+bool Driver::doubleClick(Point p, const std::function<void()>& between) {
+  click(p, false);
+  if (between) {
+    between();
+  } else {
+    advance(kDoubleClickGap);
+  }
+  click(p, true);
+  failure_.clear();
+  return true;
+}
+
+bool Driver::doubleTap(View& view, const std::function<void()>& between) {
+  auto keep = std::static_pointer_cast<View>(view.shared_from_this());
+  auto p = tapPoint(view, !view.isUserInteractionEnabled());
+  return p && doubleClick(*p, between);
+}
+
+bool Driver::doubleTapText(const std::string& text, const std::function<void()>& between) {
+  auto p = tapPointOfText(text);
+  return p && doubleClick(*p, between);
 }
 
 bool Driver::tapBack() {
@@ -240,6 +337,7 @@ void Driver::drag(Point from, Point to, int steps) {
   Window* window = keyWindow();
   if (!window) return;
   auto keep = std::static_pointer_cast<View>(window->shared_from_this());
+  window->endTapSeries();
   window->touchBegan(from);
   for (int i = 1; i <= steps; ++i) {
     double f = double(i) / steps;

@@ -62,10 +62,12 @@ class Driver {
   std::string topClassName() const;
   std::optional<std::string> topTitle() const;
   // The texts shown in the key window (labels, button titles, bar titles), in the order of the view
-  // tree; hidden, transparent and clipped-away views are left out.
+  // tree; hidden, transparent and clipped-away views are left out, and so are views wholly under a
+  // bar or an opaque view drawn over them (a row below the tab bar).
   std::vector<std::string> visibleTexts() const;
   bool isTextVisible(const std::string& text) const;
-  // Whether the view and its superviews are shown, and it has some area in the window.
+  // Whether the view and its superviews are shown, and some area of it in the window is neither
+  // clipped away nor covered.
   bool isVisible(const View& view) const;
 
   // --- Acting ---
@@ -74,6 +76,12 @@ class Driver {
   bool tap(View& view);
   // Taps the first visible view showing exactly this text that can be tapped.
   bool tapText(const std::string& text);
+  // Clicks twice as a desktop member double-clicks: the second click lands where the first did,
+  // kDoubleClickGap later. `between` runs in that gap (a test waits there for the first click's reply and
+  // moves the clock on); without it the manual clock moves on by the gap.
+  bool doubleTap(View& view, const std::function<void()>& between = {});
+  bool doubleTapText(const std::string& text, const std::function<void()>& between = {});
+  static constexpr double kDoubleClickGap = 0.15;
   // Taps the top navigation stack's back button.
   bool tapBack();
   // Taps a tab of the tab bar, by index or by title.
@@ -154,7 +162,15 @@ class Driver {
  private:
   bool fail(std::string reason);
   bool tapAt(View& target, bool acceptAncestor);
-  std::optional<Rect> visibleRect(const View& view) const;
+  // Where a tap on the target lands, when it can be tapped.
+  std::optional<Point> tapPoint(View& target, bool acceptAncestor);
+  std::optional<Point> tapPointOfText(const std::string& text);
+  // One click at a window point; a new series of taps unless it repeats the one before.
+  void click(Point p, bool repeat);
+  bool doubleClick(Point p, const std::function<void()>& between);
+  // The part of the view a member sees; with evenIfCovered, the part left by clipping alone when
+  // covers hide all of it.
+  std::optional<Rect> visibleRect(const View& view, bool evenIfCovered = false) const;
 
   std::shared_ptr<base::ManualClock> clock_;
   std::shared_ptr<base::RunLoop> loop_;

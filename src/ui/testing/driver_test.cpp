@@ -135,6 +135,32 @@ TEST_F(DriverTest, ReadsTheTopScreenAndItsVisibleTexts) {
   EXPECT_FALSE(driver.isTextVisible("屏幕外"));
 }
 
+TEST_F(DriverTest, TextUnderABarOrAnOpaqueViewIsNotSeen) {
+  View& screen = *delegate->home->view();
+  auto label = [&](const char* text, Rect frame) {
+    auto l = make<Label>(frame);
+    l->setText(text);
+    screen.addSubview(l);
+  };
+  label("栏下", {20, 630, 100, 20});    // wholly under the tab bar (618 to 667)
+  label("半露", {150, 608, 100, 20});   // its top half above it
+  label("纸下", {20, 300, 100, 20});
+  label("纸旁", {260, 300, 100, 20});
+  auto paper = make<View>(Rect{0, 290, 200, 40});
+  paper->setBackgroundColor(Color::whiteColor());
+  screen.addSubview(paper);
+  auto veil = make<View>(Rect{250, 290, 125, 40});
+  veil->setBackgroundColor(Color::black().withAlpha(0.4f));  // an alert's dimming: seen through
+  screen.addSubview(veil);
+  driver.settle();
+
+  EXPECT_FALSE(driver.isTextVisible("栏下"));
+  EXPECT_TRUE(driver.isTextVisible("半露"));
+  EXPECT_FALSE(driver.isTextVisible("纸下"));
+  EXPECT_TRUE(driver.isTextVisible("纸旁"));
+  EXPECT_TRUE(driver.isVisible(*paper));
+}
+
 TEST_F(DriverTest, TapsOnlyWhatIsVisibleEnabledAndOnTop) {
   EXPECT_FALSE(driver.tapText("隐藏"));
   EXPECT_FALSE(driver.tapText("禁用"));

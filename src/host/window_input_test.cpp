@@ -1,0 +1,434 @@
+// The window as a desktop member uses it: real Qt key, wheel, mouse and input-method events sent to
+// the window, at the phone's size and scaled.
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "base/testing/temp_home.h"
+#include "host/demo/demo_delegate.h"
+#include "host/desktop.h"
+#include "host/session.h"
+#include "ui/alert.h"
+#include "ui/date_picker.h"
+#include "ui/navigation_controller.h"
+#include "ui/picker_view.h"
+#include "ui/popup_sheet_view.h"
+#include "ui/progress_hud.h"
+#include "ui/search_bar.h"
+#include "ui/tab_bar_controller.h"
+#include "ui/text_view.h"
+
+namespace host {
+namespace {
+
+constexpr double kPatience = 30;  // a bound against hanging only
+
+// A form: two fields on one line, a text view under them, a hidden field, a search bar and a field
+// with a wheel of two columns for its keyboard.
+class FormVC : public ui::ViewController,
+               public ui::PickerViewDataSource,
+               public ui::PickerViewDelegate,
+               public ui::SearchBarDelegate {
+ public:
+  void viewDidLoad() override {
+    auto& v = *view();
+    v.setBackgroundColor(ui::Color::whiteColor());
+    auto field = [&](ui::Rect frame, const char* placeholder) {
+      auto f = ui::make<ui::TextField>(frame);
+      f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+      f->setPlaceholder(std::string(placeholder));
+      v.addSubview(f);
+      return f;
+    };
+    // Added out of screen order: the order is where they stand.
+    count = field({199, 80, 160, 36}, "人数");
+    name = field({16, 80, 160, 36}, "姓名");
+    hidden = field({16, 120, 160, 36}, "隐藏");
+    hidden->setHidden(true);
+    note = ui::make<ui::TextView>(ui::Rect{16, 130, 343, 80});
+    v.addSubview(note);
+    search = ui::make<ui::SearchBar>(ui::Rect{0, 230, 375, 44});
+    search->setDelegate(ui::weakAs<ui::SearchBarDelegate>(this));
+    v.addSubview(search);
+    wheelField = field({16, 290, 343, 36}, "选择");
+    wheel = ui::make<ui::PickerView>();
+    wheel->setDataSource(ui::weakAs<ui::PickerViewDataSource>(this));
+    wheel->setDelegate(ui::weakAs<ui::PickerViewDelegate>(this));
+    wheelField->setInputView(wheel);
+  }
+
+  int numberOfComponentsInPickerView(ui::PickerView&) override { return 2; }
+  int pickerViewNumberOfRowsInComponent(ui::PickerView&, int) override { return 10; }
+  std::optional<std::string> pickerViewTitleForRow(ui::PickerView&, int row, int component) override {
+    return std::string(component == 0 ? "甲" : "乙") + std::to_string(row);
+  }
+  void pickerViewDidSelectRow(ui::PickerView&, int row, int component) override { picked.push_back({row, component}); }
+  void searchBarSearchButtonClicked(ui::SearchBar&) override { ++searches; }
+
+  std::shared_ptr<ui::TextField> name, count, hidden, wheelField;
+  std::shared_ptr<ui::TextView> note;
+  std::shared_ptr<ui::SearchBar> search;
+  std::shared_ptr<ui::PickerView> wheel;
+  std::vector<std::pair<int, int>> picked;  // row, column
+  int searches = 0;
+};
+
+// The demo in a live session; every event goes to the window, as the window system sends it.
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    delegate_ = std::make_shared<demo::DemoDelegate>();
+    session_.launch(delegate_);
+    widget().show();
+    QApplication::setActiveWindow(&widget());
+    session_.settle();
+  }
+
+  ScreenWidget& widget() { return session_.widget(); }
+  QWindow* window() { return widget().windowHandle(); }
+  QPointF pixel(ui::Point p) { return widget().canvas().toWindow(p); }
+  ui::NavigationController& homeStack() {
+    auto* tabs = static_cast<ui::TabBarController*>(delegate_->window()->rootViewController().get());
+    return *static_cast<ui::NavigationController*>(tabs->selectedViewController());
+  }
+  std::shared_ptr<FormVC> openForm() {
+    auto form = ui::make<FormVC>();
+    homeStack().pushViewController(form, false);
+    session_.settle();
+    return form;
+  }
+
+  void mouse(QEvent::Type type, QPointF at, ulong time = 0) {
+    QMouseEvent event(type, at, widget().mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(window(), &event);
+  }
+  void click(ui::Point at) {
+    mouse(QEvent::MouseButtonPress, pixel(at));
+    mouse(QEvent::MouseButtonRelease, pixel(at));
+    session_.settle();
+  }
+  void click(const ui::View& view) { click(view.convertPointToView({view.bounds().width() / 2, view.bounds().height() / 2}, nullptr)); }
+  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(window(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(window(), &release);
+    session_.settle();
+  }
+  void type(const QString& text) {
+    for (QChar c : text) key(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, Qt::NoModifier, QString(c));
+  }
+  void wheel(ui::Point at, int notches, ulong time, Qt::ScrollPhase phase = Qt::NoScrollPhase) {
+    QPointF p = pixel(at);
+    QWheelEvent event(p, widget().mapToGlobal(p), {}, {0, notches * 120}, Qt::NoButton, Qt::NoModifier, phase, false);
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(window(), &event);
+    session_.settle();
+  }
+  ui::TextInput* editing() { return ui::editingTextInput(); }
+
+  Session session_;
+  std::shared_ptr<demo::DemoDelegate> delegate_;
+};
+
+// ---------------------------------------------------------------- keys
+
+TEST_F(Desktop, TabAndShiftTabGoThroughTheInputsInScreenOrderAndNothingTypedIsLost) {
+  auto form = openForm();
+  click(*form->name);
+  type("Li");
+  key(Qt::Key_Tab);
+  type("3");
+  key(Qt::Key_Tab);
+  type("ok");
+  key(Qt::Key_Tab);
+  EXPECT_EQ(editing(), form->search->searchField().get());
+  key(Qt::Key_Tab);
+  EXPECT_EQ(editing(), form->wheelField.get()) << "a wheel field is on the way too";
+  key(Qt::Key_Tab);
+  EXPECT_EQ(editing(), form->wheelField.get()) << "the last input keeps the editing";
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  type("!");
+  EXPECT_EQ(form->name->text(), "Li");
+  EXPECT_EQ(form->count->text(), "3");
+  EXPECT_EQ(form->note->text(), "ok!");
+  EXPECT_TRUE(form->hidden->text().empty());
+
+  // A click beside the input keeps the typing there.
+  click({300, 500});
+  type("?");
+  EXPECT_EQ(form->note->text(), "ok!?");
+}
+
+TEST_F(Desktop, EnterIsTheReturnKeyOfTheInputBeingEdited) {
+  // The demo's phone field shows its number on return.
+  click(*delegate_->home()->phone());
+  type("138");
+  key(Qt::Key_Return);
+  EXPECT_EQ(ui::ProgressHUD::status(), "手机号 138");
+
+  auto form = openForm();
+  click(*form->search);
+  type("abc");
+  key(Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(form->searches, 1) << "the search bar's search";
+  click(*form->note);
+  type("a");
+  key(Qt::Key_Return, Qt::NoModifier, "\r");
+  type("b");
+  EXPECT_EQ(form->note->text(), "a\nb") << "a new line in a text view";
+}
+
+TEST_F(Desktop, EnterAndEscapePressTheButtonsOfWhatIsInFront) {
+  auto form = openForm();
+  std::vector<std::string> pressed;
+  auto alert = [&] {
+    auto a = ui::make<ui::AlertView>(std::string("注意"), std::string("要退出登录？"));
+    a->addButton("确定", ui::AlertView::ButtonType::Default, [&](ui::AlertView&) { pressed.push_back("确定"); });
+    a->addButton("取消", ui::AlertView::ButtonType::Cancel, [&](ui::AlertView&) { pressed.push_back("取消"); });
+    a->show();
+    session_.settle();
+  };
+  // Over a field being edited, Enter is the alert's, not the field's.
+  click(*form->search);
+  alert();
+  key(Qt::Key_Return);
+  alert();
+  key(Qt::Key_Escape);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"确定", "取消"}));
+  EXPECT_EQ(form->searches, 0);
+
+  auto sheet = ui::make<ui::ActionSheet>();
+  sheet->addButtonWithTitle("拍照", [&] { pressed.push_back("拍照"); });
+  sheet->setCancelButtonWithTitle("取消", [&] { pressed.push_back("取消 sheet"); });
+  sheet->show();
+  session_.settle();
+  key(Qt::Key_Return);
+  EXPECT_TRUE(sheet->isVisible()) << "a sheet has no default button";
+  key(Qt::Key_Escape);
+  EXPECT_EQ(pressed.back(), "取消 sheet");
+
+  auto pay = ui::make<ui::PopupSheetView>(ui::Rect{0, 0, 375, 266});
+  pay->show();
+  session_.settle();
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(pay->isShown()) << "closed as by its close button";
+  ASSERT_TRUE(session_.runUntil([&] { return !pay->superview(); }, kPatience));
+
+  // With nothing in front, Esc steps back.
+  EXPECT_EQ(homeStack().topViewController(), form.get());
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(session_.runUntil([&] { return homeStack().viewControllers().size() == 1; }, kPatience));
+}
+
+// ---------------------------------------------------------------- pickers and lists
+
+TEST_F(Desktop, TheWheelOverAColumnAndTheArrowKeysStepItARow) {
+  auto form = openForm();
+  click(*form->wheelField);
+  ASSERT_EQ(editing(), form->wheelField.get());
+  ui::Rect area = form->wheel->convertRectToView(form->wheel->bounds(), nullptr);
+  const ui::Point second{area.x() + area.width() * 0.75, area.midY()};
+  wheel(second, -1, 1000);  // a notch down
+  wheel(second, -1, 1100);
+  key(Qt::Key_Down);
+  key(Qt::Key_Up);
+  key(Qt::Key_Up);
+  key(Qt::Key_Up);
+  key(Qt::Key_Up);  // at the first row already: nothing
+  EXPECT_EQ(form->picked, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {2, 1}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(form->wheel->selectedRowInComponent(0), 0);
+}
+
+TEST_F(Desktop, TheWheelTurnsADatePickersColumn) {
+  auto form = openForm();
+  auto dates = ui::make<ui::DatePicker>();
+  dates->setDatePickerMode(ui::DatePickerMode::Date);
+  dates->setTimeZone(base::TimeZone::gmt());
+  dates->setDate(base::Date(86400.0 * 365));  // 1971-01-01
+  int changes = 0;
+  dates->addAction([&](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
+  form->wheelField->setInputView(dates);
+  click(*form->wheelField);
+  ui::Rect area = dates->convertRectToView(dates->bounds(), nullptr);
+  wheel(ui::Point{area.maxX() - area.width() / 6, area.midY()}, -1, 1000);  // the day column
+  EXPECT_EQ(dates->date(), base::Date(86400.0 * 366));
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Desktop, AWheelPullPastTheTopOfAListAtRestRefreshesIt) {
+  session_.driver().selectTab(1);
+  auto* tabs = static_cast<ui::TabBarController*>(delegate_->window()->rootViewController().get());
+  auto* nav = static_cast<ui::NavigationController*>(tabs->selectedViewController());
+  auto* list = static_cast<demo::ListVC*>(nav->topViewController());
+  auto& table = *list->table();
+  const ui::Point over{180, 300};
+
+  // Carried to the top by a spin of the wheel: the rest of the spin does not pull.
+  table.setContentOffset({0, 100});
+  for (int i = 0; i < 5; ++i) wheel(over, 1, 10000 + 30 * i);
+  EXPECT_EQ(table.contentOffset().y, table.minimumContentOffset().y);
+  EXPECT_EQ(list->refreshes(), 0);
+  // A trackpad's coasting does not pull either.
+  for (int i = 0; i < 3; ++i) wheel(over, 1, 12000 + 30 * i, Qt::ScrollMomentum);
+  EXPECT_EQ(list->refreshes(), 0);
+  // One notch is not far enough; a pull of two is, and the header refreshes the list.
+  wheel(over, 1, 14000);
+  EXPECT_EQ(list->refreshes(), 0);
+  wheel(over, 1, 14050);
+  EXPECT_EQ(list->refreshes(), 1);
+  EXPECT_EQ(ui::ProgressHUD::status(), "已刷新 1 次");
+}
+
+// ---------------------------------------------------------------- the window's size
+
+// Pixels that differ by more than a little, over the whole picture.
+double differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 1;
+  int64_t off = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 24) ++off;
+    }
+  }
+  return double(off) / (a.width() * a.height());
+}
+
+TEST_F(Desktop, AtTwiceTheSizeTheScreenIsDrawnTwiceAsLargeAndClicksLandOnTheSameControls) {
+  EXPECT_EQ(widget().minimumSize(), QSize(188, 334)) << "down to half the phone";
+  widget().resize(750, 1334);
+  session_.settle();
+  EXPECT_DOUBLE_EQ(widget().canvas().scale, 2);
+  EXPECT_LT(differing(widget().grab().toImage(), session_.screenshot()), 0.002);
+
+  // The demo's "点我" stands at (16, 340, 80, 44).
+  mouse(QEvent::MouseButtonPress, {112, 724});
+  mouse(QEvent::MouseButtonRelease, {112, 724});
+  session_.settle();
+  EXPECT_EQ(delegate_->home()->taps(), 1);
+
+  // A window of another shape: the screen stands in its middle, the rest is letterbox. (Time enough
+  // passes that the next click is no double click.)
+  session_.runUntil([] { return false; }, ui::Window::kMultiTapInterval + 0.05);
+  widget().resize(900, 667);
+  session_.settle();
+  EXPECT_DOUBLE_EQ(widget().canvas().scale, 1);
+  EXPECT_DOUBLE_EQ(widget().canvas().origin.x(), (900 - 375) / 2.0);
+  EXPECT_EQ(widget().grab().toImage().pixelColor(20, 300), QColor(243, 243, 243));
+  mouse(QEvent::MouseButtonPress, {20, 362});
+  mouse(QEvent::MouseButtonRelease, {20, 362});
+  click({56, 362});
+  EXPECT_EQ(delegate_->home()->taps(), 2);
+}
+
+TEST(WindowState, IsKeptFromOneStartToTheNext) {
+  base::testing::TempHome home;
+  EXPECT_FALSE(loadWindowState(windowStateFile()));
+  ASSERT_TRUE(saveWindowState(windowStateFile(), {{560, 1000}, true}));
+  auto kept = loadWindowState(windowStateFile());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size, QSize(560, 1000));
+  EXPECT_TRUE(kept->maximized);
+
+  // A kept size below the window's least is raised to it.
+  ScreenWidget widget({[] {}, [] {}});
+  restoreWindowState(widget, {{100, 100}, false});
+  EXPECT_EQ(widget.size(), widget.minimumSize());
+  widget.resize(500, 800);
+  EXPECT_EQ(windowStateOf(widget).size, QSize(500, 800));
+}
+
+// ---------------------------------------------------------------- text input
+
+// The bounding box of what is drawn on the white inside an area (text, placeholder grey included).
+QRect ink(const QImage& image, const QRect& area) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 230) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+// What the screen widget paints itself, without the editor laid over it.
+QImage paintedAlone(ScreenWidget& widget) {
+  QImage image(widget.size(), QImage::Format_RGB32);
+  widget.render(&image, {}, {}, QWidget::DrawWindowBackground);
+  return image;
+}
+
+TEST_F(Desktop, AnInputMethodsComposedTextHidesThePlaceholder) {
+  auto form = openForm();
+  click(*form->name);
+  QRect field = widget().canvas().toWindow(form->name->textFrameInWindow()).toAlignedRect();
+  ASSERT_TRUE(ink(paintedAlone(widget()), field).isValid()) << "the placeholder shows";
+  QInputMethodEvent composing(QStringLiteral("nai"), {});
+  QCoreApplication::sendEvent(widget().focusWidget(), &composing);
+  session_.settle();
+  EXPECT_FALSE(ink(paintedAlone(widget()), field).isValid());
+  QInputMethodEvent cancelled;
+  QCoreApplication::sendEvent(widget().focusWidget(), &cancelled);
+  session_.settle();
+  EXPECT_TRUE(ink(paintedAlone(widget()), field).isValid());
+  EXPECT_TRUE(form->name->text().empty());
+}
+
+TEST_F(Desktop, TheEditingTextStandsWhereTheShownTextStood) {
+  for (QSize size : {QSize(375, 667), QSize(750, 1334), QSize(562, 1000)}) {
+    SCOPED_TRACE(size.width());
+    widget().resize(size);
+    auto form = openForm();
+    form->name->setText("李雷 Lily 13");
+    session_.settle();
+    QRect field = widget().canvas().toWindow(form->name->textFrameInWindow()).toAlignedRect();
+    QRect shown = ink(paintedAlone(widget()), field);
+    click(*form->name);
+    auto* editor = qobject_cast<QLineEdit*>(widget().overlay().editor());
+    ASSERT_NE(editor, nullptr);
+    editor->clearFocus();  // no caret
+    QRect edited = ink(widget().grab().toImage(), field);
+    EXPECT_LE(std::abs(edited.left() - shown.left()), 1);
+    EXPECT_LE(std::abs(edited.top() - shown.top()), 1);
+    EXPECT_LE(std::abs(edited.bottom() - shown.bottom()), 1);
+    // The width may differ by a fraction of a pixel a letter where the size is not a whole pixel.
+    EXPECT_LE(std::abs(edited.right() - shown.right()), 1 + shown.width() / 40);
+    homeStack().popViewControllerAnimated(false);
+    session_.settle();
+  }
+}
+
+// ---------------------------------------------------------------- Qt's own dialogs
+
+TEST(QtDialogs, SpeakChineseAndOpenBesideTheWindow) {
+  ASSERT_TRUE(installQtTranslations(*QCoreApplication::instance())) << "the Qt translations package is missing";
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+
+  const QSize preferred(640, 480), least(420, 300);
+  struct Case {
+    const char* what;
+    QRect window, screen, expected;
+  } cases[] = {
+      {"room on the right", {100, 50, 375, 667}, {0, 0, 1920, 1080}, {475, 50, 640, 667}},
+      {"narrowed to the room on the right", {100, 50, 375, 667}, {0, 0, 1000, 1080}, {475, 50, 525, 667}},
+      {"on the left at the screen's right edge", {1545, 0, 375, 667}, {0, 0, 1920, 1080}, {905, 0, 640, 667}},
+      {"over a window with no room beside it", {200, 0, 750, 1334}, {0, 0, 1280, 800}, {255, 0, 640, 800}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dialogBeside(c.window, c.screen, preferred, least), c.expected) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace host
