@@ -97,6 +97,18 @@ TEST_F(MemberOpsTest, ALoginThatSignsNobodyInStoresAndPostsNothing) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(MemberOpsTest, AMemberIdSentAsAHugeNumberGoesBackAsItsDigits) {
+  const std::string digits = "1" + std::string(70, '0');
+  client().loginWithTag("LoginVC", "13800000000", "pw", nullptr);
+  answer(json::parse(R"({"status": "y", "member": {"id": 1e70, "name": "张三"}})"));
+  ASSERT_TRUE(model::User::currentUser());
+  EXPECT_EQ(model::User::currentUser()->iD, digits);
+  model::Store::resetShared();  // as at the next launch: from the stored row
+  ASSERT_TRUE(model::User::currentUser());
+  client().addressListWithTag("T", model::User::currentUser()->iD, nullptr);
+  EXPECT_EQ(transport->last().field("member_id"), digits);
+}
+
 TEST_F(MemberOpsTest, TheSMSCodeIsReadAsTextOrNumber) {
   const std::vector<std::tuple<const char*, json, std::optional<std::string>>> cases = {
       {"text", {{"status", "y"}, {"code", {{"code", "123456"}}}}, "123456"},

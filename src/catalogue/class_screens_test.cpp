@@ -3,6 +3,7 @@
 #include "catalogue/class_goods_tvc.h"
 #include "catalogue/class_second_vc.h"
 #include "catalogue/class_vc.h"
+#include "catalogue/custom_btn_view.h"
 #include "catalogue/goods_item_view.h"
 #include "catalogue/opened_screens_testing.h"
 #include "catalogue/shopping_tvc.h"
@@ -12,6 +13,7 @@
 #include "kit/view_factories.h"
 #include "model/store.h"
 #include "sandbox/test_support.h"
+#include "ui/layout.h"
 #include "ui/progress_hud.h"
 
 namespace catalogue {
@@ -132,6 +134,30 @@ TEST_F(CategoryTest, TheSecondLevelGridShowsStoredClassesAtOnceAndKeepsThemWhenT
   driver().advance(0.5);
   EXPECT_FALSE(driver().isTextVisible("甲"));
   EXPECT_EQ(grid->contentView()->subviews().size(), 0u);
+}
+
+TEST_F(CategoryTest, AGridOfHundredsOfClassesIsPlacedTileAfterTile) {
+  auto& transport = recording();
+  auto grid = ui::make<ClassSecondVC>();
+  grid->setTypeId("630");
+  show(grid);
+  driver().advance(0.1);
+  json types = json::array();
+  for (int i = 0; i < 300; ++i) types.push_back({{"_id", std::to_string(7000 + i)}, {"g_t_name", "类" + std::to_string(i)}});
+  ui::detail::exactSolveCounts() = {};
+  transport.answerJSON(transport.last().id, {{"status", "y"}, {"types", types}});
+  driver().advance(0.5);
+
+  // Three columns of (375 - 20) / 3, square, 5 apart, and 20 below the last row.
+  const double side = (375 - 20) / 3.0;
+  auto last = grid->contentView()->viewWithTag(kFirstTileTag + 299);
+  ASSERT_TRUE(last);
+  EXPECT_NEAR(last->frame().x(), 5 + 2 * (side + 5), 0.5);
+  EXPECT_NEAR(last->frame().y(), 5 + 99 * (side + 5), 0.5);
+  EXPECT_NEAR(last->frame().width(), side, 0.5);
+  EXPECT_NEAR(last->frame().height(), side, 0.5);
+  EXPECT_NEAR(grid->scrollView()->contentSize().height, last->frame().maxY() + 20, 0.5);
+  EXPECT_EQ(ui::detail::exactSolveCounts().groups, 0u) << "the grid is placed in dependency order";
 }
 
 TEST_F(CategoryTest, FreshProduceListsSubTypesWithoutPricesAndASubTypeListsItsGoodsBySortKey) {

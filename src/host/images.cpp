@@ -9,7 +9,7 @@
 
 namespace host {
 
-std::shared_ptr<base::Bitmap> QtImageDecoder::decode(std::string_view bytes) const {
+std::shared_ptr<base::Bitmap> QtImageDecoder::decode(std::string_view bytes, ui::Size cover) const {
   if (bytes.empty()) return nullptr;
   QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
   QBuffer buffer(&data);
@@ -19,9 +19,11 @@ std::shared_ptr<base::Bitmap> QtImageDecoder::decode(std::string_view bytes) con
   if (format != "png" && format != "jpeg" && format != "jpg" && format != "gif") return nullptr;
   QSize size = reader.size();
   if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) return nullptr;
+  auto [width, height] = ui::decodedSize(size.width(), size.height(), cover);
+  if (width != size.width()) reader.setScaledSize(QSize(width, height));  // read row by row into the smaller size
   QImage image = reader.read();  // the first frame of an animation
   if (image.isNull()) return nullptr;
-  return toBitmap(image);
+  return toBitmap(image, double(image.width()) / size.width());
 }
 
 std::shared_ptr<base::Bitmap> toBitmap(const QImage& image, double scale) {

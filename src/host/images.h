@@ -10,10 +10,11 @@
 namespace host {
 
 // Decodes PNG, JPEG and GIF (its first frame) with Qt's readers. Pictures above 8192 pixels a side are
-// refused before they are decoded, as the header decoder refuses them.
+// refused before they are decoded, as the header decoder refuses them. A picture decoded smaller than
+// it is is read at that size, so it is never held whole.
 class QtImageDecoder final : public ui::ImageDecoder {
  public:
-  std::shared_ptr<base::Bitmap> decode(std::string_view bytes) const override;
+  std::shared_ptr<base::Bitmap> decode(std::string_view bytes, ui::Size cover) const override;
   static constexpr int kMaxSide = 8192;
 };
 

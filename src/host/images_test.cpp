@@ -43,7 +43,7 @@ TEST(QtImageDecoder, DecodesPngJpegAndGif) {
       {"gif", std::string(reinterpret_cast<const char*>(kRedGif), sizeof kRedGif), 1, 1, {255, 0, 0, 255}, 0},
   };
   for (const Case& c : cases) {
-    auto bitmap = decoder.decode(c.bytes);
+    auto bitmap = decoder.decode(c.bytes, {});
     ASSERT_NE(bitmap, nullptr) << c.name;
     EXPECT_EQ(bitmap->width(), c.width) << c.name;
     EXPECT_EQ(bitmap->height(), c.height) << c.name;
@@ -55,14 +55,31 @@ TEST(QtImageDecoder, DecodesPngJpegAndGif) {
   }
 }
 
+TEST(QtImageDecoder, ReadsALargePictureOnlyAsLargeAsItIsShown) {
+  QtImageDecoder decoder;
+  base::Bitmap big(3000, 2000, {0, 120, 200, 255});
+  for (const auto& [name, bytes] : {std::pair{"png", encoded(picture(3000, 2000, QColor(0, 120, 200)), "PNG")},
+                                    std::pair{"jpeg", base::encodeJPEG(big, 0.9)}}) {
+    auto bitmap = decoder.decode(bytes, {180, 120});
+    ASSERT_NE(bitmap, nullptr) << name;
+    EXPECT_EQ(bitmap->width(), 180) << name;
+    EXPECT_EQ(bitmap->height(), 120) << name;
+    EXPECT_DOUBLE_EQ(bitmap->scale(), 0.06) << name << ": the picture keeps its size";
+    EXPECT_NEAR(bitmap->pixel(90, 60).b, 200, 8) << name;
+    auto whole = decoder.decode(bytes, {6000, 100});
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->width(), 3000) << name << ": never larger than the picture";
+  }
+}
+
 TEST(QtImageDecoder, RefusesWhatIsNoPictureOrTooLarge) {
   QtImageDecoder decoder;
-  EXPECT_EQ(decoder.decode(""), nullptr);
-  EXPECT_EQ(decoder.decode("<html>not found</html>"), nullptr);
+  EXPECT_EQ(decoder.decode("", {}), nullptr);
+  EXPECT_EQ(decoder.decode("<html>not found</html>", {}), nullptr);
   std::string png = encoded(picture(40, 40, Qt::blue), "PNG");
-  EXPECT_EQ(decoder.decode(png.substr(0, 30)), nullptr) << "cut short";
-  EXPECT_EQ(decoder.decode(encoded(picture(1, 1, Qt::blue), "BMP")), nullptr) << "not a format the app uses";
-  EXPECT_EQ(decoder.decode(encoded(picture(QtImageDecoder::kMaxSide + 1, 1, Qt::blue), "PNG")), nullptr);
+  EXPECT_EQ(decoder.decode(png.substr(0, 30), {}), nullptr) << "cut short";
+  EXPECT_EQ(decoder.decode(encoded(picture(1, 1, Qt::blue), "BMP"), {}), nullptr) << "not a format the app uses";
+  EXPECT_EQ(decoder.decode(encoded(picture(QtImageDecoder::kMaxSide + 1, 1, Qt::blue), "PNG"), {}), nullptr);
 }
 
 TEST(QtImage, ConvertsOncePerBitmap) {

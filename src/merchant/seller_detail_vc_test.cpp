@@ -5,6 +5,7 @@
 #include "merchant/merchant_test_fixture.h"
 #include "merchant/seller_yuding_vc.h"
 #include "merchant/shop_combo_view.h"
+#include "ui/layout.h"
 #include "ui/progress_hud.h"
 
 namespace merchant {
@@ -239,6 +240,32 @@ TEST_F(SellerDetailTest, ServiceRowsTakeTheirContentHeightAndAPoppedScreenGoesWh
   EXPECT_FALSE(gone.expired()) << "the detail request still holds it";
   fail("bespeaks/seller_data");
   EXPECT_TRUE(gone.expired());
+}
+
+TEST_F(SellerDetailTest, HundredsOfServiceRowsAreEachLaidOutOnTheirOwn) {
+  auto layOut = [&](int count) {
+    json combos = json::array();
+    for (int i = 0; i < count; ++i)
+      combos.push_back({{"id", std::to_string(i)}, {"name", "套餐"}, {"note", "含饮料两杯"}, {"oldprice", "98"}, {"price", "68"}});
+    auto shop = std::make_shared<model::Seller>();
+    shop->iD = "5";
+    auto screen = open(shop, "972");
+    ui::detail::exactSolveCounts() = {};
+    answer("bespeaks/set_meal", {{"status", "y"}, {"bespeaks", combos}});
+    return screen;
+  };
+  auto few = layOut(2);
+  const size_t fewLargest = ui::detail::exactSolveCounts().largestGroup;
+  auto many = layOut(300);
+  EXPECT_EQ(ui::detail::exactSolveCounts().largestGroup, fewLargest) << "the work of a row does not grow with the list";
+
+  auto fewRows = rows(*few), manyRows = rows(*many);
+  ASSERT_EQ(manyRows.size(), 300u);
+  const ui::Rect first = fewRows[0]->frame();
+  EXPECT_EQ(manyRows[0]->frame(), first);
+  EXPECT_EQ(manyRows[299]->frame(), (ui::Rect{first.x(), 299 * (first.height() + 2), first.width(), first.height()}));
+  EXPECT_EQ(manyRows[299]->priceNewLable()->frame(), fewRows[1]->priceNewLable()->frame());
+  EXPECT_DOUBLE_EQ(many->comboView()->bounds().height(), manyRows[299]->frame().maxY() + 10);
 }
 
 }  // namespace

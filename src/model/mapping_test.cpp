@@ -71,6 +71,40 @@ TEST(Mapping, CoercesEachScalarKindLeniently) {
   }
 }
 
+// A number from the server fills a text field with all its digits, however large or small: the
+// shortest decimal that reads back as the same number, without an exponent.
+TEST(Mapping, ANumberOfAnySizeFillsATextFieldWhole) {
+  const std::string zeros64(64, '0'), zeros70(70, '0'), zeros308(308, '0');
+  const struct {
+    const char* json;
+    std::string text;
+  } cases[] = {
+      {"1e64", "1" + zeros64},
+      {"1e70", "1" + zeros70},
+      {"-1e64", "-1" + zeros64},
+      {"1e308", "1" + zeros308},
+      {"-1e308", "-1" + zeros308},
+      {"1.7976931348623157e308", "17976931348623157" + std::string(292, '0')},
+      {"5e-324", "0." + std::string(323, '0') + "5"},
+      {"-2.5e-10", "-0.00000000025"},
+      {"-0", "0"},
+      {"-0.0", "0"},
+      {"9223372036854775807", "9223372036854775807"},
+      {"9223372036854775808", "9223372036854775808"},
+      {"-9223372036854775808", "-9223372036854775808"},
+      {"18446744073709551616", "18446744073709552000"},  // a double: its shortest digits
+      {"123456789012345678901234567890", "123456789012345680000000000000"},
+      {"0.1", "0.1"},
+      {"55.9", "55.9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto probe = objectFromJSON<Probe>(json::parse(std::string(R"({"text": )") + c.json + "}"));
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->text, c.text);
+  }
+}
+
 TEST(Mapping, NestedFieldsTakeOnlyTheirOwnKind) {
   auto probe = objectFromJSON<Probe>({{"child", "x"}, {"list", json::object()}});
   ASSERT_TRUE(probe);

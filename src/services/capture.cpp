@@ -182,7 +182,7 @@ void FolderCameraFeed::poll() {
     if (seen != shown_.end() && seen->second == modified) continue;
     shown_[key] = modified;
     auto bytes = ui::readFileBytes(file);
-    auto picture = bytes ? ui::imageDecoder().decode(*bytes) : nullptr;
+    auto picture = bytes ? ui::imageDecoder().decode(*bytes, {}) : nullptr;
     if (!picture) {
       base::logLine("camera: " + file.string() + " is not a picture");
       continue;

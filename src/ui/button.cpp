@@ -61,7 +61,7 @@ void Button::loadImage(const std::optional<std::string>& url, unsigned state, Im
     } else {
       self->setImage(std::move(image), state);
     }
-  });
+  }, {}, std::static_pointer_cast<const View>(shared_from_this()));
   if (id != 0) loads_.set(key, id, true);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -80,12 +82,23 @@ std::optional<std::pair<int, int>> HeaderImageDecoder::pictureSize(std::string_v
   return std::nullopt;
 }
 
-std::shared_ptr<base::Bitmap> HeaderImageDecoder::decode(std::string_view bytes) const {
+std::pair<int, int> decodedSize(int width, int height, Size cover) {
+  if (width <= 0 || height <= 0 || cover.width <= 0 || cover.height <= 0) return {width, height};
+  // Filling cover in any mode takes at most the larger of the two ratios, as the aspect fill does.
+  double factor = std::max(cover.width / width, cover.height / height);
+  if (factor >= 1) return {width, height};
+  // Rounded up, but not for the last digits of a product meant to be whole.
+  auto side = [factor](int n) { return std::max(1, int(std::ceil(n * factor - 1e-6))); };
+  return {side(width), side(height)};
+}
+
+std::shared_ptr<base::Bitmap> HeaderImageDecoder::decode(std::string_view bytes, Size cover) const {
   auto size = pictureSize(bytes);
   if (!size) return nullptr;
   auto [w, h] = *size;
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
-  return std::make_shared<base::Bitmap>(w, h, base::Rgba{128, 128, 128, 255});
+  auto [dw, dh] = decodedSize(w, h, cover);
+  return std::make_shared<base::Bitmap>(dw, dh, base::Rgba{128, 128, 128, 255}, double(dw) / w);
 }
 
 const ImageDecoder& imageDecoder() { return *installedDecoder(); }
@@ -131,7 +144,7 @@ ImagePtr Image::named(const std::string& name) {
     if (named2x && scale == 2.0 && candidate != stem + ext) continue;
     auto bytes = readFileBytes(dir / candidate);
     if (!bytes) continue;
-    auto bitmap = imageDecoder().decode(*bytes);
+    auto bitmap = imageDecoder().decode(*bytes, {});
     if (!bitmap) return nullptr;
     bitmap->setScale(scale);
     auto image = std::make_shared<const Image>(std::move(bitmap), name);
@@ -146,10 +159,10 @@ ImagePtr Image::withBitmap(std::shared_ptr<const base::Bitmap> bitmap) {
   return std::make_shared<const Image>(std::move(bitmap));
 }
 
-ImagePtr Image::withData(std::string_view bytes, double scale) {
-  auto bitmap = imageDecoder().decode(bytes);
+ImagePtr Image::withData(std::string_view bytes, double scale, Size cover) {
+  auto bitmap = imageDecoder().decode(bytes, cover);
   if (!bitmap) return nullptr;
-  bitmap->setScale(scale > 0 ? scale : 1);
+  bitmap->setScale(bitmap->scale() * (scale > 0 ? scale : 1));
   return std::make_shared<const Image>(std::move(bitmap));
 }
 

@@ -18,14 +18,21 @@ class ImageDecoder {
  public:
   virtual ~ImageDecoder() = default;
   // The pixels of a PNG, JPEG or GIF picture; nullptr when the bytes are not a picture it can read.
-  virtual std::shared_ptr<base::Bitmap> decode(std::string_view bytes) const = 0;
+  // Given a size in pixels to cover, a picture larger than it takes is decoded smaller (see
+  // decodedSize) and never held whole; the bitmap's scale is then its pixels per pixel of the picture,
+  // so the picture keeps its size in points. An empty size decodes the picture whole.
+  virtual std::shared_ptr<base::Bitmap> decode(std::string_view bytes, Size cover) const = 0;
 };
+
+// The pixels a width x height picture is decoded at to cover `cover`: with its proportions, as small
+// as it can be and still fill that size in any content mode; never larger than the picture.
+std::pair<int, int> decodedSize(int width, int height, Size cover);
 
 // Reads only the size from a PNG, JPEG or GIF header and answers a bitmap of that size in one grey:
 // what layout needs, the same on every machine. Pictures above 8192 pixels a side are refused.
 class HeaderImageDecoder final : public ImageDecoder {
  public:
-  std::shared_ptr<base::Bitmap> decode(std::string_view bytes) const override;
+  std::shared_ptr<base::Bitmap> decode(std::string_view bytes, Size cover) const override;
   // The pixel size written in the header, if the bytes start like a picture.
   static std::optional<std::pair<int, int>> pictureSize(std::string_view bytes);
 };
@@ -53,8 +60,9 @@ class Image {
   static std::shared_ptr<const Image> named(const std::string& name);
   // A picture of a bitmap; its scale gives the size in points.
   static std::shared_ptr<const Image> withBitmap(std::shared_ptr<const base::Bitmap> bitmap);
-  // A picture decoded from bytes with the installed decoder; nullptr when they are no picture.
-  static std::shared_ptr<const Image> withData(std::string_view bytes, double scale = 1);
+  // A picture decoded from bytes with the installed decoder; nullptr when they are no picture. With a
+  // size to cover (pixels), no larger than it takes to fill that size.
+  static std::shared_ptr<const Image> withData(std::string_view bytes, double scale = 1, Size cover = {});
   // Forgets the named-image cache (tests that change the assets folder).
   static void clearCache();
 

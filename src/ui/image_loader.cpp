@@ -1,6 +1,8 @@
 #include "ui/image_loader.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,6 +16,8 @@
 #include "base/run_loop.h"
 #include "base/settings.h"
 #include "base/time.h"
+#include "ui/device.h"
+#include "ui/view.h"
 
 namespace ui {
 
@@ -89,6 +93,22 @@ DecodeQueue& decodeQueue() {
 
 size_t bytesOf(const Image& image) { return size_t(image.bitmap().width()) * size_t(image.bitmap().height()) * 4; }
 
+// The pixels a view covers on the screen; empty while it has no size (or is gone).
+Size shownPixels(const std::weak_ptr<const View>& shownIn) {
+  auto view = shownIn.lock();
+  if (!view) return {};
+  const double scale = Screen::mainScreen().scale();
+  return {view->bounds().width() * scale, view->bounds().height() * scale};
+}
+
+// Whether a picture as decoded is sharp enough for a view covering `pixels` (empty: any will do).
+bool sharpEnough(const Image& image, Size pixels) {
+  if (image.scale() >= 1 || pixels.width <= 0 || pixels.height <= 0) return true;
+  Size own = image.size();  // the picture's own pixels: one a point
+  auto [width, height] = decodedSize(int(std::lround(own.width)), int(std::lround(own.height)), pixels);
+  return image.bitmap().width() + 1 >= width && image.bitmap().height() + 1 >= height;
+}
+
 }  // namespace
 
 void setImageTransport(std::shared_ptr<base::http::Transport> transport) { transportSlot() = std::move(transport); }
@@ -157,8 +177,9 @@ void ImageLoader::clearDisk() {
   std::filesystem::remove_all(cacheDirectory(), ec);
 }
 
-uint64_t ImageLoader::load(const std::string& url, Completion done, const Headers& headers) {
-  if (auto it = memory_.find(url); it != memory_.end()) {
+uint64_t ImageLoader::load(const std::string& url, Completion done, const Headers& headers,
+                           std::weak_ptr<const View> shownIn) {
+  if (auto it = memory_.find(url); it != memory_.end() && sharpEnough(*it->second.image, shownPixels(shownIn))) {
     it->second.used = ++clock_;
     done(it->second.image, std::nullopt);
     return 0;
@@ -169,27 +190,32 @@ uint64_t ImageLoader::load(const std::string& url, Completion done, const Header
   }
   const uint64_t id = nextId_++;
   if (auto it = pending_.find(url); it != pending_.end()) {
-    it->second.waiters.push_back({id, std::move(done)});
+    it->second.waiters.push_back({id, std::move(done), std::move(shownIn)});
     return id;
   }
   Pending& p = pending_[url];
   p.serial = nextSerial_++;
   p.headers = headers;
-  p.waiters.push_back({id, std::move(done)});
+  p.waiters.push_back({id, std::move(done), std::move(shownIn)});
   if (background_) {
-    decodeInBackground(url, p.serial, [file = fileFor(url)] { return readFileBytes(file); }, true);
+    decodeQueue().add([this, url, serial = p.serial, file = fileFor(url)] {
+      auto bytes = readFileBytes(file);
+      base::RunLoop::postToMain([this, url, serial, bytes = std::move(bytes)]() mutable {
+        auto it = pending_.find(url);
+        if (it == pending_.end() || it->second.serial != serial) return;  // cancelled or reset meanwhile
+        if (bytes) return decode(url, serial, std::move(*bytes), true);
+        download(url, it->second);
+      });
+    });
     return id;
   }
   if (auto bytes = readFileBytes(fileFor(url))) {
-    if (auto image = Image::withData(*bytes)) {
-      // From the disk cache, answered on the next turn like a download.
-      base::RunLoop::main().post([this, url, serial = p.serial] {
-        auto it = pending_.find(url);
-        if (it != pending_.end() && it->second.serial == serial) deliver(it, cachedImage(url), "gone");
-      });
-      storeImage(url, image);
-      return id;
-    }
+    // From the disk cache: decoded and answered on the next turn, like a download, by when the view
+    // that shows it has usually been laid out.
+    base::RunLoop::main().post([this, url, serial = p.serial, bytes = std::move(*bytes)]() mutable {
+      decode(url, serial, std::move(bytes), true);
+    });
+    return id;
   }
   download(url, p);
   return id;
@@ -237,34 +263,32 @@ void ImageLoader::finished(const std::string& url, base::http::TaskId task, cons
   auto it = pending_.find(url);
   if (it == pending_.end() || it->second.task != task) return;  // cancelled, or replaced by a newer load
   if (!reply.ok()) return deliver(it, nullptr, reply.error->message);
-  if (background_) {
-    it->second.task = 0;
-    decodeInBackground(url, it->second.serial, [body = reply.body] { return std::optional(body); }, false);
-    return;
-  }
-  ImagePtr image = Image::withData(reply.body);
-  if (image) {
-    storeImage(url, image);
-    trimDisk();
-    writeFile(fileFor(url), reply.body);
-  }
-  deliver(it, image, "not a picture: " + url);
+  it->second.task = 0;
+  decode(url, it->second.serial, reply.body, false);
 }
 
-void ImageLoader::decodeInBackground(const std::string& url, uint64_t serial,
-                                     std::function<std::optional<std::string>()> bytes, bool fromDisk) {
+void ImageLoader::decode(const std::string& url, uint64_t serial, std::string bytes, bool fromDisk) {
+  auto it = pending_.find(url);
+  if (it == pending_.end() || it->second.serial != serial) return;  // cancelled or reset meanwhile
+  // As large as the largest view waiting for it shows it; a view of no size yet may be the screen.
+  const Screen& screen = Screen::mainScreen();
+  const Size screenPixels{screen.bounds().width() * screen.scale(), screen.bounds().height() * screen.scale()};
+  Size cover;
+  for (const Waiter& w : it->second.waiters) {
+    Size shown = shownPixels(w.shownIn);
+    if (shown.width <= 0 || shown.height <= 0) shown = screenPixels;
+    cover = {std::max(cover.width, shown.width), std::max(cover.height, shown.height)};
+  }
   std::optional<std::filesystem::path> saveTo;
   if (!fromDisk) saveTo = fileFor(url);
-  decodeQueue().add([this, url, serial, bytes = std::move(bytes), fromDisk, saveTo = std::move(saveTo),
-                     decoder = sharedImageDecoder()] {
-    ImagePtr image;
-    if (auto data = bytes()) {
-      if (auto bitmap = decoder->decode(*data)) {
-        bitmap->setScale(1);  // one pixel a point, as Image::withData takes it
-        image = Image::withBitmap(std::move(bitmap));
-      }
-      if (image && saveTo) writeFile(*saveTo, *data);
-    }
+  auto work = [bytes = std::move(bytes), cover, saveTo = std::move(saveTo), decoder = sharedImageDecoder()] {
+    ImagePtr image = Image::withBitmap(decoder->decode(bytes, cover));  // one pixel a point when whole
+    if (image && saveTo) writeFile(*saveTo, bytes);
+    return image;
+  };
+  if (!background_) return decoded(url, serial, work(), fromDisk);
+  decodeQueue().add([this, url, serial, fromDisk, work = std::move(work)] {
+    ImagePtr image = work();
     base::RunLoop::postToMain([this, url, serial, image, fromDisk] { decoded(url, serial, image, fromDisk); });
   });
 }

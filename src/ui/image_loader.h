@@ -15,6 +15,8 @@
 
 namespace ui {
 
+class View;
+
 // The HTTP session pictures and web pages are fetched with. The application installs the API
 // client's shared transport at launch; until then (and after nullptr) a CurlTransport made on first
 // use serves. The test driver installs a RecordingTransport.
@@ -24,7 +26,9 @@ std::shared_ptr<base::http::Transport> imageTransport();
 // Loads pictures from URLs with two caches: decoded images in memory (the most recently used, up to
 // a budget of pixel bytes) and the downloaded bytes on disk, one file per URL in the "images" folder
 // of the data folder; files not written for a week are removed at the first download of a run. Loads
-// of one URL share one request. Main thread only.
+// of one URL share one request. A picture is decoded no larger than the views that asked for it show
+// it on the screen (whatever size the server sends), so its pixels cost what is seen. Main thread
+// only.
 class ImageLoader {
  public:
   using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -35,8 +39,13 @@ class ImageLoader {
 
   // From memory, and for a URL that is not http(s), the completion runs before load() returns; from
   // disk or the network it runs later on the main run loop. The answer is an id for cancel() (0 when
-  // the completion has already run). Pictures are taken at one pixel a point.
-  uint64_t load(const std::string& url, Completion done, const Headers& headers = {});
+  // the completion has already run). Pictures are taken at one pixel a point. `shownIn` is the view
+  // that will show the picture: it is decoded no larger than it takes to fill that view on the screen,
+  // at the view's size when the bytes are in hand (by then it has usually been laid out); without a
+  // view, or one of no size yet, no larger than the screen. A picture in memory that is too small for
+  // the view is decoded again.
+  uint64_t load(const std::string& url, Completion done, const Headers& headers = {},
+                std::weak_ptr<const View> shownIn = {});
   // The completion of that load will not run; a request nobody waits for any more is stopped.
   void cancel(uint64_t id);
 
@@ -64,6 +73,7 @@ class ImageLoader {
   struct Waiter {
     uint64_t id;
     Completion done;
+    std::weak_ptr<const View> shownIn;
   };
   struct Pending {
     base::http::TaskId task = 0;  // the download under way; 0 while the disk is read or bytes decoded
@@ -79,10 +89,9 @@ class ImageLoader {
   std::filesystem::path fileFor(const std::string& url) const;
   void download(const std::string& url, Pending& p);
   void finished(const std::string& url, base::http::TaskId task, const base::http::Reply& reply);
-  // Off the main thread: `bytes` is read (from the disk, or already in hand) and decoded, then the
-  // result comes back to decoded() on the main run loop.
-  void decodeInBackground(const std::string& url, uint64_t serial, std::function<std::optional<std::string>()> bytes,
-                          bool fromDisk);
+  // The picture's bytes are in hand (from the disk, or downloaded): decoded at the size its views show
+  // it now, off the main thread when decoding in the background; the result comes to decoded().
+  void decode(const std::string& url, uint64_t serial, std::string bytes, bool fromDisk);
   void decoded(const std::string& url, uint64_t serial, ImagePtr image, bool fromDisk);
   void deliver(std::unordered_map<std::string, Pending>::iterator it, const ImagePtr& image,
                const std::optional<std::string>& error);

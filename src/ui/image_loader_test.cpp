@@ -107,9 +107,9 @@ TEST(ImageLoader, DecodedOffTheMainThreadTheSameWayAndACancelledLoadStaysSilent)
   // Cancelled while its bytes are decoded (held there until then): the completion never runs.
   struct GatedDecoder : ImageDecoder {
     std::shared_future<void> open;
-    std::shared_ptr<base::Bitmap> decode(std::string_view bytes) const override {
+    std::shared_ptr<base::Bitmap> decode(std::string_view bytes, Size cover) const override {
       open.wait();
-      return HeaderImageDecoder().decode(bytes);
+      return HeaderImageDecoder().decode(bytes, cover);
     }
   };
   std::promise<void> gate;
@@ -127,6 +127,63 @@ TEST(ImageLoader, DecodedOffTheMainThreadTheSameWayAndACancelledLoadStaysSilent)
   driver.settle();
   EXPECT_FALSE(called);
   setImageDecoder(nullptr);
+}
+
+// A picture of any size costs the pixels it is shown with: two a point of the view that shows it (at
+// the view's size once its bytes are in hand), the screen's at most when no view says.
+TEST(ImageLoader, DecodesAPictureNoLargerThanItIsShown) {
+  testing::Driver driver;
+  auto& net = driver.imageTransport();
+  auto& loader = ImageLoader::shared();
+  auto pixels = [](const ImageView& view) {
+    return std::make_pair(view.image()->bitmap().width(), view.image()->bitmap().height());
+  };
+
+  auto tile = make<ImageView>(Rect{0, 0, 90, 60});
+  const std::string url = "http://h/huge.png";
+  tile->setImageWithURL(url);
+  net.answer(net.last().id, picture(4500, 4500));
+  driver.settle();
+  ASSERT_TRUE(tile->image());
+  EXPECT_EQ(tile->image()->size(), (Size{4500, 4500})) << "the picture keeps its size";
+  EXPECT_EQ(pixels(*tile), std::make_pair(180, 180)) << "as few pixels as fill 180 x 120";
+
+  // A larger view decodes it again, from the disk, showing the smaller one meanwhile; smaller views
+  // then share the larger one.
+  auto header = make<ImageView>(Rect{0, 0, 375, 300});
+  header->setImageWithURL(url);
+  EXPECT_EQ(header->image(), tile->image());
+  driver.settle();
+  EXPECT_EQ(pixels(*header), std::make_pair(750, 750));
+  auto again = make<ImageView>(Rect{0, 0, 90, 60});
+  again->setImageWithURL(url);
+  EXPECT_EQ(again->image(), header->image()) << "from memory, at once";
+  EXPECT_EQ(net.count(), 1u);
+
+  // Off the main thread, as the program decodes: a view given its size after it asked.
+  loader.setDecodesInBackground(true);
+  auto later = make<ImageView>();
+  later->setImageWithURL("http://h/wide.png");
+  ASSERT_TRUE(driver.waitFor([&] { return net.count() == 2; }, 5));
+  later->setFrame({0, 0, 50, 100});
+  net.answer(net.last().id, picture(4500, 3000));
+  ASSERT_TRUE(driver.waitFor([&] { return later->image() != nullptr; }, 5));
+  loader.setDecodesInBackground(false);
+  EXPECT_EQ(pixels(*later), std::make_pair(300, 200));
+
+  // No view: the screen's pixels at most. A small picture stays whole.
+  ImagePtr alone;
+  loader.load("http://h/alone.png", [&](ImagePtr image, const std::optional<std::string>&) { alone = image; });
+  net.answer(net.last().id, picture(6000, 6000));
+  driver.settle();
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(alone->bitmap().width(), 1334);
+  auto small = make<ImageView>(Rect{0, 0, 300, 300});
+  small->setImageWithURL("http://h/small.png");
+  net.answer(net.last().id, picture(120, 80));
+  driver.settle();
+  EXPECT_EQ(pixels(*small), std::make_pair(120, 80));
+  EXPECT_EQ(small->image()->scale(), 1);
 }
 
 TEST(ImageLoader, AReusedViewDropsItsEarlierLoadAndFailuresKeepThePlaceholder) {

@@ -30,14 +30,14 @@ TEST(HeaderImageDecoder, ReadsSizesAndRefusesTheRest) {
   EXPECT_EQ(HeaderImageDecoder::pictureSize(png(640, 320)), (std::pair{640, 320}));
   EXPECT_EQ(HeaderImageDecoder::pictureSize(jpeg(300, 200)), (std::pair{300, 200}));
   EXPECT_EQ(HeaderImageDecoder::pictureSize(std::string("GIF89a\x10\x00\x20\x00", 10)), (std::pair{16, 32}));
-  auto bitmap = d.decode(png(3, 2));
+  auto bitmap = d.decode(png(3, 2), {});
   ASSERT_TRUE(bitmap);
   EXPECT_EQ(bitmap->width(), 3);
   EXPECT_EQ(bitmap->pixel(2, 1), (base::Rgba{128, 128, 128, 255}));
-  EXPECT_EQ(d.decode("not a picture"), nullptr);
-  EXPECT_EQ(d.decode(png(100000, 10)), nullptr) << "too large to allocate";
-  EXPECT_EQ(d.decode(png(0, 10)), nullptr);
-  EXPECT_EQ(d.decode(jpeg(10, 10).substr(0, 12)), nullptr) << "cut off before the frame";
+  EXPECT_EQ(d.decode("not a picture", {}), nullptr);
+  EXPECT_EQ(d.decode(png(100000, 10), {}), nullptr) << "too large to allocate";
+  EXPECT_EQ(d.decode(png(0, 10), {}), nullptr);
+  EXPECT_EQ(d.decode(jpeg(10, 10).substr(0, 12), {}), nullptr) << "cut off before the frame";
 
   auto image = Image::withData(png(640, 320), 2);
   ASSERT_TRUE(image);

@@ -17,6 +17,10 @@ void ImageView::cancelImageLoad() {
   loadId_ = 0;
 }
 
+std::weak_ptr<const View> ImageView::shownIn() const {
+  return std::static_pointer_cast<const View>(shared_from_this());
+}
+
 void ImageView::setImageWithURL(const std::optional<std::string>& url, ImagePtr placeholder, ImageLoaded completed) {
   cancelImageLoad();
   imageURL_ = url && !url->empty() ? url : std::nullopt;
@@ -37,7 +41,7 @@ void ImageView::setImageWithURL(const std::optional<std::string>& url, ImagePtr 
     if (self->loadId_ == *id) self->loadId_ = 0;
     if (image) self->setImage(image);
     if (completed) completed(image, error);
-  });
+  }, {}, shownIn());
   *id = loadId_;
 }
 
@@ -60,7 +64,7 @@ void ImageView::setImageWithRequest(const std::string& url, const std::vector<st
     } else {
       self->setImage(image);
     }
-  }, headers);
+  }, headers, shownIn());
   *id = loadId_;
 }
 

@@ -44,6 +44,9 @@ class ImageView : public View {
   Size intrinsicContentSize() const override;
 
  private:
+  // This view, for the image loader to decode pictures at its size.
+  std::weak_ptr<const View> shownIn() const;
+
   ImagePtr image_;
   std::optional<std::string> imageURL_;
   uint64_t loadId_ = 0;

@@ -126,14 +126,24 @@ void View::removeConstraint(const ConstraintPtr& constraint) {
 // ---------------------------------------------------------------- the solver
 //
 // One solve places the constrained views under one frame-laid-out view (the island's root), in the
-// root's bounds coordinates. Each constrained view has four unknowns: x, y, width, height.
+// root's bounds coordinates. Each constrained view has four unknowns: its x and y in its superview's
+// bounds, its width and its height. Positions are relative, so the inside of a row of a list is decided
+// in the row's own coordinates, whatever the row's place in the list.
 //  1. Required equalities with a single unknown left are solved one after another, in dependency order
 //     (pins, sizes, centres): linear in the number of constraints.
 //  2. What is left is split into independent groups. Each group is first completed greedily: free
-//     widths, then heights (at the width found), take the content's size, anything else 0, and
-//     step 1 continues after each choice.
-//  3. A group whose greedy result breaks a constraint, or stretches a content size that was not forced,
-//     is solved again by the simplex, which weighs inequalities and priorities exactly.
+//     widths, then heights (at the width found), take the content's size, anything else 0 (a position:
+//     the superview's origin), each kept within the required bounds that name it alone; step 1
+//     continues after each choice.
+//  3. Only a group whose greedy result breaks a constraint, or moves a content size from where its
+//     bounds allow it to be, is solved again, by the simplex, which weighs inequalities and priorities
+//     exactly. A required constraint that contradicts the ones before it is left out, and the simplex
+//     goes on with the rest.
+
+detail::ExactSolveCounts& detail::exactSolveCounts() {
+  static ExactSolveCounts counts;
+  return counts;
+}
 
 class LayoutSolver {
  public:
@@ -144,9 +154,10 @@ class LayoutSolver {
   struct Node {
     View* view = nullptr;
     int parent = -1;              // node of the superview; -1 for the root and views outside the island
+    int origin = -1;              // the nearest placed ancestor, whose position this one's is measured from
     bool unknown = false;         // placed by this solve
-    int xVar = -1, yVar = -1;     // position = var + offset; -1 for a fixed position
-    double xOff = 0, yOff = 0;
+    int xVar = -1, yVar = -1;     // placed views: the position in the superview's bounds
+    double xOff = 0, yOff = 0;    // the rest of the position: from origin's, or in island coordinates
     int wVar = -1, hVar = -1;     // -1 for a fixed size
     double w = 0, h = 0;
     int contentW = -1, contentH = -1;
@@ -168,10 +179,8 @@ class LayoutSolver {
     int unknowns = 0;
     bool required() const { return priority >= LayoutPriority::Required; }
   };
-  // One side of a constraint: c1 * v1 + c2 * v2 + k.
-  struct Linear {
-    int v1 = -1, v2 = -1;
-    double c1 = 0, c2 = 0, k = 0;
+  struct Group {
+    std::vector<int> vars, rows;
   };
 
   void run(View& root);
@@ -179,17 +188,19 @@ class LayoutSolver {
   int addNode(View* view, int parent);
   int nodeFor(View* view);
   int contentVar(int node, Axis axis);
-  Linear attribute(int node, Attribute attribute, bool asContainer);
+  void addAttribute(int node, Attribute attribute, bool asContainer, double coef);
   void addConstraint(const Constraint& c);
   void addTerm(int var, double coef);
   void buildAdjacency();
   void assign(int var, double value);
   void propagate();
   double intrinsicOf(int var);
+  double preferredOf(int var);
   int find(int var);
   bool satisfied(const Row& row) const;
   void solveGreedily(const std::vector<int>& pending);
-  void solveExactly(const std::vector<int>& groupVars, const std::vector<int>& groupRows);
+  void solveExactly(const Group& group);
+  double position(int node, bool horizontal) const;
   void place();
 
   View* root_ = nullptr;
@@ -204,6 +215,8 @@ class LayoutSolver {
   std::vector<uint32_t> adjStart_, adj_;
   std::vector<int> queue_;
   std::vector<int> parent_;  // union-find over variables
+  std::vector<int> local_;   // variable -> its index in the simplex, -1 outside the group solved
+  std::vector<detail::Simplex::Term> simplexTerms_;
   detail::Simplex simplex_;
 };
 
@@ -215,6 +228,10 @@ constexpr double kTolerance = 1e-3;
 // Preferences weigh by priority; ten times more per hundred, so a higher priority wins over a lower one
 // whenever both ask for the same amount.
 double weightOf(float priority) { return std::pow(10.0, (double(priority) - 500.0) / 100.0); }
+
+// Edges on the pixel grid, as the platform rounds them. The simplex leaves noise in the last digits;
+// without it, an edge meant to lie half-way between two pixels always rounds the same way.
+double edge(double v) { return roundToPixel(std::round(v * 1e6) / 1e6); }
 
 bool isHorizontal(Attribute a) {
   return a == Attribute::Left || a == Attribute::Right || a == Attribute::Width || a == Attribute::CenterX;
@@ -265,20 +282,25 @@ int LayoutSolver::addNode(View* view, int parent) {
     n.yOff = view->boundsOrigin_.y;
     n.w = view->frame_.size.width;
     n.h = view->frame_.size.height;
-  } else if (!view->translatesMask_ && nodes_[size_t(parent)].view == view->superview_ &&
-             (parent == 0 || nodes_[size_t(parent)].unknown)) {
-    n.unknown = true;
-    int base = int(vars_.size());
-    int self = int(nodes_.size());
-    for (VarKind k : {kX, kY, kW, kH}) vars_.push_back({self, k});
-    n.xVar = base, n.yVar = base + 1, n.wVar = base + 2, n.hVar = base + 3;
   } else {
+    // Measured from the superview's bounds: from the superview itself when this solve places it, else
+    // from where the superview is measured from.
     const Node& p = nodes_[size_t(parent)];
-    n.xVar = p.xVar, n.yVar = p.yVar;
-    n.xOff = p.xOff - p.view->boundsOrigin_.x + view->frame_.origin.x;
-    n.yOff = p.yOff - p.view->boundsOrigin_.y + view->frame_.origin.y;
-    n.w = view->frame_.size.width;
-    n.h = view->frame_.size.height;
+    n.origin = p.unknown ? parent : p.origin;
+    n.xOff = (p.unknown ? 0 : p.xOff) - p.view->boundsOrigin_.x;
+    n.yOff = (p.unknown ? 0 : p.yOff) - p.view->boundsOrigin_.y;
+    if (!view->translatesMask_ && p.view == view->superview_ && (parent == 0 || p.unknown)) {
+      n.unknown = true;
+      int base = int(vars_.size());
+      int self = int(nodes_.size());
+      for (VarKind k : {kX, kY, kW, kH}) vars_.push_back({self, k});
+      n.xVar = base, n.yVar = base + 1, n.wVar = base + 2, n.hVar = base + 3;
+    } else {
+      n.xOff += view->frame_.origin.x;
+      n.yOff += view->frame_.origin.y;
+      n.w = view->frame_.size.width;
+      n.h = view->frame_.size.height;
+    }
   }
   view->layoutIndex_ = int(nodes_.size());
   nodes_.push_back(n);
@@ -333,42 +355,6 @@ int LayoutSolver::contentVar(int node, Axis axis) {
   return var;
 }
 
-LayoutSolver::Linear LayoutSolver::attribute(int node, Attribute a, bool asContainer) {
-  bool horizontal = isHorizontal(a);
-  Node& n = nodes_[size_t(node)];
-  Linear pos{horizontal ? n.xVar : n.yVar, -1, 1, 0, horizontal ? n.xOff : n.yOff};
-  int sizeVar = horizontal ? n.wVar : n.hVar;
-  double size = horizontal ? n.w : n.h;
-  if (asContainer) {
-    // Subviews are placed in the container's bounds, a scroll view's content.
-    pos.k -= horizontal ? n.view->boundsOrigin_.x : n.view->boundsOrigin_.y;
-    if (n.view->hasLayoutContentArea()) sizeVar = contentVar(node, horizontal ? Axis::Horizontal : Axis::Vertical);
-  }
-  auto withSize = [&](double factor) {
-    Linear l = pos;
-    if (sizeVar >= 0) {
-      l.v2 = sizeVar, l.c2 = factor;
-    } else {
-      l.k += size * factor;
-    }
-    return l;
-  };
-  switch (a) {
-    case Attribute::Left:
-    case Attribute::Top: return withSize(0);
-    case Attribute::Right:
-    case Attribute::Bottom: return withSize(1);
-    case Attribute::CenterX:
-    case Attribute::CenterY: return withSize(0.5);
-    case Attribute::Width:
-    case Attribute::Height: {
-      int frameVar = horizontal ? n.wVar : n.hVar;
-      return frameVar >= 0 ? Linear{frameVar, -1, 1, 0, 0} : Linear{-1, -1, 0, 0, size};
-    }
-  }
-  return {};
-}
-
 void LayoutSolver::addTerm(int var, double coef) {
   if (var < 0 || coef == 0) return;
   for (uint32_t i = rows_.back().first; i < terms_.size(); ++i) {
@@ -378,6 +364,42 @@ void LayoutSolver::addTerm(int var, double coef) {
     }
   }
   terms_.push_back({var, coef});
+}
+
+// Adds coef times the attribute's value, in island coordinates, to the row being built. A position is
+// the sum of the relative positions up the chain of placed ancestors, so whatever two views share of
+// that chain cancels out of a constraint between them.
+void LayoutSolver::addAttribute(int node, Attribute a, bool asContainer, double coef) {
+  bool horizontal = isHorizontal(a);
+  Row& row = rows_.back();
+  const Node& n = nodes_[size_t(node)];
+  int sizeVar = horizontal ? n.wVar : n.hVar;
+  double size = horizontal ? n.w : n.h;
+  auto addSize = [&](double factor) {
+    if (sizeVar >= 0) {
+      addTerm(sizeVar, coef * factor);
+    } else {
+      row.constant += coef * factor * size;
+    }
+  };
+  if (a == Attribute::Width || a == Attribute::Height) return addSize(1);
+  if (asContainer) {
+    // Subviews are placed in the container's bounds, a scroll view's content.
+    row.constant -= coef * (horizontal ? n.view->boundsOrigin_.x : n.view->boundsOrigin_.y);
+    if (n.view->hasLayoutContentArea()) sizeVar = contentVar(node, horizontal ? Axis::Horizontal : Axis::Vertical);
+  }
+  for (int m = node; m >= 0; m = nodes_[size_t(m)].origin) {
+    const Node& up = nodes_[size_t(m)];
+    addTerm(horizontal ? up.xVar : up.yVar, coef);
+    row.constant += coef * (horizontal ? up.xOff : up.yOff);
+  }
+  switch (a) {
+    case Attribute::Right:
+    case Attribute::Bottom: return addSize(1);
+    case Attribute::CenterX:
+    case Attribute::CenterY: return addSize(0.5);
+    default: return;
+  }
 }
 
 void LayoutSolver::addConstraint(const Constraint& c) {
@@ -395,20 +417,15 @@ void LayoutSolver::addConstraint(const Constraint& c) {
   // An edge of an ancestor means its bounds (or content), not its frame.
   bool firstContains = second && second != first && second->isDescendantOfView(first);
   bool secondContains = second && second != first && first->isDescendantOfView(second);
-  Linear l = attribute(a, c.firstAttribute(), firstContains);
-  Linear r = b >= 0 ? attribute(b, c.secondAttribute(), secondContains) : Linear{};
-  double m = b >= 0 ? c.multiplier() : 0;
 
   Row row;
   row.first = uint32_t(terms_.size());
   row.relation = c.relation();
   row.priority = c.priority();
-  row.constant = l.k - m * r.k - c.constant();
+  row.constant = -c.constant();
   rows_.push_back(row);
-  addTerm(l.v1, l.c1);
-  addTerm(l.v2, l.c2);
-  addTerm(r.v1, -m * r.c1);
-  addTerm(r.v2, -m * r.c2);
+  addAttribute(a, c.firstAttribute(), firstContains, 1);
+  if (b >= 0) addAttribute(b, c.secondAttribute(), secondContains, -c.multiplier());
   // Drop terms that cancelled.
   auto begin = terms_.begin() + rows_.back().first;
   terms_.erase(std::remove_if(begin, terms_.end(), [](const Term& t) { return std::abs(t.coef) < 1e-12; }), terms_.end());
@@ -470,6 +487,32 @@ double LayoutSolver::intrinsicOf(int var) {
     cached = NoIntrinsicMetric;
   }
   return cached;
+}
+
+// The value a variable takes when nothing else decides it: its content's size (or, for other kinds,
+// the scroll content's size or 0), brought within the required bounds that name this variable alone,
+// such as a label's "height >= 30". Bounds that contradict each other are left to the simplex.
+double LayoutSolver::preferredOf(int var) {
+  const Var& v = vars_[size_t(var)];
+  double value = intrinsicOf(var);
+  if (value < 0) {
+    Size content = nodes_[size_t(v.node)].view->layoutContentSize();
+    value = v.kind == kContentW ? content.width : v.kind == kContentH ? content.height : 0;
+  }
+  double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
+  for (uint32_t i = adjStart_[size_t(var)]; i < adjStart_[size_t(var) + 1]; ++i) {
+    const Row& row = rows_[adj_[i]];
+    if (row.count != 1 || !row.required() || row.relation == Relation::Equal) continue;
+    // coef * var + constant <= 0 (or >= 0)
+    double coef = terms_[row.first].coef, bound = -row.constant / coef;
+    bool upper = (row.relation == Relation::LessThanOrEqual) == (coef > 0);
+    if (upper) {
+      high = std::min(high, bound);
+    } else {
+      low = std::max(low, bound);
+    }
+  }
+  return low <= high ? std::clamp(value, low, high) : value;
 }
 
 int LayoutSolver::find(int var) {
@@ -561,28 +604,33 @@ void LayoutSolver::run(View& root) {
     }
     solveGreedily(pending);
 
-    // 3. Check each group; solve the ones the greedy choice got wrong exactly.
-    std::vector<uint8_t> wrong(varCount, 0);
+    // 3. Check each group; solve the ones the greedy choice got wrong exactly, each on its own.
+    std::vector<int> wrong(varCount, -1);  // group root -> index in groups, once found wrong
+    std::vector<Group> groups;
+    auto markWrong = [&](int root) {
+      if (wrong[size_t(root)] < 0) {
+        wrong[size_t(root)] = int(groups.size());
+        groups.emplace_back();
+      }
+    };
     for (uint32_t r = 0; r < rows_.size(); ++r) {
-      if (groupOfRow[r] >= 0 && !satisfied(rows_[r])) wrong[size_t(groupOfRow[r])] = 1;
+      if (groupOfRow[r] >= 0 && !satisfied(rows_[r])) markWrong(groupOfRow[r]);
     }
     for (int v : pending) {
-      if (chosen_[size_t(v)]) continue;
-      double natural = intrinsicOf(v);
-      if (natural >= 0 && std::abs(values_[size_t(v)] - natural) > kTolerance) wrong[size_t(find(v))] = 1;
+      if (chosen_[size_t(v)] || intrinsicOf(v) < 0) continue;
+      if (std::abs(values_[size_t(v)] - preferredOf(v)) > kTolerance) markWrong(find(v));
     }
-    for (int v : pending) {
-      int g = find(v);
-      if (!wrong[size_t(g)]) continue;
-      wrong[size_t(g)] = 0;  // solve each group once
-      std::vector<int> groupVars, groupRows;
-      for (int u : pending) {
-        if (find(u) == g) groupVars.push_back(u);
+    if (!groups.empty()) {
+      for (int v : pending) {
+        if (int g = wrong[size_t(find(v))]; g >= 0) groups[size_t(g)].vars.push_back(v);
       }
       for (uint32_t r = 0; r < rows_.size(); ++r) {
-        if (groupOfRow[r] == g) groupRows.push_back(int(r));
+        if (groupOfRow[r] >= 0) {
+          if (int g = wrong[size_t(groupOfRow[r])]; g >= 0) groups[size_t(g)].rows.push_back(int(r));
+        }
       }
-      solveExactly(groupVars, groupRows);
+      local_.assign(varCount, -1);
+      for (const Group& group : groups) solveExactly(group);
     }
   }
   place();
@@ -590,96 +638,97 @@ void LayoutSolver::run(View& root) {
 }
 
 void LayoutSolver::solveGreedily(const std::vector<int>& pending) {
-  auto choose = [&](int v, double value) {
+  auto choose = [&](int v) {
     chosen_[size_t(v)] = 1;
-    assign(v, value);
+    assign(v, preferredOf(v));
     propagate();
   };
   // Widths first, so that wrapping text is measured at its final width.
   for (int v : pending) {
-    if (!known_[size_t(v)] && vars_[size_t(v)].kind == kW && intrinsicOf(v) >= 0) choose(v, intrinsicOf(v));
+    if (!known_[size_t(v)] && vars_[size_t(v)].kind == kW && intrinsicOf(v) >= 0) choose(v);
   }
   for (int v : pending) {
-    if (!known_[size_t(v)] && vars_[size_t(v)].kind == kH && intrinsicOf(v) >= 0) choose(v, intrinsicOf(v));
+    if (!known_[size_t(v)] && vars_[size_t(v)].kind == kH && intrinsicOf(v) >= 0) choose(v);
   }
   for (int v : pending) {
-    if (known_[size_t(v)]) continue;
-    const Var& var = vars_[size_t(v)];
-    Size content = nodes_[size_t(var.node)].view->layoutContentSize();
-    double value = var.kind == kContentW ? content.width : var.kind == kContentH ? content.height : 0;
-    choose(v, value);
+    if (!known_[size_t(v)]) choose(v);
   }
 }
 
-void LayoutSolver::solveExactly(const std::vector<int>& groupVars, const std::vector<int>& groupRows) {
-  std::vector<int> local(vars_.size(), -1);
-  for (size_t i = 0; i < groupVars.size(); ++i) local[size_t(groupVars[i])] = int(i);
-  std::vector<detail::Simplex::Term> terms;
-
-  // Required constraints that contradict the others are left out, one by one, as the platform does.
-  std::vector<uint8_t> skipped(groupRows.size(), 0);
-  for (int attempt = 0; attempt <= int(groupRows.size()); ++attempt) {
-    simplex_.reset(int(groupVars.size()));
-    bool ok = true;
-    auto addRow = [&](double constant, Relation relation, float priority) {
-      double weight = priority >= LayoutPriority::Required ? -1 : weightOf(priority);
-      return simplex_.add(terms, constant, relation, weight);
-    };
-    for (size_t i = 0; i < groupRows.size() && ok; ++i) {
-      if (skipped[i]) continue;
-      const Row& row = rows_[size_t(groupRows[i])];
-      terms.clear();
-      double constant = row.constant;
-      for (uint32_t t = row.first; t < row.first + row.count; ++t) {
-        int v = terms_[t].var;
-        if (local[size_t(v)] >= 0) {
-          terms.push_back({local[size_t(v)], terms_[t].coef});
-        } else {
-          constant += terms_[t].coef * values_[size_t(v)];
-        }
-      }
-      if (!addRow(constant, row.relation, row.priority)) {
-        base::debugLine("layout: a required constraint contradicts the others and is left out");
-        skipped[i] = 1;
-        ok = false;
+void LayoutSolver::solveExactly(const Group& group) {
+  auto& counts = detail::exactSolveCounts();
+  ++counts.groups;
+  counts.largestGroup = std::max(counts.largestGroup, group.vars.size());
+  for (size_t i = 0; i < group.vars.size(); ++i) local_[size_t(group.vars[i])] = int(i);
+  std::vector<detail::Simplex::Term>& terms = simplexTerms_;
+  simplex_.reset(int(group.vars.size()));
+  auto addRow = [&](double constant, Relation relation, float priority) {
+    double weight = priority >= LayoutPriority::Required ? -1 : weightOf(priority);
+    return simplex_.add(terms, constant, relation, weight);
+  };
+  for (int r : group.rows) {
+    const Row& row = rows_[size_t(r)];
+    terms.clear();
+    double constant = row.constant;
+    for (uint32_t t = row.first; t < row.first + row.count; ++t) {
+      int v = terms_[t].var;
+      if (local_[size_t(v)] >= 0) {
+        terms.push_back({local_[size_t(v)], terms_[t].coef});
+      } else {
+        constant += terms_[t].coef * values_[size_t(v)];
       }
     }
-    if (!ok) continue;
-    // The content of labels and buttons: hug it and resist squeezing it, at their priorities.
-    for (int v : groupVars) {
-      const Var& var = vars_[size_t(v)];
-      if (var.kind != kW && var.kind != kH) continue;
-      double natural = intrinsicOf(v);
-      if (natural < 0) continue;
-      Axis axis = var.kind == kW ? Axis::Horizontal : Axis::Vertical;
-      const View* view = nodes_[size_t(var.node)].view;
-      terms.assign(1, {local[size_t(v)], 1.0});
-      addRow(-natural, Relation::LessThanOrEqual, view->contentHuggingPriority(axis));
-      addRow(-natural, Relation::GreaterThanOrEqual, view->contentCompressionResistancePriority(axis));
+    // Required constraints that contradict the others are left out, one by one, as the platform does.
+    if (!addRow(constant, row.relation, row.priority)) {
+      base::debugLine("layout: a required constraint contradicts the others and is left out");
     }
-    // Whatever nothing decides keeps a small pull towards 0 (or the content's size), so that the
-    // result does not depend on the order of the tableau.
-    for (int v : groupVars) {
-      const Var& var = vars_[size_t(v)];
-      Size content = nodes_[size_t(var.node)].view->layoutContentSize();
-      double rest = var.kind == kContentW ? content.width : var.kind == kContentH ? content.height : 0;
-      terms.assign(1, {local[size_t(v)], 1.0});
-      addRow(-rest, Relation::Equal, LayoutPriority::FittingSizeLevel - 49);
-    }
-    for (size_t i = 0; i < groupVars.size(); ++i) values_[size_t(groupVars[i])] = simplex_.value(int(i));
-    return;
   }
+  // The content of labels and buttons: hug it and resist squeezing it, at their priorities.
+  for (int v : group.vars) {
+    const Var& var = vars_[size_t(v)];
+    if (var.kind != kW && var.kind != kH) continue;
+    double natural = intrinsicOf(v);
+    if (natural < 0) continue;
+    Axis axis = var.kind == kW ? Axis::Horizontal : Axis::Vertical;
+    const View* view = nodes_[size_t(var.node)].view;
+    terms.assign(1, {local_[size_t(v)], 1.0});
+    addRow(-natural, Relation::LessThanOrEqual, view->contentHuggingPriority(axis));
+    addRow(-natural, Relation::GreaterThanOrEqual, view->contentCompressionResistancePriority(axis));
+  }
+  // Whatever nothing decides keeps a small pull towards 0 (or the content's size), so that the
+  // result does not depend on the order of the tableau.
+  for (int v : group.vars) {
+    const Var& var = vars_[size_t(v)];
+    Size content = nodes_[size_t(var.node)].view->layoutContentSize();
+    double rest = var.kind == kContentW ? content.width : var.kind == kContentH ? content.height : 0;
+    terms.assign(1, {local_[size_t(v)], 1.0});
+    addRow(-rest, Relation::Equal, LayoutPriority::FittingSizeLevel - 49);
+  }
+  for (size_t i = 0; i < group.vars.size(); ++i) {
+    values_[size_t(group.vars[i])] = simplex_.value(int(i));
+    local_[size_t(group.vars[i])] = -1;
+  }
+}
+
+// A node's position in island coordinates: its own relative position, and its origin's.
+double LayoutSolver::position(int node, bool horizontal) const {
+  double sum = 0;
+  for (int m = node; m >= 0; m = nodes_[size_t(m)].origin) {
+    const Node& n = nodes_[size_t(m)];
+    int var = horizontal ? n.xVar : n.yVar;
+    sum += (var >= 0 ? values_[size_t(var)] : 0) + (horizontal ? n.xOff : n.yOff);
+  }
+  return sum;
 }
 
 void LayoutSolver::place() {
-  auto value = [&](int var, double offset) { return (var >= 0 ? values_[size_t(var)] : 0) + offset; };
   for (size_t i = 1; i < nodes_.size(); ++i) {
     Node& n = nodes_[i];
     if (!n.unknown) continue;
-    // Edges on the pixel grid, as the platform rounds them.
-    double x0 = roundToPixel(value(n.xVar, 0)), y0 = roundToPixel(value(n.yVar, 0));
-    double x1 = roundToPixel(value(n.xVar, 0) + std::max(0.0, values_[size_t(n.wVar)]));
-    double y1 = roundToPixel(value(n.yVar, 0) + std::max(0.0, values_[size_t(n.hVar)]));
+    double x = position(int(i), true), y = position(int(i), false);
+    double x0 = edge(x), y0 = edge(y);
+    double x1 = edge(x + std::max(0.0, values_[size_t(n.wVar)]));
+    double y1 = edge(y + std::max(0.0, values_[size_t(n.hVar)]));
     n.placed = {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
   }
   for (size_t i = 0; i < nodes_.size(); ++i) {
@@ -693,8 +742,8 @@ void LayoutSolver::place() {
     }
     if (n.contentW >= 0 || n.contentH >= 0) {
       Size s = n.view->layoutContentSize();
-      if (n.contentW >= 0) s.width = std::max(0.0, roundToPixel(values_[size_t(n.contentW)]));
-      if (n.contentH >= 0) s.height = std::max(0.0, roundToPixel(values_[size_t(n.contentH)]));
+      if (n.contentW >= 0) s.width = std::max(0.0, edge(values_[size_t(n.contentW)]));
+      if (n.contentH >= 0) s.height = std::max(0.0, edge(values_[size_t(n.contentH)]));
       n.view->setLayoutContentSize(s);
     }
   }

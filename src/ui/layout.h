@@ -125,4 +125,14 @@ class Constraint {
 
 using ConstraintPtr = std::shared_ptr<Constraint>;
 
+namespace detail {
+// What the constraint solver has left to its simplex since the counts were last reset (main thread):
+// tests check that this does not grow with the length of a list.
+struct ExactSolveCounts {
+  size_t groups = 0;        // groups of variables the quick way placed wrongly
+  size_t largestGroup = 0;  // variables in the largest of them
+};
+ExactSolveCounts& exactSolveCounts();
+}  // namespace detail
+
 }  // namespace ui

@@ -219,6 +219,66 @@ TEST_F(LayoutTest, WrappingLabelTakesItsHeightAtItsWidth) {
   EXPECT_EQ(below->frame().y(), 24);
 }
 
+// A list in one container, as a merchant's set menus are: every row a name 40 high and as wide as its
+// text, a price beside it that must end 10 before the row's edge, and under them a wrapping note at
+// least 30 high that ends the row; the next row starts 2 below. Each row's inside is decided on its own,
+// so the work left to the exact solver does not grow with the list.
+TEST_F(LayoutTest, TheRowsOfALongListAreDecidedEachOnItsOwn) {
+  struct Row {
+    ViewPtr row;
+    std::shared_ptr<Label> name, price, note;
+  };
+  auto layList = [&](int count) {
+    root = make<View>(Rect{0, 0, 320, 480});
+    auto list = add();
+    list->makeConstraints({list->leftAnchor() == root->leftAnchor(), list->rightAnchor() == root->rightAnchor(),
+                           list->topAnchor() == root->topAnchor() + 100});
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i) {
+      Row r;
+      r.row = add(list);
+      View* row = r.row.get();
+      // Every other name is 280 wide and leaves the price 10 points: the price gives way.
+      r.name = label(i % 2 ? std::string(56, 'n') : "name", r.row);
+      r.price = label("9.90", r.row);
+      r.price->setContentCompressionResistancePriority(LayoutPriority::DefaultHigh - 1, Axis::Horizontal);
+      r.note = label("note", r.row);
+      r.note->setNumberOfLines(0);
+      row->makeConstraints({row->leftAnchor() == list->leftAnchor(), row->rightAnchor() == list->rightAnchor(),
+                            rows.empty() ? row->topAnchor() == list->topAnchor()
+                                         : row->topAnchor() == rows.back().row->bottomAnchor() + 2,
+                            row->bottomAnchor() == r.note->bottomAnchor()});
+      r.name->makeConstraints({r.name->topAnchor() == row->topAnchor(), r.name->leftAnchor() == row->leftAnchor() + 10,
+                               r.name->heightAnchor() == 40});
+      r.price->makeConstraints({r.price->topAnchor() == r.name->topAnchor(), r.price->bottomAnchor() == r.name->bottomAnchor(),
+                                r.price->leftAnchor() == r.name->rightAnchor() + 10,
+                                r.price->rightAnchor() <= row->rightAnchor() - 10});
+      r.note->makeConstraints({r.note->topAnchor() == r.name->bottomAnchor() + 1, r.note->leftAnchor() == r.name->leftAnchor(),
+                               r.note->rightAnchor() == row->rightAnchor() - 10, r.note->heightAnchor() >= 30});
+      rows.push_back(r);
+    }
+    list->makeConstraints({list->bottomAnchor() == rows.back().row->bottomAnchor()});
+    detail::exactSolveCounts() = {};
+    root->layoutIfNeeded();
+    EXPECT_EQ(list->frame(), (Rect{0, 100, 320, count * 73.0 - 2}));
+    return rows;
+  };
+
+  auto few = layList(2);
+  const auto fewCounts = detail::exactSolveCounts();
+  auto many = layList(400);
+  EXPECT_EQ(detail::exactSolveCounts().groups, 200u) << "one small group for each row whose price gives way";
+  EXPECT_EQ(detail::exactSolveCounts().largestGroup, fewCounts.largestGroup);
+  for (const auto* rows : {&few, &many}) {
+    const Row& last = rows->back();
+    EXPECT_EQ(last.row->frame(), (Rect{0, (rows->size() - 1) * 73.0, 320, 71}));
+    EXPECT_EQ(last.name->frame(), (Rect{10, 0, 280, 40}));
+    EXPECT_EQ(last.price->frame(), (Rect{300, 0, 10, 40})) << "squeezed to the room left";
+    EXPECT_EQ(last.note->frame(), (Rect{10, 41, 300, 30})) << "one line of text, at least 30 high";
+    EXPECT_EQ((*rows)[0].price->frame(), (Rect{40, 0, 20, 40}));
+  }
+}
+
 TEST_F(LayoutTest, ButtonsAreSizedByTitleImageAndInsets) {
   auto button = make<Button>();
   root->addSubview(button);

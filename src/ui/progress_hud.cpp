@@ -17,6 +17,22 @@ constexpr double kBoxPadding = 15;
 constexpr double kIconSize = 28;
 constexpr double kMaxTextWidth = 200;
 const char* const kDismissKey = "dismiss";
+// A server's message may run to megabytes; the box shows its beginning.
+constexpr size_t kMaxCharacters = 200;
+
+std::optional<std::string> shortened(std::optional<std::string> text) {
+  if (!text) return text;
+  size_t characters = 0;
+  for (size_t i = 0; i < text->size(); ++i) {
+    bool starts = (static_cast<unsigned char>((*text)[i]) & 0xC0) != 0x80;
+    if (starts && ++characters > kMaxCharacters) {
+      text->resize(i);
+      *text += "…";
+      break;
+    }
+  }
+  return text;
+}
 
 class HUDView : public View {
  public:
@@ -101,7 +117,7 @@ void present(ProgressHUD::State state, std::optional<std::string> text) {
   HUD& h = hud();
   base::RunLoop::main().cancel(timerOwner(), kDismissKey);
   h.state = state;
-  h.text = std::move(text);
+  h.text = shortened(std::move(text));
   Window* window = Application::shared().keyWindow();
   if (window) {
     if (!h.view) h.view = make<HUDView>();

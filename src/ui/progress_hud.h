@@ -13,7 +13,8 @@ class View;
 // The one progress HUD of the program: a box in the middle of the key window with a status text and a
 // spinner (status), a check (success), a cross (error) or a sign (information). Success, error and
 // information messages go away by themselves after a time that grows with the text (see
-// displayDuration); a status stays until it is replaced or dismissed. It never blocks touches: taps go
+// displayDuration); a status stays until it is replaced or dismissed. A text of more than 200
+// characters shows its first 200 and "…". It never blocks touches: taps go
 // through to the screen under it. Main thread only.
 //
 // For the host and tests: state() and status() tell what is shown; the box is a view on top of the key

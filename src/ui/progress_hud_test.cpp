@@ -122,5 +122,22 @@ TEST(Popup, ActionSheetIndexesCountDestructiveOthersThenCancel) {
   EXPECT_EQ(picked, "camera");
 }
 
+TEST(ProgressHUD, ShowsOnlyTheBeginningOfAHugeText) {
+  testing::Driver driver;
+  driver.show(make<ButtonScreen>());
+  std::string huge;
+  for (int i = 0; i < 262144; ++i) huge += "错\n";  // 1 MB, 262,144 lines
+  ProgressHUD::showErrorWithStatus(huge);
+  const std::string start = huge.substr(0, 100 * std::string("错\n").size());  // 200 characters
+  EXPECT_EQ(driver.hudStatus(), start + "…");
+  EXPECT_TRUE(driver.isTextVisible(start + "…"));
+
+  const std::string exactly200 = std::string(199, 'a') + "错";
+  ProgressHUD::showInfoWithStatus(exactly200);
+  EXPECT_EQ(driver.hudStatus(), exactly200) << "200 characters are shown whole";
+  ProgressHUD::showWithStatus(exactly200 + "b");
+  EXPECT_EQ(driver.hudStatus(), exactly200 + "…");
+}
+
 }  // namespace
 }  // namespace ui

@@ -147,7 +147,12 @@ bool Simplex::add(const std::vector<Term>& terms, double constant, Relation rela
     subject = marker;
   }
   if (subject < 0) {
-    if (!addWithArtificialVariable(row)) return false;
+    if (!addWithArtificialVariable(row)) {
+      // The tableau holds the constraints before this one again, but its search for a feasible
+      // point may have left the objective short of its minimum.
+      optimize(objective_);
+      return false;
+    }
   } else {
     row.solveFor(subject);
     substitute(subject, row);
@@ -188,6 +193,11 @@ bool Simplex::addWithArtificialVariable(const Row& row) {
   bool bounded = optimize(*artificial_);
   bool success = bounded && nearZero(artificial_->constant);
   artificial_.reset();
+  if (!success && rowOf_[size_t(art)] >= 0) {
+    // Still basic, so in no other row: dropping its row leaves exactly the constraints there were.
+    takeRow(art);
+    return false;
+  }
   if (rowOf_[size_t(art)] >= 0) {
     Row r = takeRow(art);
     if (r.cells.empty()) return success;

@@ -20,7 +20,7 @@ class Simplex {
 
   void reset(int variables);
   // sum(coef * var) + constant  relation  0. A weight below 0 makes the constraint required.
-  // Returns false, leaving the tableau unusable, when a required constraint contradicts the others.
+  // Returns false, leaving the tableau as it was, when a required constraint contradicts the others.
   bool add(const std::vector<Term>& terms, double constant, Relation relation, double weight);
   // The variable's value in the current optimum (0 for one nothing decides).
   double value(int var) const;
