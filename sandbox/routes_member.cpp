@@ -135,7 +135,8 @@ json smsCode(Context& ctx, Request& req) {
              {mobile, code, ctx.clock.now() + ctx.smsTtlSeconds});
   // The sandbox plays the SMS gateway as a developer's mail catcher: the message is printed on its
   // console as it is sent and kept in the request log; the code also goes back in the reply.
-  std::string text = "【青禾生活】您的验证码是" + code + "，" + validityText(ctx.smsTtlSeconds) + "内有效，请勿告诉他人。";
+  std::string text =
+      "【青禾生活】您的验证码是" + code + "，" + validityText(ctx.smsTtlSeconds) + "内有效，请勿告诉他人。";
   req.logNote = {{"sms", {{"mobile", mobile}, {"code", code}, {"text", text}, {"validSeconds", ctx.smsTtlSeconds}}}};
   if (ctx.console) ctx.console("SMS to " + mobile + ": " + text);
   return ok("验证码已发送", {{"code", {{"code", code}}}});

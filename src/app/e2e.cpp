@@ -11,8 +11,9 @@
 // by a --sent SPEC, and exactly one named by a --sent-once SPEC: "PATH" or "PATH?name=value&...",
 // meaning a logged request whose path ends with PATH and whose fields include those values, and that
 // the sandbox's orders and top-ups (GET /__sandbox/orders) match every --orders SPEC: "N" or
-// "N:name=value&...", meaning exactly N of them have those values. The sandbox's console is copied, as it comes, to DIR/sandbox-console.txt, which the client's `type-sms`
-// reads (through $QUILL_SANDBOX_CONSOLE). The sandbox always stops: at the end, on a failure, and with
+// "N:name=value&...", meaning exactly N of them have those values. The sandbox's console is copied, as
+// it comes, to DIR/sandbox-console.txt, which the client's `type-sms` reads (through
+// $QUILL_SANDBOX_CONSOLE). The sandbox always stops: at the end, on a failure, and with
 // this process if it is killed.
 
 #include <signal.h>
@@ -23,8 +24,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -113,8 +114,8 @@ int countMatching(const nlohmann::json& log, const std::string& spec) {
   return count;
 }
 
-// An --orders spec "N" or "N:name=value&...": how many orders hold those values, and N; nullopt when
-// the spec is not of that form.
+// An --orders check "N" or "N:name=value&...": how many orders hold those values, and N; nullopt when
+// the check is not of that form.
 std::optional<std::pair<size_t, size_t>> ordersMatching(const nlohmann::json& orders, const std::string& spec) {
   size_t colon = spec.find(':');
   std::string count = spec.substr(0, colon);

@@ -2,7 +2,6 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
-#include "base/money.h"
 #include "fuelcard/oil_card_congzi_success_vc.h"
 #include "fuelcard/banner.h"
 #include "kit/view_factories.h"
@@ -153,9 +152,7 @@ void OilCardCongziVC::weixinpayWithItem(const std::shared_ptr<model::OrderWeixin
 void OilCardCongziVC::alipayWithItem(const std::shared_ptr<model::OrderAlipayResp>& item) {
   if (!item) return;
   // The server's amount must be the one the member confirmed, and a plain amount at that.
-  auto confirmed = base::plainAmountCents(confirmedAmount_.value_or(moneyTextField_->text()));
-  auto fee = item->total_fee ? base::plainAmountCents(*item->total_fee) : std::nullopt;
-  auto orderString = fee && fee == confirmed ? shop::signedAlipayOrderString(*item) : std::nullopt;
+  auto orderString = shop::signedAlipayOrderStringFor(*item, confirmedAmount_.value_or(moneyTextField_->text()));
   if (!orderString) {
     ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
     return;

@@ -247,23 +247,6 @@ std::shared_ptr<ui::ScrollView> topmostScrollView(ui::testing::Driver& d) {
   return vertical ? vertical : any;
 }
 
-// The centre of the first visible view that shows the text, in window points.
-std::optional<ui::Point> visibleTextCentre(ui::testing::Driver& d, const std::string& text) {
-  ui::Window* window = d.keyWindow();
-  if (!window) return std::nullopt;
-  std::optional<ui::Point> found;
-  std::function<void(ui::View&)> visit = [&](ui::View& v) {
-    if (found || v.isHidden()) return;
-    if (v.visibleText() == text && d.isVisible(v)) {
-      found = v.convertPointToView({v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
-      return;
-    }
-    for (auto& child : v.subviews()) visit(*child);
-  };
-  visit(*window);
-  return found;
-}
-
 }  // namespace
 
 bool Automation::execute(const Command& c) {
@@ -273,9 +256,8 @@ bool Automation::execute(const Command& c) {
 
   if (c.verb == "tab") return check(isIndex(a) ? d.selectTab(std::stoul(a)) : d.selectTab(a));
   if (c.verb == "tap") return check(d.tapText(a));
-  if (c.verb == "double-tap") {
-    return check(d.doubleTapText(a, [&] { session_.runUntil([] { return false; }, d.kDoubleClickGap); }));
-  }
+  auto gap = [&] { session_.runUntil([] { return false; }, d.kDoubleClickGap); };
+  if (c.verb == "double-tap") return check(d.doubleTapText(a, gap));
   if (c.verb == "back") return check(d.tapBack());
   if (c.verb == "tap-at" || c.verb == "double-tap-at") {
     auto [xs, ys] = firstWord(a);
@@ -283,21 +265,17 @@ bool Automation::execute(const Command& c) {
     ui::Window* window = d.keyWindow();
     if (!window) return fail("there is no key window");
     if (!window->bounds().contains(p)) return fail("the point is outside the screen");
-    auto keep = ui::shared(window);
-    window->endTapSeries();
-    window->touchBegan(p);
-    window->touchEnded(p);
-    if (c.verb == "double-tap-at") {
-      session_.runUntil([] { return false; }, d.kDoubleClickGap);
-      window->touchBegan(p);
-      window->touchEnded(p);
+    if (c.verb == "tap-at") {
+      d.click(p, false);
+    } else {
+      d.doubleClick(p, gap);
     }
     return true;
   }
   if (c.verb == "click") {
-    // A real click of the window's mouse, where the view showing the text is drawn.
-    auto at = visibleTextCentre(d, a);
-    if (!at) return fail("\"" + a + "\" is not visible");
+    // A real click of the window's mouse, where a tap on the text would land.
+    auto at = d.tapPointOfText(a);
+    if (!at) return fail(d.lastFailure());
     QPointF p = session_.widget().canvas().toWindow(*at);
     for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QMouseEvent event(type, p, session_.widget().mapToGlobal(p), Qt::LeftButton,
@@ -313,7 +291,9 @@ bool Automation::execute(const Command& c) {
   }
   if (c.verb == "keys") {
     // Each character as a key of the real keyboard, to whatever has the window's focus.
-    for (QChar ch : QString::fromStdString(a)) pressKey(ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown, {}, QString(ch));
+    for (QChar ch : QString::fromStdString(a)) {
+      pressKey(ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown, {}, QString(ch));
+    }
     return true;
   }
   if (c.verb == "type") {

@@ -23,14 +23,17 @@ std::optional<WindowState> loadWindowState(const std::filesystem::path& file) {
   if (!in) return std::nullopt;
   auto json = nlohmann::json::parse(in, nullptr, false);
   if (!json.is_object()) return std::nullopt;
-  auto number = [&](const char* key) { return json.contains(key) && json[key].is_number_integer() ? json[key].get<int>() : 0; };
+  auto number = [&](const char* key) {
+    return json.contains(key) && json[key].is_number_integer() ? json[key].get<int>() : 0;
+  };
   WindowState state{{number("width"), number("height")}, json.value("maximized", false)};
   if (state.size.width() <= 0 || state.size.height() <= 0) return std::nullopt;
   return state;
 }
 
 bool saveWindowState(const std::filesystem::path& file, const WindowState& state) {
-  nlohmann::json json = {{"width", state.size.width()}, {"height", state.size.height()}, {"maximized", state.maximized}};
+  nlohmann::json json = {
+      {"width", state.size.width()}, {"height", state.size.height()}, {"maximized", state.maximized}};
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   // Written whole, then put in place: a crash never leaves half a file.
@@ -46,7 +49,9 @@ bool saveWindowState(const std::filesystem::path& file, const WindowState& state
 
 void restoreWindowState(QWidget& window, const WindowState& state) {
   QSize size = state.size.expandedTo(window.minimumSize());
-  if (const QScreen* screen = window.screen()) size = size.boundedTo(screen->availableSize().expandedTo(window.minimumSize()));
+  if (const QScreen* screen = window.screen()) {
+    size = size.boundedTo(screen->availableSize().expandedTo(window.minimumSize()));
+  }
   window.resize(size);
   if (state.maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
@@ -70,10 +75,13 @@ bool installQtTranslations(QCoreApplication& app) {
 
 QRect dialogBeside(const QRect& window, const QRect& available, QSize preferred, QSize minimum) {
   const int height = std::clamp(window.height(), minimum.height(), std::max(minimum.height(), available.height()));
-  const int top = std::clamp(window.top(), available.top(), std::max(available.top(), available.bottom() + 1 - height));
+  const int top =
+      std::clamp(window.top(), available.top(), std::max(available.top(), available.bottom() + 1 - height));
   const int right = available.right() + 1 - (window.right() + 1);
   const int left = window.left() - available.left();
-  auto width = [&](int room) { return std::clamp(room, minimum.width(), std::max(minimum.width(), preferred.width())); };
+  auto width = [&](int room) {
+    return std::clamp(room, minimum.width(), std::max(minimum.width(), preferred.width()));
+  };
   if (right >= minimum.width()) return {window.right() + 1, top, std::min(width(right), right), height};
   if (left >= minimum.width()) {
     int w = std::min(width(left), left);
@@ -81,7 +89,8 @@ QRect dialogBeside(const QRect& window, const QRect& available, QSize preferred,
   }
   // No side has room: over the window, inside the screen.
   int w = std::min(std::max(minimum.width(), preferred.width()), available.width());
-  int x = std::clamp(window.x() + window.width() / 2 - w / 2, available.left(), std::max(available.left(), available.right() + 1 - w));
+  int x = std::clamp(window.x() + window.width() / 2 - w / 2, available.left(),
+                     std::max(available.left(), available.right() + 1 - w));
   return {x, top, w, height};
 }
 

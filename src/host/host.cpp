@@ -120,7 +120,8 @@ int run(int argc, char** argv, const DelegateFactory& makeDelegate) {
     // later as a picker does. Batch runs have none: they read the file the settings name.
     if (!batch) {
       QWidget* window = &session.widget();
-      services::setDesktopFileChooser([window](std::function<void(std::optional<std::filesystem::path>)> chosen) {
+      using Chosen = std::function<void(std::optional<std::filesystem::path>)>;
+      services::setDesktopFileChooser([window](Chosen chosen) {
         QTimer::singleShot(0, [window, chosen = std::move(chosen)] {
           QFileDialog dialog(window, QStringLiteral("选择照片"), QString(), QStringLiteral("图片 (*.png *.jpg *.jpeg)"));
           dialog.setFileMode(QFileDialog::ExistingFile);
@@ -128,9 +129,9 @@ int run(int argc, char** argv, const DelegateFactory& makeDelegate) {
             dialog.setGeometry(dialogBeside(window->frameGeometry(), screen->availableGeometry(), kDialogSize,
                                             dialog.minimumSizeHint()));
           }
-          QString file = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                                 : QString();
-          chosen(file.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(file.toStdString()));
+          const bool picked = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+          chosen(picked ? std::optional<std::filesystem::path>(dialog.selectedFiles().front().toStdString())
+                        : std::nullopt);
         });
       });
     }

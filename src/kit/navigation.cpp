@@ -16,17 +16,7 @@ ui::ViewControllerPtr topViewController() {
 }
 
 ui::ViewControllerPtr topViewControllerWithRootViewController(ui::ViewController* root) {
-  if (!root) return nullptr;
-  if (auto* tabs = dynamic_cast<ui::TabBarController*>(root)) {
-    return topViewControllerWithRootViewController(tabs->selectedViewController());
-  }
-  if (auto* nav = dynamic_cast<ui::NavigationController*>(root)) {
-    return topViewControllerWithRootViewController(nav->visibleViewController());
-  }
-  if (auto presented = root->presentedViewController(); presented && presented.get() != root) {
-    return topViewControllerWithRootViewController(presented.get());
-  }
-  return ui::shared(root);
+  return ui::frontViewController(root);
 }
 
 ui::ViewControllerPtr getCurrentRootViewController() {

@@ -6,7 +6,9 @@ namespace merchant {
 
 namespace {
 
-bool isPhoneCharacter(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ' ' || c == '(' || c == ')'; }
+bool isPhoneCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ' ' || c == '(' || c == ')';
+}
 
 }  // namespace
 

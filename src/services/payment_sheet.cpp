@@ -5,7 +5,6 @@
 #include "services/payment_confirmer.h"
 #include "ui/alert.h"
 #include "ui/application.h"
-#include "ui/navigation_controller.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/window.h"
 
@@ -15,20 +14,7 @@ namespace {
 // The screen the member sees: the payment app's pages belong to it.
 ui::ViewControllerPtr screenInFront() {
   ui::Window* window = ui::Application::shared().keyWindow();
-  ui::ViewControllerPtr front = window ? window->rootViewController() : nullptr;
-  while (front) {
-    ui::ViewControllerPtr next;
-    if (auto* tabs = dynamic_cast<ui::TabBarController*>(front.get())) {
-      next = tabs->selectedViewController() ? ui::shared(tabs->selectedViewController()) : nullptr;
-    } else if (auto* nav = dynamic_cast<ui::NavigationController*>(front.get())) {
-      next = nav->visibleViewController() ? ui::shared(nav->visibleViewController()) : nullptr;
-    } else if (auto presented = front->presentedViewController(); presented && presented != front) {
-      next = presented;
-    }
-    if (!next) break;
-    front = std::move(next);
-  }
-  return front;
+  return window ? ui::frontViewController(window->rootViewController().get()) : nullptr;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
-#include "base/money.h"
 #include "base/run_loop.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
@@ -29,8 +28,7 @@ void OrderPayTypeVC::loadView() {
   totalTitle->makeConstraints({totalTitle->topAnchor() == panel->topAnchor(),
                                totalTitle->leftAnchor() == panel->leftAnchor() + 10,
                                totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == 50});
-  shownAmount_ = strFormat("%.2f", double(money_));
-  moneyLable_ = newUILableWithText(*panel, "￥" + *shownAmount_, kit::kThemeColor,
+  moneyLable_ = newUILableWithText(*panel, "￥" + amountText(), kit::kThemeColor,
                                    ui::Font::systemFont(14), ui::TextAlignment::Right);
   moneyLable_->makeConstraints({moneyLable_->topAnchor() == totalTitle->topAnchor(),
                                 moneyLable_->leftAnchor() == totalTitle->rightAnchor() + 10,
@@ -75,6 +73,8 @@ void OrderPayTypeVC::viewDidLoad() {
   kit::QUVC::viewDidLoad();
   setTitle(std::string("支付"));
 }
+
+std::string OrderPayTypeVC::amountText() const { return strFormat("%.2f", double(money_)); }
 
 void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
 void OrderPayTypeVC::selectType2Method() { selectType(kPayTypeAlipay); }
@@ -155,9 +155,7 @@ void OrderPayTypeVC::startPay() {
   } else if (pay_type_ == kPayTypeAlipay) {
     if (!payAlipayResp_) return;
     // The server's amount must be the one the member was shown, and a plain amount at that.
-    auto shown = base::plainAmountCents(shownAmount_.value_or(strFormat("%.2f", double(money_))));
-    auto fee = payAlipayResp_->total_fee ? base::plainAmountCents(*payAlipayResp_->total_fee) : std::nullopt;
-    auto orderString = fee && fee == shown ? signedAlipayOrderString(*payAlipayResp_) : std::nullopt;
+    auto orderString = signedAlipayOrderStringFor(*payAlipayResp_, amountText());
     if (!orderString) {
       ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
       return;

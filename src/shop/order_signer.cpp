@@ -10,6 +10,7 @@
 
 #include "base/crypto/crypto.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "base/settings.h"
 
 namespace shop {
@@ -114,6 +115,12 @@ std::optional<std::string> signedAlipayOrderString(const model::OrderAlipayResp&
   auto signedString = signer.sign(*orderSpec);
   if (!signedString) return std::nullopt;
   return *orderSpec + "&sign=\"" + *signedString + "\"&sign_type=\"RSA\"";
+}
+
+std::optional<std::string> signedAlipayOrderStringFor(const model::OrderAlipayResp& alipay, std::string_view amount) {
+  auto fee = alipay.total_fee ? base::plainAmountCents(*alipay.total_fee) : std::nullopt;
+  if (!fee || fee != base::plainAmountCents(amount)) return std::nullopt;
+  return signedAlipayOrderString(alipay);
 }
 
 bool hasUsableWeixinSign(const model::OrderWeixinPayResp& weixin) {

@@ -51,6 +51,10 @@ std::optional<std::string> signedAlipayOrderString(const model::OrderAlipayResp&
                                                    const OrderSigner& signer = OrderSigner::fromSettings(),
                                                    const AlipayMerchant& merchant = AlipayMerchant::fromSettings());
 
+// The same, only when the reply's "total_fee" is a plain amount (base/money.h) equal to `amount`, the
+// one the member was shown or confirmed; nullopt otherwise, so no other amount is handed to Alipay.
+std::optional<std::string> signedAlipayOrderStringFor(const model::OrderAlipayResp& alipay, std::string_view amount);
+
 // Whether the server's WeChat parameters carry a signature worth sending (two characters at least).
 bool hasUsableWeixinSign(const model::OrderWeixinPayResp& weixin);
 // The WeChat pay request of the server's parameters; nothing is computed on the device. The time stamp

@@ -137,4 +137,14 @@ void TabBarController::viewWillLayoutSubviews() {
   if (shown && shown->isViewLoaded()) shown->setBottomBarOverlap(!hidden && bar->isTranslucent() ? TabBar::kHeight : 0);
 }
 
+ViewControllerPtr frontViewController(ViewController* root) {
+  if (!root) return nullptr;
+  if (auto* tabs = dynamic_cast<TabBarController*>(root)) return frontViewController(tabs->selectedViewController());
+  if (auto* nav = dynamic_cast<NavigationController*>(root)) return frontViewController(nav->visibleViewController());
+  if (auto presented = root->presentedViewController(); presented && presented.get() != root) {
+    return frontViewController(presented.get());
+  }
+  return shared(root);
+}
+
 }  // namespace ui

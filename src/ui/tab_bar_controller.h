@@ -39,4 +39,8 @@ class TabBarController : public ViewController {
   size_t selected_ = 0;
 };
 
+// The screen the member sees under `root`: down the selected tab, the visible screen of a navigation
+// stack and what is presented, in that order; nullptr for none.
+ViewControllerPtr frontViewController(ViewController* root);
+
 }  // namespace ui

@@ -75,7 +75,8 @@ bool deviceWidthViewport(const std::string& html) {
   for (char& c : lowered) c = char(std::tolower(static_cast<unsigned char>(c)));
   for (size_t at = lowered.find("<meta"); at != std::string::npos; at = lowered.find("<meta", at + 5)) {
     size_t end = lowered.find('>', at);
-    auto attrs = attributes(std::string_view(lowered).substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
+    size_t length = end == std::string::npos ? std::string::npos : end - at - 5;
+    auto attrs = attributes(std::string_view(lowered).substr(at + 5, length));
     if (trimmedLower(attrs["name"]) != "viewport") continue;
     std::string_view content = attrs["content"];
     while (!content.empty()) {

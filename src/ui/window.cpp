@@ -148,14 +148,14 @@ void Window::deliver(TouchPhase phase, Point location) {
     s.touch = Touch{TouchPhase::Began, location, location, location, repeat ? lastTapCount_ + 1 : 1, now, s.view};
     // A repeated click that no view under it takes reaches neither the views nor tap recognisers; it
     // may still drag.
-    s.repeatIgnored = repeat && !takesRepeatedTapsAt(hit);
-    s.viewCancelled = s.repeatIgnored;
-    ignoredLastTouch_ = s.repeatIgnored;
+    const bool ignored = repeat && !takesRepeatedTapsAt(hit);
+    s.viewCancelled = ignored;
+    ignoredLastTouch_ = ignored;
     // The recognisers of the touched view and of every view above it, innermost first.
     for (View* v = hit; v; v = v->superview()) {
       for (auto& r : v->gestureRecognizers()) {
         if (!r->isEnabled()) continue;
-        if (s.repeatIgnored && !r->takesRepeatedTaps()) continue;
+        if (ignored && !r->takesRepeatedTaps()) continue;
         if (auto d = r->delegate(); d && !d->gestureRecognizer(*r, s.touch)) continue;
         r->arena_ = this;
         s.recognizers.push_back(r);

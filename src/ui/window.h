@@ -70,7 +70,6 @@ class Window : public View, private detail::GestureArena {
     std::shared_ptr<View> view;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
     bool viewCancelled = false;
-    bool repeatIgnored = false;
   };
 
   void setFirstResponder(View* view);

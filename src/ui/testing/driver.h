@@ -82,6 +82,13 @@ class Driver {
   bool doubleTap(View& view, const std::function<void()>& between = {});
   bool doubleTapText(const std::string& text, const std::function<void()>& between = {});
   static constexpr double kDoubleClickGap = 0.15;
+  // Where a tap on the first visible view showing exactly this text that can be tapped lands, in the
+  // window's points.
+  std::optional<Point> tapPointOfText(const std::string& text);
+  // One click at a window point; a new series of taps unless it repeats the one before.
+  void click(Point p, bool repeat);
+  // Two clicks at a window point, with `between` (or kDoubleClickGap on the manual clock) between them.
+  bool doubleClick(Point p, const std::function<void()>& between);
   // Taps the top navigation stack's back button.
   bool tapBack();
   // Taps a tab of the tab bar, by index or by title.
@@ -164,10 +171,6 @@ class Driver {
   bool tapAt(View& target, bool acceptAncestor);
   // Where a tap on the target lands, when it can be tapped.
   std::optional<Point> tapPoint(View& target, bool acceptAncestor);
-  std::optional<Point> tapPointOfText(const std::string& text);
-  // One click at a window point; a new series of taps unless it repeats the one before.
-  void click(Point p, bool repeat);
-  bool doubleClick(Point p, const std::function<void()>& between);
   // The part of the view a member sees; with evenIfCovered, the part left by clipping alone when
   // covers hide all of it.
   std::optional<Rect> visibleRect(const View& view, bool evenIfCovered = false) const;
