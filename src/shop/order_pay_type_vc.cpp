@@ -28,7 +28,8 @@ void OrderPayTypeVC::loadView() {
   totalTitle->makeConstraints({totalTitle->topAnchor() == panel->topAnchor(),
                                totalTitle->leftAnchor() == panel->leftAnchor() + 10,
                                totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == 50});
-  moneyLable_ = newUILableWithText(*panel, "￥" + amountText(), kit::kThemeColor,
+  shownAmount_ = amountText();
+  moneyLable_ = newUILableWithText(*panel, "￥" + *shownAmount_, kit::kThemeColor,
                                    ui::Font::systemFont(14), ui::TextAlignment::Right);
   moneyLable_->makeConstraints({moneyLable_->topAnchor() == totalTitle->topAnchor(),
                                 moneyLable_->leftAnchor() == totalTitle->rightAnchor() + 10,
@@ -74,7 +75,7 @@ void OrderPayTypeVC::viewDidLoad() {
   setTitle(std::string("支付"));
 }
 
-std::string OrderPayTypeVC::amountText() const { return strFormat("%.2f", double(money_)); }
+std::string OrderPayTypeVC::amountText() const { return shownAmount_.value_or(strFormat("%.2f", double(money_))); }
 
 void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
 void OrderPayTypeVC::selectType2Method() { selectType(kPayTypeAlipay); }

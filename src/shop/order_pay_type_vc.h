@@ -32,7 +32,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // The amount in yuan: shown once, when the view is built; sent on the takeaway road.
   float money() const { return money_; }
   void setMoney(float money) { money_ = money; }
-  // The amount as shown and as Alipay may take it: "55.90".
+  // The amount as shown (fixed once the view is built) and as Alipay may take it: "55.90".
   std::string amountText() const;
   int pay_type() const { return pay_type_; }
   void setPay_type(int payType) { pay_type_ = payType; }
@@ -105,6 +105,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
   std::function<void()> orderCreated_;
   std::optional<std::string> createdOrderId_;
+  std::optional<std::string> shownAmount_;
   bool loading_ = false;
   bool handingOff_ = false;
 
