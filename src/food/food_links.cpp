@@ -5,23 +5,23 @@
 
 namespace food::links {
 
-ui::ViewControllerPtr takeawayPayScreen(const std::string& note, float money, const std::optional<std::string>& addressId,
-                                        std::function<void()> orderCreated) {
-  auto pay = ui::make<shop::OrderPayTypeVC>();
-  pay->setNoteStr(note);
-  pay->setMoney(money);
-  pay->setAddressId(addressId);
-  pay->setOrderCreated(std::move(orderCreated));
-  return pay;
+ui::ViewControllerPtr takeawayPayScreen(const std::shared_ptr<shop::MadeOrder>& made, const std::string& note,
+                                        float money, const std::optional<std::string>& addressId,
+                                        shop::OrderPayTypeVC::OrderCreated orderCreated) {
+  return shop::payScreenFor(made, money, [&](shop::OrderPayTypeVC& pay) {
+    pay.setNoteStr(note);
+    pay.setAddressId(addressId);
+    pay.onOrderCreated(std::move(orderCreated));
+  });
 }
 
-ui::ViewControllerPtr reservationPayScreen(std::shared_ptr<model::OrderYuyuePost> item, float money,
+ui::ViewControllerPtr reservationPayScreen(const std::shared_ptr<shop::MadeOrder>& made,
+                                           std::shared_ptr<model::OrderYuyuePost> item, float money,
                                            const std::optional<std::string>& bespeakid) {
-  auto pay = ui::make<shop::OrderPayTypeVC>();
-  pay->setItemYuyue(std::move(item));
-  pay->setMoney(money);
-  pay->setBespeakid(bespeakid);
-  return pay;
+  return shop::payScreenFor(made, money, [&](shop::OrderPayTypeVC& pay) {
+    pay.setItemYuyue(std::move(item));
+    pay.setBespeakid(bespeakid);
+  });
 }
 
 ui::ViewControllerPtr addressList() { return kit::ScreenRegistry::shared().addressList(); }

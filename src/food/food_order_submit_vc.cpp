@@ -6,7 +6,9 @@
 #include "food/order_amounts_block.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
+#include "base/notification_center.h"
 #include "model/store.h"
+#include "shop/my_cart_tvc.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
 
@@ -19,11 +21,15 @@ constexpr double kRow = 25;
 
 void deleteCartRows(const model::Models<model::FoodGoods>& dishes) {
   model::Store& store = model::Store::shared();
+  bool deleted = false;
   for (const auto& dish : dishes) {
     if (!dish || dish->rowid <= 0) continue;
     store.remove(*dish);
     dish->rowid = 0;
+    deleted = true;
   }
+  // A food cart on screen shows the rows that are left.
+  if (deleted) base::NotificationCenter::defaultCenter().post(shop::kCartChangedNotification);
 }
 
 void FoodOrderSubmitVC::loadView() {
@@ -129,9 +135,10 @@ void FoodOrderSubmitVC::payMethod(ui::Button*) {
   }
   float total = foodTotal(foodArr_);
   // The dishes stay in the cart until the server has the order: backing out of payment, or an order
-  // the server refuses, keeps them.
+  // the server refuses, keeps them. Once it has one, submitting again pays that order.
   auto dishes = foodArr_;
-  auto pay = links::takeawayPayScreen(note, total, currentAddress_->iD, [dishes] { deleteCartRows(dishes); });
+  auto pay = links::takeawayPayScreen(madeOrder_, note, total, currentAddress_->iD,
+                                      [dishes](const std::optional<std::string>&) { deleteCartRows(dishes); });
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
 }
 

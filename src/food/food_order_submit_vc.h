@@ -7,6 +7,7 @@
 #include "kit/base_screens.h"
 #include "model/models.h"
 #include "model/stored.h"
+#include "shop/order_pay_type_vc.h"
 #include "ui/button.h"
 #include "ui/gesture.h"
 #include "ui/label.h"
@@ -17,7 +18,7 @@ namespace food {
 // The takeaway confirmation, "确认订单": the member's default delivery address (a tap on the panel
 // opens the address book), the amount of the dishes and a note. "确认下单并支付" composes the order
 // note and opens the payment screen, which creates the order; the dishes leave the food cart once the
-// server has created it.
+// server has created it, and from then on the button opens the payment of that order.
 class FoodOrderSubmitVC : public kit::QUScrollVC, public ui::GestureRecognizerDelegate {
  public:
   void loadView() override;
@@ -50,13 +51,14 @@ class FoodOrderSubmitVC : public kit::QUScrollVC, public ui::GestureRecognizerDe
   std::optional<std::string> shopName_;
   model::Models<model::FoodGoods> foodArr_;
   std::shared_ptr<model::Address> currentAddress_;
+  std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
   std::shared_ptr<ui::Label> peopleNameLable_, peopleTelLable_, peopleAddressLable_;
   std::shared_ptr<ui::Label> goodsPriceLable_, totalLable_;
   std::shared_ptr<ui::TextView> noteTextView_;
 };
 
-// Takes the dishes' rows out of the food cart. Each object forgets its row, so a second deletion of the
-// same objects removes nothing.
+// Takes the dishes' rows out of the food cart and tells a cart on screen. Each object forgets its row,
+// so a second deletion of the same objects removes nothing.
 void deleteCartRows(const model::Models<model::FoodGoods>& dishes);
 
 }  // namespace food

@@ -8,7 +8,9 @@
 #include "food/food_test_fixture.h"
 #include "food/food_type_yuyue_vc.h"
 #include "model/store.h"
+#include "shop/my_cart_tvc.h"
 #include "shop/order_pay_type_vc.h"
+#include "ui/alert.h"
 
 namespace food::testing {
 namespace {
@@ -211,6 +213,104 @@ TEST_F(FoodOrderTest, TableReservationThroughPayment) {
   ASSERT_TRUE(driver().tapText("微信支付"));
   ASSERT_TRUE(waitFor([&] { return !loggedRequests("bespeaks/buy_bespeak").empty(); }));
   EXPECT_EQ(loggedRequests("bespeaks/buy_bespeak").back().value("pay_type", ""), "2");
+}
+
+// Backed out of the payment screen while the server makes the takeaway: no payment app opens and no
+// HUD stays, the order waits unpaid, the food cart on screen drops the ordered dishes and its total
+// follows, and the payment screen goes once its request has ended.
+TEST_F(FoodOrderTest, ATakeawayLeftWhileItsOrderIsMadeIsNotPaidAndLeavesTheCartShown) {
+  signInDemo();
+  useSandboxPayments();
+  wenchang();
+  auto foodCart = ui::make<shop::MyCartTVC>();
+  foodCart->setBespeakidType(std::string("972"));
+  nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, foodCart);
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("全选"));
+  EXPECT_EQ(foodCart->totalPriceLable()->text(), "合计:￥28.00元");
+  auto submit = ui::make<FoodOrderSubmitVC>();
+  submit->setFoodArr(model::Store::shared().query<model::FoodGoods>());
+  nav->pushViewController(submit, false);
+  ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
+  driver().advance(1);
+
+  sandbox().setFault({{"path", "/app/order/cate_order"}, {"kind", "delay"}, {"delayMs", 2000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  driver().advance(1);
+  std::weak_ptr<shop::OrderPayTypeVC> pay =
+      std::dynamic_pointer_cast<shop::OrderPayTypeVC>(nav->viewControllers().back());
+  ASSERT_TRUE(pay.lock());
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_EQ(nav->topViewController(), foodCart.get());
+  ASSERT_TRUE(waitFor([&] { return storedRows() == 0; }));
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(1);
+
+  EXPECT_TRUE(pay.expired());
+  EXPECT_TRUE(ui::Popup::queue().empty());
+  EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << driver().hudStatus().value_or("");
+  EXPECT_FALSE(driver().isTextVisible("黄焖鸡米饭"));
+  EXPECT_EQ(foodCart->totalPriceLable()->text(), "合计:￥0.00元");
+  EXPECT_TRUE(loggedRequests("pay/alipay").empty());
+  auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].value("pay_status", ""), "未付款");
+}
+
+// Back on the takeaway or the reservation form after WeChat was cancelled, the button opens the payment
+// of the order already made: one order of each, paid once, and one reservation.
+TEST_F(FoodOrderTest, SubmittedAgainTheFormsPayTheOrderTheyMade) {
+  signInDemo();
+  auto confirmer = useAutoConfirmedPayments(false);
+  auto takeaway = ui::make<FoodOrderSubmitVC>();
+  takeaway->setFoodArr(wenchang());
+  nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, takeaway);
+  ASSERT_TRUE(waitFor([&] { return takeaway->currentAddress() != nullptr; }));
+  auto reservation = ui::make<FoodTypeYuyueVC>();
+
+  for (auto form : {std::static_pointer_cast<kit::QUVC>(takeaway), std::static_pointer_cast<kit::QUVC>(reservation)}) {
+    if (form == reservation) {
+      reservation->setFoodArr(wenchang());
+      nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, reservation);
+      for (auto [field, text] : {std::pair{reservation->telField(), "13700137000"},
+                                 std::pair{reservation->nameField(), "张三"}, std::pair{reservation->numField(), "2"},
+                                 std::pair{reservation->addressField(), "文昌街"}}) {
+        driver().typeText(*field, text);
+        field->endEditing(true);
+      }
+    }
+    driver().advance(1);
+    confirmer->setConfirms(false);
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+    auto* first = top<shop::OrderPayTypeVC>();
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    ASSERT_TRUE(settleOn([&] { return first->createdOrderId() && !confirmer->questions().empty(); }));
+    std::string made = *first->createdOrderId();
+    float money = first->money();
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+
+    confirmer->setConfirms(true);
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+    auto* again = top<shop::OrderPayTypeVC>();
+    EXPECT_EQ(again->order_id(), made);
+    EXPECT_EQ(again->money(), money);
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 1; }));
+  }
+  EXPECT_EQ(loggedRequests("order/cate_order").size(), 1u);
+  EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);
+  EXPECT_EQ(loggedRequests("bespeaks/buy_bespeak").size(), 1u);
+  EXPECT_EQ(loggedRequests("order/order_pay").size(), 2u);
+  auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  ASSERT_EQ(orders.size(), 2u);
+  for (const auto& order : orders) EXPECT_EQ(order.value("pay_status", ""), "已付款");
 }
 
 TEST_F(FoodOrderTest, ARefusedReservationKeepsTheCart) {

@@ -137,6 +137,8 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
       return;
     }
   }
+  // A reservation the server accepted is paid, never made again.
+  if (reservation_) return openPayment();
   float total = foodTotal(foodArr_);
   std::string note = foodOrderNote(foodArr_, noteTextView_->text());
   ui::ProgressHUD::showWithStatus("预约中...");
@@ -149,29 +151,32 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
 }
 
 void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply) {
-  if (!reply || !reply->isSuccess()) {
-    ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::optional<std::string>(api::kNetworkFailureText));
-    return;
-  }
+  // A form the member has left shows nothing and opens nothing: no order is made for the reservation,
+  // so the dishes stay in the cart.
+  bool onScreen = isOnScreen();
+  auto fail = [onScreen](std::optional<std::string> text) {
+    if (onScreen) ui::ProgressHUD::showErrorWithStatus(std::move(text));
+  };
+  if (!reply || !reply->isSuccess())
+    return fail(reply ? reply->infoText() : std::optional<std::string>(api::kNetworkFailureText));
   auto member = model::User::currentUser();
-  if (!member) {
-    ui::ProgressHUD::showErrorWithStatus(std::string(api::kLoginFirstText));
-    return;
-  }
+  if (!member) return fail(std::string(api::kLoginFirstText));
   // Without the reservation's id there is nothing to pay: the dishes stay in the cart.
-  if (!bespeakid || bespeakid->empty()) {
-    ui::ProgressHUD::showErrorWithStatus(std::string(kNoReservationText));
-    return;
-  }
-  ui::ProgressHUD::showWithStatus("订单生成中...");
+  if (!bespeakid || bespeakid->empty()) return fail(std::string(kNoReservationText));
   auto item = std::make_shared<model::OrderYuyuePost>();
   item->bespeakid = bespeakid;
   item->pay_type = 2;
   item->member_id = member->iD;
   item->shopid = shopId_;
-  float total = foodTotal(foodArr_);
+  reservation_ = item;
+  if (!onScreen) return;
+  ui::ProgressHUD::showWithStatus("订单生成中...");
+  openPayment();
+}
+
+void FoodTypeYuyueVC::openPayment() {
   deleteCartRows(foodArr_);
-  auto pay = links::reservationPayScreen(item, total, bespeakid);
+  auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_), reservation_->bespeakid);
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
 }
 

@@ -9,6 +9,7 @@
 #include "kit/text_field.h"
 #include "model/models.h"
 #include "model/stored.h"
+#include "shop/order_pay_type_vc.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/text_field.h"
@@ -19,7 +20,8 @@ namespace food {
 // The table reservation for dishes of the food cart, "确认订单": contact, number of people, telephone,
 // arrival time (not before the form was opened) and address, a note, and the amount. "确认下单并支付"
 // sends the reservation with the order note; once the server accepts it with the reservation's id, the
-// dishes leave the food cart and the payment screen settles the reservation.
+// dishes leave the food cart and the payment screen settles the reservation. Pressed again, the button
+// pays that reservation (and, once made, its order): it never books or orders twice.
 class FoodTypeYuyueVC : public kit::QUScrollVC {
  public:
   void loadView() override;
@@ -49,9 +51,13 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
 
  private:
   void reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply);
+  // Opens the payment of the accepted reservation; the dishes leave the cart.
+  void openPayment();
 
   model::Models<model::FoodGoods> foodArr_;
   std::optional<std::string> shopId_, shopName_;
+  std::shared_ptr<model::OrderYuyuePost> reservation_;  // accepted by the server
+  std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
   std::shared_ptr<ui::TextField> telField_, numField_, nameField_, addressField_;
   std::shared_ptr<kit::QUTextField> timeField_;
   std::shared_ptr<ui::TextView> noteTextView_;

@@ -125,13 +125,15 @@ void OilCardCongziVC::payWithMethod(int payMethod) {
                                                    std::shared_ptr<model::OrderAlipayResp> alipay,
                                                    api::APIObjectPtr reply) {
         self->paying_ = false;
+        // A screen the member has left shows nothing and hands nothing on: the top-up stays unpaid.
+        if (!self->isOnScreen()) return;
         if (!reply || !reply->isSuccess()) {
           ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           return;
         }
         ui::ProgressHUD::dismiss();
+        self->confirmedAmount_ = amount;
         if (payMethod == kPayMethodAlipay) {
-          self->confirmedAmount_ = amount;
           self->alipayWithItem(alipay);
         } else if (payMethod == kPayMethodWeixin) {
           self->weixinpayWithItem(weixin);
@@ -145,7 +147,8 @@ void OilCardCongziVC::weixinpayWithItem(const std::shared_ptr<model::OrderWeixin
     ui::ProgressHUD::showErrorWithStatus(std::string("暂无微信签名，无法支付"));
     return;
   }
-  if (!services::WXApi::shared().sendReq(shop::payReqOf(*item)))
+  auto request = shop::payReqOf(*item, confirmedAmount_.value_or(moneyTextField_->text()));
+  if (!services::WXApi::shared().sendReq(request))
     ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
 }
 
@@ -171,6 +174,8 @@ void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
   }
   base::logLine("reslut = " + logged.dump());
   paying_ = false;
+  // A screen the member has left shows no page and no HUD over the screens in front.
+  if (!isOnScreen()) return;
   // Only exactly 9000 is paid.
   auto status = services::alipayResultStatus(resultDic);
   if (status == services::kAlipayPaid) {

@@ -101,6 +101,8 @@ TEST_F(TopUpTest, AWeixinTopUpHandsOffToWeixinAndIsCreatedForTheScreensCard) {
   topUp->accontTextField()->setText("8860000000000000");
 
   confirmWith("200元", "微信支付");
+  // WeChat's page shows the amount it pays.
+  ASSERT_TRUE(waitFor([&] { return driver().isTextVisible("微信支付  ￥200.00"); })) << hud().value_or("");
   answerPaymentApp("确认支付");
   ASSERT_TRUE(waitFor([&] { return recordsOnServer(*card).size() == 3; })) << hud().value_or("");
   leavePaymentApp();
@@ -286,13 +288,17 @@ TEST_F(TopUpTest, WithoutAMemberTheTopUpAsksForALoginAndSendsNothing) {
   EXPECT_EQ(sent("jyk/add_recharge").size(), 0u);
 }
 
-TEST_F(TopUpTest, APoppedTopUpGoesOnceItsRequestAndPaymentHaveEnded) {
+// Left while its top-up is being created: no payment app opens and nothing shows over the records;
+// the top-up stays unpaid, and the screen goes once its request has ended.
+TEST_F(TopUpTest, APoppedTopUpHandsNothingOnAndGoesOnceItsRequestHasEnded) {
   signInDemo();
   auto alipay = std::make_shared<services::RecordingAlipaySDK>();
   services::AlipaySDK::setDefaultService(alipay);
+  auto card = demoCard();
+  size_t records = recordsOnServer(*card).size();
   std::weak_ptr<OilCardCongziVC> gone;
   {
-    auto topUp = showTopUp(demoCard());
+    auto topUp = showTopUp(card);
     gone = topUp;
     fault("/app/jyk/add_recharge", "delay", "", 1500);
     confirmWith("100元", "支付宝");
@@ -300,11 +306,12 @@ TEST_F(TopUpTest, APoppedTopUpGoesOnceItsRequestAndPaymentHaveEnded) {
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
   EXPECT_FALSE(gone.expired());  // its top-up order is still on its way
-  ASSERT_TRUE(waitFor([&] { return alipay->pendingPayments() == 1; }));
-  ASSERT_TRUE(alipay->finishPayment("9000"));
-  driver().settle();
-  EXPECT_TRUE(gone.expired());
+  ASSERT_TRUE(waitFor([&] { return sent("jyk/add_recharge").size() == 1 && gone.expired(); }));
+  driver().advance(1);
+  EXPECT_TRUE(alipay->calls().empty());
+  EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << hud().value_or("");
   EXPECT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_EQ(recordsOnServer(*card).size(), records);
 }
 
 }  // namespace

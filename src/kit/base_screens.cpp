@@ -28,6 +28,8 @@ void QUVC::viewWillDisappear(bool animated) {
   }
 }
 
+bool QUVC::isOnScreen() { return isViewLoaded() && view()->window() && isAppearingOrAppeared(); }
+
 void QUVC::didReceiveMemoryWarning() {
   ui::ViewController::didReceiveMemoryWarning();
   UIViewController_Connection::cancelConnections(*this);

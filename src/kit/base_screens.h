@@ -25,6 +25,11 @@ class QUVC : public ui::ViewController {
   void loadView() override;
   void viewWillDisappear(bool animated) override;
   void didReceiveMemoryWarning() override;
+
+  // The screen is before the member: in a window and neither leaving nor gone (popped, its navigation
+  // taken away, another tab chosen). Work that ends after its screen has left opens nothing and shows
+  // no HUD: the member is elsewhere.
+  bool isOnScreen();
 };
 
 // A screen made of one table. While it has nothing to show, its own data source shows one centred

@@ -5,15 +5,14 @@
 namespace merchant {
 
 ui::ViewControllerPtr makePaymentScreen(const PaymentOrder& order) {
-  auto pay = ui::make<shop::OrderPayTypeVC>();
-  pay->setMoney(order.money);
-  if (order.itemYuyue) {
-    pay->setItemYuyue(order.itemYuyue);
-    pay->setBespeakid(order.bespeakid);
-  } else if (order.itemMovieYuyue) {
-    pay->setItemMovieYuyue(order.itemMovieYuyue);
-  }
-  return pay;
+  return shop::payScreenFor(order.made, order.money, [&](shop::OrderPayTypeVC& pay) {
+    if (order.itemYuyue) {
+      pay.setItemYuyue(order.itemYuyue);
+      pay.setBespeakid(order.bespeakid);
+    } else if (order.itemMovieYuyue) {
+      pay.setItemMovieYuyue(order.itemMovieYuyue);
+    }
+  });
 }
 
 }  // namespace merchant

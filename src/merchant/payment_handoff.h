@@ -5,13 +5,15 @@
 #include <string>
 
 #include "model/models.h"
+#include "shop/order_pay_type_vc.h"
 #include "ui/view_controller.h"
 
 namespace merchant {
 
 // What a booking hands to the payment screen: the amount and exactly one order item; a reservation
-// also names its category type id.
+// also names its category type id. Once `made` names the order, the screen pays that order instead.
 struct PaymentOrder {
+  std::shared_ptr<shop::MadeOrder> made;
   float money = 0;
   std::shared_ptr<model::OrderYuyuePost> itemYuyue;
   std::shared_ptr<model::OrderYuyueMoviePost> itemMovieYuyue;

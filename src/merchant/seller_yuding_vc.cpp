@@ -271,6 +271,8 @@ void SellerYudingVC::submitMethod() {
   if (!hasText(item_->note)) item_->note = kDefaultNote;
 
   ui::ProgressHUD::showWithStatus("预订中...");
+  // A booking the server registered is paid, never booked again.
+  if (reservation_) return showPayment(reservation_, nullptr, reservationMoney_);
   if (isMovie()) {
     auto ticket = std::make_shared<model::OrderYuyueMoviePost>();
     ticket->member_id = item_->member_id;
@@ -278,32 +280,41 @@ void SellerYudingVC::submitMethod() {
     ticket->number = item_->number;
     ticket->product_id = item_->bespeakid;
     ticket->note = item_->note;
-    showPayment(nullptr, ticket);
+    showPayment(nullptr, ticket, amount());
     return;
   }
   submitting_ = true;
   auto self = ui::shared(this);
   api::APIClient::sharedClient().bespeaksFromWithTag(
-      self, *item_, [self](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
+      self, *item_, [self, money = amount()](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
         self->submitting_ = false;
-        if (!reply) return ui::ProgressHUD::showErrorWithStatus(api::kNetworkFailureText);
-        if (!reply->isSuccess()) return ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+        // A form the member has left shows nothing and opens no payment.
+        bool onScreen = self->isOnScreen();
+        auto fail = [onScreen](std::optional<std::string> text) {
+          if (onScreen) ui::ProgressHUD::showErrorWithStatus(std::move(text));
+        };
+        if (!reply) return fail(api::kNetworkFailureText);
+        if (!reply->isSuccess()) return fail(reply->infoText());
         auto user = model::User::currentUser();
-        if (!user) return ui::ProgressHUD::showErrorWithStatus(api::kLoginFirstText);
-        ui::ProgressHUD::showWithStatus("订单生成中...");
+        if (!user) return fail(api::kLoginFirstText);
         auto order = std::make_shared<model::OrderYuyuePost>();
         order->bespeakid = bespeakid;
         order->pay_type = 2;
         order->member_id = user->iD;
         order->shopid = self->item_->shopid;
-        self->showPayment(order, nullptr);
+        self->reservation_ = order;
+        self->reservationMoney_ = money;
+        if (!onScreen) return;
+        ui::ProgressHUD::showWithStatus("订单生成中...");
+        self->showPayment(order, nullptr, money);
       });
 }
 
 void SellerYudingVC::showPayment(const std::shared_ptr<model::OrderYuyuePost>& itemYuyue,
-                                 const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie) {
+                                 const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, float money) {
   PaymentOrder order;
-  order.money = amount();
+  order.made = madeOrder_;
+  order.money = money;
   order.itemYuyue = itemYuyue;
   order.itemMovieYuyue = itemMovie;
   if (itemYuyue) order.bespeakid = bespeakid_;

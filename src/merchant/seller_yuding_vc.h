@@ -8,6 +8,7 @@
 #include "kit/base_screens.h"
 #include "kit/text_field.h"
 #include "model/models.h"
+#include "shop/order_pay_type_vc.h"
 #include "ui/text_view.h"
 
 namespace merchant {
@@ -15,7 +16,9 @@ namespace merchant {
 // The booking form: time, set menu or (services) address, count, name, gender, telephone, amount and
 // note for one merchant, or one set menu of it, then "确定预约并支付". Cinema bookings ("969", "956",
 // "957") go straight to payment with a ticket order; every other booking is first registered with the
-// server ("bespeaks/bespeaks_from") and then paid as a reservation. Made with
+// server ("bespeaks/bespeaks_from") and then paid as a reservation. Once registered, or once the
+// payment screen made the order, the button pays that booking or order again: it never books or orders
+// twice. Made with
 // QUTVC::initWithStyle<SellerYudingVC>(Grouped); the caller sets the merchant, the type id and (from
 // merchant detail) the set menu, then pushes it.
 class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::TextViewDelegate {
@@ -62,7 +65,7 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   bool isFuwu() const;
   bool isMovie() const;
   void showPayment(const std::shared_ptr<model::OrderYuyuePost>& itemYuyue,
-                   const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie);
+                   const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, float money);
 
   std::shared_ptr<model::Seller> seller_;
   std::shared_ptr<model::ShopCombo> sellerCombo_;
@@ -71,6 +74,9 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   base::Date chooseDate_{};
   std::string noteText_;
   bool submitting_ = false;
+  std::shared_ptr<model::OrderYuyuePost> reservation_;  // registered by the server
+  float reservationMoney_ = 0;                           // its amount, as the form showed it then
+  std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
 
   std::shared_ptr<kit::QUTextField> timeField_, addressField_, numField_, nameField_, sexField_, telField_;
   std::shared_ptr<ui::TextView> noteTextView_;

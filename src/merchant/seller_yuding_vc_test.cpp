@@ -17,7 +17,13 @@ class BookingFormTest : public testing::RecordedScreenTest {
     RecordedScreenTest::SetUp();
     signIn("7");
   }
+  // The form alone on its stack.
   std::shared_ptr<SellerYudingVC> openForm(const std::string& type, bool withCombo = true) {
+    auto form = makeForm(type, withCombo);
+    show(form);
+    return form;
+  }
+  std::shared_ptr<SellerYudingVC> makeForm(const std::string& type, bool withCombo = true) {
     auto seller = std::make_shared<model::Seller>();
     seller->iD = "5";
     seller->shop_id = "88";
@@ -33,7 +39,6 @@ class BookingFormTest : public testing::RecordedScreenTest {
       combo->price = "198.00";
       form->setSellerCombo(combo);
     }
-    show(form);
     return form;
   }
   ui::TableView& table(SellerYudingVC& form) { return *form.tableView(); }
@@ -218,6 +223,63 @@ TEST_F(BookingFormTest, APoppedFormGoesWhenItsRegistrationIsAnsweredAndPushesNot
   answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "1"}});
   driver.advance(1);
   EXPECT_TRUE(gone.expired());
+
+  // Backed out while it is registered: no HUD of the form is left over the screen beneath.
+  auto form = makeForm("960");
+  auto stack = showThemedStack({ui::make<ui::ViewController>()}, form);
+  fillAll(*form);
+  submit(*form);
+  ASSERT_TRUE(driver.tapBack());
+  driver.advance(1);
+  answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "2"}});
+  driver.advance(1);
+  EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << ui::ProgressHUD::status().value_or("");
+  EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+// Back from the payment screen, the form pays what it made: the registered booking is not registered
+// again, and once the payment screen made the order (a booking's or the tickets'), that order is paid by
+// its id for the amount it was made for, also after the count changed.
+TEST_F(BookingFormTest, SubmittedAgainItPaysTheBookingAndTheOrderItMade) {
+  struct Road {
+    const char* type;
+    const char* orderPath;
+  } roads[] = {{"960", "bespeaks/buy_bespeak"}, {"956", "order/moves_order"}};
+  for (const auto& road : roads) {
+    auto form = openForm(road.type);
+    fillAll(*form);
+    submit(*form);
+    if (std::string(road.type) == "960") answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "1"}});
+    auto first = payment();
+    ASSERT_TRUE(first) << road.type;
+    float money = first->money();
+
+    // Backed out before any order: the booking is paid as registered.
+    ASSERT_TRUE(driver.tapBack());
+    driver.advance(1);
+    submit(*form);
+    auto second = payment();
+    ASSERT_TRUE(second && second != first) << road.type;
+    EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 1u) << road.type;
+    ASSERT_TRUE(driver.tapText("微信支付"));
+    answer(road.orderPath, {{"status", "y"}, {"info", "下单成功"}, {"order_id", "41"}});
+    driver.advance(1);
+
+    ASSERT_TRUE(driver.tapBack());
+    driver.advance(1);
+    toTop(*form);
+    type(form->numField(), "5");
+    submit(*form);
+    auto third = payment();
+    ASSERT_TRUE(third && third != second) << road.type;
+    EXPECT_EQ(third->order_id(), "41") << road.type;
+    EXPECT_EQ(third->money(), money) << road.type;
+    ASSERT_TRUE(driver.tapText("支付宝支付"));
+    EXPECT_TRUE(pending("order/order_pay")) << road.type;
+    EXPECT_EQ(sentTo(road.orderPath), 1u) << road.type;
+    answer("order/order_pay", {{"status", "n"}, {"info", "该订单已支付，无需重复支付"}});
+  }
+  EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 1u);
 }
 
 TEST(BookingCount, ReadsTheLeadingWholeNumber) {

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "base/money.h"
 #include "base/quoted_pairs.h"
 #include "services/alipay_result.h"
 #include "services/installed.h"
@@ -29,32 +28,22 @@ nlohmann::json resultOfProvider(const std::optional<nlohmann::json>& reply) {
   return {{"resultStatus", DesktopAlipaySDK::kNetworkErrorStatus}, {"memo", "网络连接出错"}};
 }
 
-// The amount as the member reads it: yuan with two places, "" when the text is not an amount.
-std::string amountText(const std::optional<std::string>& text) {
-  auto cents = text ? base::plainAmountCents(*text) : std::nullopt;
-  return cents ? base::centsText(*cents) : std::string();
-}
-
 // What the payment app shows for the provider's answer to a payment the member confirmed: the amount
-// the provider took when it is paid (the order's own when the provider names none), its refusal text
-// otherwise.
+// the provider took when it is paid (services/payment_confirmer.h), its refusal text otherwise.
 PaymentOutcome outcomeOf(const nlohmann::json& result, const std::optional<nlohmann::json>& reply,
                          const std::optional<std::string>& orderAmount) {
+  if (alipayResultStatus(result) == kAlipayPaid) return paidOutcome(reply, orderAmount.value_or(""));
   PaymentOutcome outcome;
-  outcome.paid = alipayResultStatus(result) == kAlipayPaid;
-  if (outcome.paid) {
-    std::optional<std::string> paid;
-    if (reply) {
-      auto fee = reply->find("total_fee");
-      if (fee != reply->end() && fee->is_string()) paid = fee->get<std::string>();
-    }
-    outcome.amount = amountText(paid);
-    if (outcome.amount.empty()) outcome.amount = amountText(orderAmount);
-  } else {
-    outcome.text = result.value("memo", "");
-    if (outcome.text.empty()) outcome.text = DesktopAlipaySDK::kRefusedText;
-  }
+  outcome.text = result.value("memo", "");
+  if (outcome.text.empty()) outcome.text = DesktopAlipaySDK::kRefusedText;
   return outcome;
+}
+
+// What the application is told: the provider's result, except that a payment the app could not show
+// as the order's is no success. Whether it was taken is for the order list to say.
+nlohmann::json resultShown(const nlohmann::json& result, const PaymentOutcome& outcome) {
+  if (outcome.text != kAmountMismatchText) return result;
+  return {{"resultStatus", DesktopAlipaySDK::kUnknownResultStatus}, {"memo", kAmountMismatchText}};
 }
 
 }  // namespace
@@ -84,7 +73,7 @@ void DesktopAlipaySDK::payOrder(const std::string& orderStr, const std::string& 
   // Read as the provider reads it, so the sheet shows what the provider would take.
   if (!base::parseQuotedPairs(orderStr)) {
     nlohmann::json result = {{"resultStatus", kRefusedStatus}, {"memo", kMalformedOrderText}};
-    confirmer_->tell({false, "", kMalformedOrderText}, [callback = std::move(callback), result] { callback(result); });
+    confirmer_->tell({false, "", kMalformedOrderText, ""}, [callback = std::move(callback), result] { callback(result); });
     return;
   }
   auto amount = orderStringValue(orderStr, "total_fee");
@@ -100,8 +89,9 @@ void DesktopAlipaySDK::payOrder(const std::string& orderStr, const std::string& 
                     provider->alipay(orderStr, PaymentProvider::Action::pay,
                                      [confirmer, amount, callback](std::optional<nlohmann::json> reply) {
                                        nlohmann::json result = resultOfProvider(reply);
-                                       confirmer->tell(outcomeOf(result, reply, amount),
-                                                       [callback, result] { callback(result); });
+                                       PaymentOutcome outcome = outcomeOf(result, reply, amount);
+                                       result = resultShown(result, outcome);
+                                       confirmer->tell(outcome, [callback, result] { callback(result); });
                                      });
                   });
 }

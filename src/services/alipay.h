@@ -44,8 +44,11 @@ std::optional<std::string> orderStringValue(const std::string& orderStr, const s
 // order's "subject" and "total_fee" with the confirmer, and the provider is told the signed order
 // string and the choice. A cancel goes straight back with the provider's 6001. A confirmed payment
 // shows the provider's answer ("支付成功" and the amount, or its refusal) until the member taps "完成";
-// then the callback gets the provider's "resultStatus" and "memo". A provider that cannot be reached
-// gives 6002; a string the provider could not read is refused with 4000 before anything is asked.
+// then the callback gets the provider's "resultStatus" and "memo". A provider that says it took another
+// amount than the order string's "total_fee" is no success: the page says "支付金额异常" with both
+// amounts and the callback gets 6004 (the outcome is unknown: the order list tells). A provider that
+// cannot be reached gives 6002; a string the provider could not read is refused with 4000 before
+// anything is asked.
 // Return URLs are read with the result parser and answered at once.
 class DesktopAlipaySDK final : public AlipaySDK {
  public:
@@ -58,6 +61,7 @@ class DesktopAlipaySDK final : public AlipaySDK {
 
   static constexpr const char* kNetworkErrorStatus = "6002";
   static constexpr const char* kRefusedStatus = "4000";
+  static constexpr const char* kUnknownResultStatus = "6004";
   static constexpr const char* kMalformedOrderText = "订单信息格式错误";
   static constexpr const char* kRefusedText = "支付失败";
 

@@ -54,19 +54,26 @@ TEST_F(AlipayTest, TheMembersChoiceGoesToTheProviderWhoseAnswerIsShownAndIsTheRe
     std::optional<PaymentOutcome> shown;
   } cases[] = {
       {"paid", true, Answer::json({{"resultStatus", "9000"}, {"memo", "支付成功"}, {"total_fee", "12.5"}}), "pay",
-       "9000", PaymentOutcome{true, "12.50", ""}},
+       "9000", PaymentOutcome{true, "12.50", "", ""}},
       {"paid, no amount named", true, Answer::json({{"resultStatus", 9000}}), "pay", "9000",
-       PaymentOutcome{true, "12.50", ""}},
+       PaymentOutcome{true, "12.50", "", ""}},
+      // The provider took another amount than the order's: no success, whatever it says.
+      {"paid another amount", true, Answer::json({{"resultStatus", "9000"}, {"total_fee", "0.01"}}), "pay", "6004",
+       PaymentOutcome{false, "0.01", "支付金额异常", "12.50"}},
+      {"paid a larger amount", true, Answer::json({{"resultStatus", "9000"}, {"total_fee", "99999.99"}}), "pay",
+       "6004", PaymentOutcome{false, "99999.99", "支付金额异常", "12.50"}},
+      {"paid an amount that is none", true, Answer::json({{"resultStatus", "9000"}, {"total_fee", "12.5.0"}}), "pay",
+       "6004", PaymentOutcome{false, "", "支付金额异常", "12.50"}},
       {"cancelled", false, Answer::json({{"resultStatus", "6001"}, {"memo", "用户中途取消"}}), "cancel", "6001",
        std::nullopt},
       {"refused", true, Answer::json({{"resultStatus", "4000"}, {"memo", "该订单已支付，请勿重复付款"}}), "pay", "4000",
-       PaymentOutcome{false, "", "该订单已支付，请勿重复付款"}},
+       PaymentOutcome{false, "", "该订单已支付，请勿重复付款", ""}},
       {"2^32 + 9000 is not 9000", true, Answer::json({{"resultStatus", 4294976296ULL}}), "pay", "4294976296",
-       PaymentOutcome{false, "", "支付失败"}},
-      {"unreachable", true, Answer::transportError(), "pay", "6002", PaymentOutcome{false, "", "网络连接出错"}},
-      {"no status", true, Answer::json({{"status", "n"}}), "pay", "6002", PaymentOutcome{false, "", "网络连接出错"}},
+       PaymentOutcome{false, "", "支付失败", ""}},
+      {"unreachable", true, Answer::transportError(), "pay", "6002", PaymentOutcome{false, "", "网络连接出错", ""}},
+      {"no status", true, Answer::json({{"status", "n"}}), "pay", "6002", PaymentOutcome{false, "", "网络连接出错", ""}},
       {"server error", true, Answer{500, "application/json", "{}"}, "pay", "6002",
-       PaymentOutcome{false, "", "网络连接出错"}},
+       PaymentOutcome{false, "", "网络连接出错", ""}},
   };
   for (const auto& c : cases) {
     transport->clear();
@@ -83,6 +90,7 @@ TEST_F(AlipayTest, TheMembersChoiceGoesToTheProviderWhoseAnswerIsShownAndIsTheRe
     EXPECT_EQ(shown.paid, c.shown->paid) << c.name;
     EXPECT_EQ(shown.amount, c.shown->amount) << c.name;
     EXPECT_EQ(shown.text, c.shown->text) << c.name;
+    EXPECT_EQ(shown.orderAmount, c.shown->orderAmount) << c.name;
   }
   ASSERT_FALSE(confirmer->questions().empty());
   EXPECT_EQ(confirmer->questions().back().title, "青禾 & 果");

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace services {
 
@@ -12,7 +15,18 @@ struct PaymentOutcome {
   bool paid = false;
   std::string amount;  // yuan as the provider counted them ("55.90"); empty when it is not known
   std::string text;    // why it was not paid: the provider's refusal, or that it could not be reached
+  std::string orderAmount;  // with kAmountMismatchText: the order's amount, which the member confirmed
 };
+
+// What a payment app says when the provider took another amount than the order's.
+inline constexpr const char* kAmountMismatchText = "支付金额异常";
+
+// What a payment app shows for a payment the provider says it took: "支付成功" with the amount its reply
+// names ("total_fee"), or the order's own `orderAmount` (yuan) when it names none. A "total_fee" that is
+// not the order's amount (another amount, or no readable amount) is no success: kAmountMismatchText
+// with both amounts. Without a readable order amount there is nothing to hold the reply to, and it is
+// taken as it stands.
+PaymentOutcome paidOutcome(const std::optional<nlohmann::json>& reply, const std::string& orderAmount);
 
 // The desktop's stand-in for a payment app's own pages: the member confirms or cancels a payment
 // before the provider is told, and reads the provider's answer before going back to the application.
@@ -28,8 +42,8 @@ class PaymentConfirmer {
 };
 
 // The payment app as sheets over the key window: "确认支付" or "取消"; then, until the provider answers,
-// a sheet that takes no tap ("支付中..."); then "支付成功" with the amount paid, or the refusal, and
-// "完成". The sheets of one payment belong to the screen in front when it was asked for and leave with
+// a sheet that takes no tap ("支付中..."); then "支付成功" with the amount paid, or the refusal (for an
+// amount other than the order's, both amounts), and "完成". The sheets of one payment belong to the screen in front when it was asked for and leave with
 // it, so nothing is left to confirm over the screens beneath.
 class SheetPaymentConfirmer final : public PaymentConfirmer {
  public:

@@ -71,7 +71,13 @@ void SheetPaymentConfirmer::tell(const PaymentOutcome& outcome, std::function<vo
   if (payment->waiting) payment->waiting->dismiss();
   std::string headline = outcome.paid ? kPaidText : outcome.text;
   auto sheet = payment->sheet(headline.empty() ? std::nullopt : std::optional<std::string>(headline));
-  if (outcome.paid && !outcome.amount.empty()) sheet->setMessage("￥" + outcome.amount);
+  if (outcome.paid && !outcome.amount.empty()) {
+    sheet->setMessage("￥" + outcome.amount);
+  } else if (!outcome.orderAmount.empty()) {
+    // A payment of another amount than the order's: both, so the member can tell what happened.
+    std::string taken = outcome.amount.empty() ? std::string() : "实付￥" + outcome.amount + "，";
+    sheet->setMessage(taken + "订单金额￥" + outcome.orderAmount);
+  }
   auto pending = std::make_shared<std::function<void()>>(std::move(done));
   sheet->setCancelButtonWithTitle(kDoneTitle, [pending] {
     if (auto done = std::exchange(*pending, nullptr)) done();

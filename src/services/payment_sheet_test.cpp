@@ -25,7 +25,7 @@ TEST(PaymentSheetTest, TheMemberConfirmsOrCancelsOnASheet) {
     if (answers.back()) {
       // The payment app stays in front, taking no tap, until the provider has answered.
       EXPECT_TRUE(driver.isTextVisible("支付中..."));
-      confirmer.tell({true, "12.50", ""}, [] {});
+      confirmer.tell({true, "12.50", "", ""}, [] {});
       ui::Popup::queue().front()->dismiss();
     }
   }
@@ -42,7 +42,7 @@ TEST(PaymentSheetTest, TheAnswerShowsUntilTheMemberTapsDone) {
   confirmer.ask("青禾果园", "55.90", [](bool) {});
   driver.settle();
   ASSERT_TRUE(driver.tapText("确认支付"));
-  confirmer.tell({true, "55.90", ""}, [&] { ++done; });
+  confirmer.tell({true, "55.90", "", ""}, [&] { ++done; });
   driver.settle();
   EXPECT_FALSE(driver.isTextVisible("支付中..."));
   EXPECT_TRUE(driver.isTextVisible("支付成功"));
@@ -52,13 +52,22 @@ TEST(PaymentSheetTest, TheAnswerShowsUntilTheMemberTapsDone) {
   driver.settle();
   EXPECT_EQ(done, 1);
 
-  confirmer.tell({false, "", "该订单已支付，请勿重复付款"}, [&] { ++done; });
+  confirmer.tell({false, "", "该订单已支付，请勿重复付款", ""}, [&] { ++done; });
   driver.settle();
   EXPECT_TRUE(driver.isTextVisible("该订单已支付，请勿重复付款"));
   EXPECT_FALSE(driver.isTextVisible("支付成功"));
   ASSERT_TRUE(driver.tapText("完成"));
   EXPECT_EQ(done, 2);
   EXPECT_TRUE(ui::Popup::queue().empty());
+
+  // Another amount than the order's: not paid, and both amounts are shown.
+  confirmer.tell(paidOutcome(nlohmann::json{{"total_fee", "0.01"}}, "55.90"), [&] { ++done; });
+  driver.settle();
+  EXPECT_TRUE(driver.isTextVisible("支付金额异常"));
+  EXPECT_TRUE(driver.isTextVisible("实付￥0.01，订单金额￥55.90"));
+  EXPECT_FALSE(driver.isTextVisible("支付成功"));
+  ASSERT_TRUE(driver.tapText("完成"));
+  EXPECT_EQ(done, 3);
 }
 
 // The payment's pages belong to the screen that started it: when that screen leaves, they go too, and
@@ -93,7 +102,7 @@ TEST(PaymentSheetTest, ThePagesLeaveWithTheScreenInFront) {
   paying.reset();
   driver.settle();
   EXPECT_TRUE(ui::Popup::queue().empty());
-  confirmer.tell({true, "55.90", ""}, [] {});
+  confirmer.tell({true, "55.90", "", ""}, [] {});
   driver.settle();
   EXPECT_TRUE(ui::Popup::queue().empty());
 }

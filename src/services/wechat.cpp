@@ -23,21 +23,16 @@ int errCodeOfReply(const std::optional<nlohmann::json>& reply) {
 }
 
 // What WeChat shows for the provider's answer: "支付成功" with the amount it took, or its refusal.
-PaymentOutcome outcomeOfReply(int errCode, const std::optional<nlohmann::json>& reply) {
+PaymentOutcome outcomeOfReply(int errCode, const std::optional<nlohmann::json>& reply, const std::string& amount) {
+  if (errCode == WXSuccess) return paidOutcome(reply, amount);
   PaymentOutcome outcome;
-  outcome.paid = errCode == WXSuccess;
-  auto text = [&](const char* key) -> std::string {
-    if (!reply) return {};
-    auto it = reply->find(key);
-    return it != reply->end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
-  if (outcome.paid) {
-    auto cents = base::plainAmountCents(text("total_fee"));
-    if (cents) outcome.amount = base::centsText(*cents);
+  if (reply) {
+    auto it = reply->find("errStr");
+    if (it != reply->end() && it->is_string()) outcome.text = it->get<std::string>();
   } else {
-    outcome.text = reply ? text("errStr") : "网络连接出错";
-    if (outcome.text.empty()) outcome.text = "支付失败";
+    outcome.text = "网络连接出错";
   }
+  if (outcome.text.empty()) outcome.text = "支付失败";
   return outcome;
 }
 
@@ -114,17 +109,24 @@ bool DesktopWXApi::sendReq(const BaseReq& req) {
   auto back = [appId = appId_](int errCode) {
     ui::Application::shared().openedWithURL(appId + "://pay/?ret=" + std::to_string(errCode) + "&returnKey=");
   };
-  confirmer_->ask("微信支付", "", [provider = provider_, confirmer = confirmer_, req = *pay, back](bool confirmed) {
+  // Like WeChat, the page shows what is paid before the member confirms.
+  auto cents = base::plainAmountCents(pay->amount);
+  std::string amount = cents ? base::centsText(*cents) : std::string();
+  auto confirmed = [provider = provider_, confirmer = confirmer_, req = *pay, amount, back](bool confirmed) {
     if (!confirmed) {
       provider->wechat(req, PaymentProvider::Action::cancel,
                        [back](std::optional<nlohmann::json> reply) { back(errCodeOfReply(reply)); });
       return;
     }
-    provider->wechat(req, PaymentProvider::Action::pay, [confirmer, back](std::optional<nlohmann::json> reply) {
+    provider->wechat(req, PaymentProvider::Action::pay, [confirmer, amount, back](std::optional<nlohmann::json> reply) {
       int errCode = errCodeOfReply(reply);
-      confirmer->tell(outcomeOfReply(errCode, reply), [back, errCode] { back(errCode); });
+      PaymentOutcome outcome = outcomeOfReply(errCode, reply, amount);
+      // Another amount than the one confirmed is no success for the application.
+      if (errCode == WXSuccess && !outcome.paid) errCode = WXErrCodeCommon;
+      confirmer->tell(outcome, [back, errCode] { back(errCode); });
     });
-  });
+  };
+  confirmer_->ask("微信支付", amount, std::move(confirmed));
   return true;
 }
 

@@ -31,11 +31,15 @@ struct BaseReq {
   std::string openID;
 };
 
-// A payment; every field comes from the server's payment reply.
+// A payment; every field but `amount` comes from the server's payment reply.
 struct PayReq final : BaseReq {
   std::string partnerId, prepayId, nonceStr;
   uint32_t timeStamp = 0;
   std::string package, sign;
+  // The amount of the order it pays, in yuan ("55.90"), as the application shows it. Never sent: the
+  // desktop's WeChat pages show it (a phone's WeChat shows what its server holds for the prepay) and
+  // hold the provider's answer to it.
+  std::string amount;
 };
 
 struct BaseResp {
@@ -88,9 +92,10 @@ std::optional<std::string> wechatAppId();
 // "pay" (returnKey), "oauth" (code, state), "message" and "cardPackage"; nullptr for any other URL.
 std::unique_ptr<BaseResp> wechatResponseOfURL(const std::string& url, const std::string& appId);
 
-// The desktop stand-in plays the WeChat app: the member confirms or cancels a pay request with the
-// confirmer, and the provider is told. A confirmed payment shows the provider's answer ("支付成功" and
-// the amount, or its refusal) until the member taps "完成". WeChat's return to the application then
+// The desktop stand-in plays the WeChat app: the member confirms or cancels a pay request, shown with
+// its amount, with the confirmer, and the provider is told. A confirmed payment shows the provider's
+// answer ("支付成功" and the amount, or its refusal) until the member taps "完成"; an amount other than
+// the request's is no success ("支付金额异常", returned as WXErrCodeCommon). WeChat's return to the application then
 // comes back as the return URL "<appid>://pay/?ret=<errCode>&returnKey=", opened on the application
 // like a real return (so the application delegate hands it to handleOpenURL); a cancel returns at once.
 class DesktopWXApi final : public WXApi {

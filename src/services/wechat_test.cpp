@@ -115,8 +115,9 @@ TEST_F(WeChatTest, APayRequestGoesToTheProviderAndItsReturnStopsAtTheManager) {
   EXPECT_TRUE(listener->heard.empty()) << "no pay response reaches anyone";
 }
 
-// WeChat shows the provider's answer to a confirmed payment and returns with its code only after "完成";
-// the code is read exactly, so 2^32 (0 in 32 bits) or "00" is no success.
+// WeChat shows the amount of the request before the member confirms, then the provider's answer, and
+// returns with its code only after "完成"; the code is read exactly, so 2^32 (0 in 32 bits) or "00" is
+// no success, and neither is a payment of another amount than the request's.
 TEST_F(WeChatTest, ThePaymentAppShowsTheProvidersAnswerAndReadsItsCodeExactly) {
   auto delegate = std::make_shared<Delegate>();
   driver.launch(delegate);
@@ -125,36 +126,57 @@ TEST_F(WeChatTest, ThePaymentAppShowsTheProvidersAnswerAndReadsItsCodeExactly) {
   req.openID = kAppId;
   req.prepayId = "wx2017";
   req.sign = "AB";
+  req.amount = "55.9";
+  const PaymentOutcome paid{true, "55.90", "", ""};
+  const PaymentOutcome failed{false, "", "支付失败", ""};
   struct Case {
     const char* name;
     base::http::Answer answer;
     int ret;
     PaymentOutcome shown;
   } cases[] = {
-      {"paid", base::http::Answer::json({{"errCode", 0}, {"errStr", ""}, {"total_fee", "55.9"}}), 0, {true, "55.90", ""}},
-      {"paid, code as text", base::http::Answer::json({{"errCode", "0"}}), 0, {true, "", ""}},
-      {"2^32", base::http::Answer::json({{"errCode", 4294967296LL}}), -1, {false, "", "支付失败"}},
-      {"code 00", base::http::Answer::json({{"errCode", "00"}}), -1, {false, "", "支付失败"}},
-      {"code 0.0", base::http::Answer::json({{"errCode", 0.0}}), -1, {false, "", "支付失败"}},
+      {"paid", base::http::Answer::json({{"errCode", 0}, {"errStr", ""}, {"total_fee", "55.90"}}), 0, paid},
+      {"paid, code as text, no amount named", base::http::Answer::json({{"errCode", "0"}}), 0, paid},
+      {"paid another amount", base::http::Answer::json({{"errCode", 0}, {"total_fee", "0.01"}}), -1,
+       {false, "0.01", "支付金额异常", "55.90"}},
+      {"paid a larger amount", base::http::Answer::json({{"errCode", 0}, {"total_fee", "99999.99"}}), -1,
+       {false, "99999.99", "支付金额异常", "55.90"}},
+      {"2^32", base::http::Answer::json({{"errCode", 4294967296LL}}), -1, failed},
+      {"code 00", base::http::Answer::json({{"errCode", "00"}}), -1, failed},
+      {"code 0.0", base::http::Answer::json({{"errCode", 0.0}}), -1, failed},
       {"refused", base::http::Answer::json({{"errCode", -1}, {"errStr", "该订单已支付，请勿重复付款"}}), -1,
-       {false, "", "该订单已支付，请勿重复付款"}},
-      {"unreachable", base::http::Answer::transportError(), -1, {false, "", "网络连接出错"}},
+       {false, "", "该订单已支付，请勿重复付款", ""}},
+      {"unreachable", base::http::Answer::transportError(), -1, {false, "", "网络连接出错", ""}},
   };
   for (const auto& c : cases) {
     delegate->urls.clear();
     ASSERT_TRUE(WXApi::shared().sendReq(req));
     driver.settle();
+    ASSERT_FALSE(confirmer->questions().empty());
+    EXPECT_EQ(confirmer->questions().back().amount, "55.90") << c.name;
     transport->answer(transport->last().id, c.answer);
     driver.settle();
     driver.settle();
     EXPECT_EQ(delegate->urls, (std::vector<std::string>{kAppId + "://pay/?ret=" + std::to_string(c.ret) + "&returnKey="}))
         << c.name;
     ASSERT_FALSE(confirmer->outcomes().empty());
-    EXPECT_EQ(confirmer->outcomes().back().paid, c.shown.paid) << c.name;
-    EXPECT_EQ(confirmer->outcomes().back().amount, c.shown.amount) << c.name;
-    EXPECT_EQ(confirmer->outcomes().back().text, c.shown.text) << c.name;
+    const PaymentOutcome& shown = confirmer->outcomes().back();
+    EXPECT_EQ(shown.paid, c.shown.paid) << c.name;
+    EXPECT_EQ(shown.amount, c.shown.amount) << c.name;
+    EXPECT_EQ(shown.text, c.shown.text) << c.name;
+    EXPECT_EQ(shown.orderAmount, c.shown.orderAmount) << c.name;
   }
   EXPECT_EQ(confirmer->outcomes().size(), std::size(cases));
+
+  // A request without an amount shows none and takes the provider's answer as it stands.
+  req.amount.clear();
+  ASSERT_TRUE(WXApi::shared().sendReq(req));
+  driver.settle();
+  EXPECT_EQ(confirmer->questions().back().amount, "");
+  transport->answer(transport->last().id, base::http::Answer::json({{"errCode", 0}, {"total_fee", "0.01"}}));
+  driver.settle();
+  EXPECT_TRUE(confirmer->outcomes().back().paid);
+  EXPECT_EQ(confirmer->outcomes().back().amount, "0.01");
 }
 
 TEST_F(WeChatTest, OnlyRegisteredPayRequestsAreSent) {

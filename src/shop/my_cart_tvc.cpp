@@ -121,6 +121,11 @@ void MyCartTVC::viewDidLoad() {
   } else {
     totalPriceLable_->setText(std::string("合计:￥0.00元"));
   }
+  std::weak_ptr<MyCartTVC> weakSelf = std::static_pointer_cast<MyCartTVC>(ui::shared(this));
+  cartChanged_ = base::NotificationCenter::defaultCenter().addObserver(
+      kCartChangedNotification, [weakSelf](const base::Notification&) {
+        if (auto self = weakSelf.lock()) self->beginHeaderRereshing();
+      });
 }
 
 void MyCartTVC::viewWillAppear(bool animated) {

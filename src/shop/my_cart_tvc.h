@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "base/notification_center.h"
 #include "kit/refresh_screens.h"
 #include "ui/button.h"
 #include "ui/label.h"
 
 namespace shop {
+
+// Posted when lines leave a cart other than by the cart screen's own hands: an order took the cash or
+// points cart's lines, or dishes' rows were deleted from the food cart. A cart screen reloads on it, so
+// what it shows is what the cart holds.
+inline constexpr const char* kCartChangedNotification = "QuillCartChangedNotification";
 
 // The one cart screen, in three modes by its type id: "972" the device's food cart (the signed-in
 // member's rows), "669" the points cart and anything else the cash cart on the server. Rows are ticked,
@@ -72,6 +78,7 @@ class MyCartTVC : public kit::QURefreshTVC {
   std::map<std::string, int> requestedNum_;
   std::shared_ptr<ui::Label> totalPriceLable_;
   std::shared_ptr<ui::View> aView_, bView_;
+  base::ObserverToken cartChanged_;
 };
 
 }  // namespace shop

@@ -43,6 +43,41 @@ class CartTest : public testing::ShopScreenTest {
   std::shared_ptr<ui::NavigationController> nav;
 };
 
+// Backed out to the cart while the server makes the order of its lines: once the order exists, the cart
+// on screen shows that its lines are gone, and its total follows.
+TEST_F(CartTest, TheCartOnScreenFollowsAnOrderOfItsLines) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 2);
+  auto cart = open(std::nullopt);
+  ASSERT_EQ(cart->tableArr().size(), 1u);
+  ASSERT_TRUE(driver().tap(*cart->aView()->subviews()[0]));  // 全选
+  EXPECT_NE(cart->totalPriceLable()->text(), "合计:￥0.00元");
+  ASSERT_TRUE(driver().tapText("去结算"));
+  auto submit = std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
+  ASSERT_TRUE(submit);
+  ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
+  driver().advance(1);
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 1500}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+  }
+  ASSERT_EQ(nav->topViewController(), cart.get());
+  waitLoaded(*cart);
+  ASSERT_EQ(cart->tableArr().size(), 1u) << "not ordered yet";
+  ASSERT_TRUE(waitFor([&] {
+    driver().advance(0.1);
+    return cart->tableArr().empty();
+  }));
+  waitLoaded(*cart);
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥0.00元");
+  EXPECT_TRUE(driver().isTextVisible("购物车为空"));
+}
+
 TEST_F(CartTest, CashCartTicksSumsAndDeletesTheTickedLines) {
   signInDemo();
   auto goods = goodsModelsOfType("826");

@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/notification_center.h"
 #include "base/run_loop.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
@@ -9,6 +10,7 @@
 #include "services/alipay_result.h"
 #include "shop/format.h"
 #include "shop/leave_levels.h"
+#include "shop/my_cart_tvc.h"
 #include "shop/order_signer.h"
 #include "shop/stacked_button.h"
 #include "ui/progress_hud.h"
@@ -75,7 +77,10 @@ void OrderPayTypeVC::viewDidLoad() {
   setTitle(std::string("支付"));
 }
 
-std::string OrderPayTypeVC::amountText() const { return shownAmount_.value_or(strFormat("%.2f", double(money_))); }
+std::string OrderPayTypeVC::amountText() const {
+  // What the member was shown is what a payment may take, whatever was set since.
+  return shownAmount_.value_or(strFormat("%.2f", double(money_)));
+}
 
 void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
 void OrderPayTypeVC::selectType2Method() { selectType(kPayTypeAlipay); }
@@ -93,6 +98,10 @@ void OrderPayTypeVC::selectType(int payType) {
   }
 }
 
+bool OrderPayTypeVC::makesOrder() const {
+  return itemNomal_ || itemYuyue_ || itemMovieYuyue_ || itemMiao_ || addressId_;
+}
+
 void OrderPayTypeVC::startLoadPay() {
   if (loading_) return;
   ui::ProgressHUD::showWithStatus("处理中...");
@@ -101,18 +110,29 @@ void OrderPayTypeVC::startLoadPay() {
   api::PayCall done = [self](std::shared_ptr<model::OrderWeixinPayResp> weixin,
                              std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
     self->loading_ = false;
-    if (reply && reply->status == "y") {
-      ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-      self->payWeixinResp_ = std::move(weixin);
-      self->payAlipayResp_ = std::move(alipay);
-      if (!self->createdOrderId_ && reply->order_id && !reply->order_id->empty())
-        self->createdOrderId_ = reply->order_id;
-      if (self->orderCreated_) self->orderCreated_();
-      self->handingOff_ = true;
-      base::RunLoop::main().after(0.3, [self] { self->startPay(); });
-    } else {
-      ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+    // A screen the member has left shows nothing over the screens now in front, and hands nothing on:
+    // the order waits unpaid on the server, to be paid from the order list.
+    bool onScreen = self->isOnScreen();
+    if (!reply || reply->status != "y") {
+      if (onScreen) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+      return;
     }
+    self->payWeixinResp_ = std::move(weixin);
+    self->payAlipayResp_ = std::move(alipay);
+    if (!self->createdOrderId_) {
+      if (reply->order_id && !reply->order_id->empty()) {
+        self->createdOrderId_ = reply->order_id;
+      } else if (!self->makesOrder()) {
+        self->createdOrderId_ = self->order_id_;
+      }
+    }
+    for (const auto& created : self->orderCreated_) created(self->createdOrderId_);
+    // The cart's lines are the order's now.
+    if (self->itemNomal_) base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
+    if (!onScreen) return;
+    ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+    self->handingOff_ = true;
+    base::RunLoop::main().after(0.3, [self] { self->startPay(); });
   };
   auto& client = api::APIClient::sharedClient();
   api::Tag tag(self);
@@ -144,6 +164,8 @@ void OrderPayTypeVC::startLoadPay() {
 void OrderPayTypeVC::startPay() {
   // Until a service has the payment, nothing is on its way.
   handingOff_ = false;
+  // Backed out before the hand-off: no payment app opens over the screens the member went back to.
+  if (!isOnScreen()) return;
   if (pay_type_ == kPayTypeWeixin) {
     if (!payWeixinResp_) return;
     if (!hasUsableWeixinSign(*payWeixinResp_)) {
@@ -151,8 +173,16 @@ void OrderPayTypeVC::startPay() {
       return;
     }
     // Once sent, WeChat's own pages cover the screen until the member comes back.
-    if (!services::WXApi::shared().sendReq(payReqOf(*payWeixinResp_)))
+    if (!services::WXApi::shared().sendReq(payReqOf(*payWeixinResp_, amountText()))) {
       ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
+      return;
+    }
+    // Whether WeChat paid reaches no screen; the server knows. So the parameters are spent, and a later
+    // tap asks the server, which refuses a paid order or gives new parameters for an unpaid one.
+    if (createdOrderId_) {
+      payWeixinResp_.reset();
+      payAlipayResp_.reset();
+    }
   } else if (pay_type_ == kPayTypeAlipay) {
     if (!payAlipayResp_) return;
     // The server's amount must be the one the member was shown, and a plain amount at that.
@@ -172,9 +202,11 @@ void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
   base::debugLine("reslut = " + resultDic.dump());
   // Only exactly 9000 is paid; the screen leaves in every case, so it takes no tap meanwhile.
   auto status = services::alipayResultStatus(resultDic);
-  if (status == services::kAlipayPaid) {
+  // The paid text spins until the screen leaves: a screen already gone would leave it for good.
+  bool onScreen = isOnScreen();
+  if (onScreen && status == services::kAlipayPaid) {
     ui::ProgressHUD::showWithStatus("订单已支付成功！可在\"我的订单\"里面查看实时进度");
-  } else if (status == services::kAlipayCancelled) {
+  } else if (onScreen && status == services::kAlipayCancelled) {
     ui::ProgressHUD::showErrorWithStatus(std::string("您已取消支付，请在24小时内支付，谢谢！"));
   }
   auto self = ui::shared(this);
@@ -182,6 +214,24 @@ void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
 }
 
 void OrderPayTypeVC::popToFatherFatherVC() { leaveLevels(*this, 3); }
+
+std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, float money,
+                                             const std::function<void(OrderPayTypeVC&)>& fill) {
+  auto pay = ui::make<OrderPayTypeVC>();
+  if (made && made->orderId) {
+    pay->setOrder_id(made->orderId);
+    pay->setMoney(made->money);
+    return pay;
+  }
+  pay->setMoney(money);
+  fill(*pay);
+  std::weak_ptr<MadeOrder> weakMade = made;
+  pay->onOrderCreated([weakMade, money](const std::optional<std::string>& orderId) {
+    auto made = weakMade.lock();
+    if (made && orderId && !made->orderId) *made = {orderId, money};
+  });
+  return pay;
+}
 
 void OrderPayTypeVC::onResp(services::BaseResp& resp) {
   if (dynamic_cast<services::PayResp*>(&resp) && resp.errCode == services::WXSuccess) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/base_screens.h"
 #include "model/models.h"
@@ -19,9 +20,13 @@ namespace shop {
 // "微信支付" or "支付宝支付" creates the order on the server for that method (or pays the existing order)
 // and hands the reply's parameters to the WeChat or Alipay SDK; once an order exists, the other method
 // pays that order. An Alipay amount that is not the one shown is never handed on. An Alipay result
-// takes this screen and the two beneath it off the stack 0.5 s later.
+// takes this screen and the two beneath it off the stack 0.5 s later. A screen the member has left
+// hands nothing on and shows nothing: its order waits unpaid on the server.
 class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
  public:
+  // Told the order an order request made or named: its id when the reply named one.
+  using OrderCreated = std::function<void(const std::optional<std::string>& orderId)>;
+
   // Pay types of an order.
   static constexpr int kPayTypeWeixin = 2;
   static constexpr int kPayTypeAlipay = 3;
@@ -32,7 +37,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // The amount in yuan: shown once, when the view is built; sent on the takeaway road.
   float money() const { return money_; }
   void setMoney(float money) { money_ = money; }
-  // The amount as shown (fixed once the view is built) and as Alipay may take it: "55.90".
+  // The amount as shown (fixed when the view is built) and as a payment may take it: "55.90".
   std::string amountText() const;
   int pay_type() const { return pay_type_; }
   void setPay_type(int payType) { pay_type_ = payType; }
@@ -45,8 +50,10 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // A takeaway: its delivery address id and its note.
   void setAddressId(std::optional<std::string> addressId) { addressId_ = std::move(addressId); }
   void setNoteStr(std::optional<std::string> noteStr) { noteStr_ = std::move(noteStr); }
-  // Runs once the server has created the order (status "y"); the takeaway then empties its cart rows.
-  void setOrderCreated(std::function<void()> orderCreated) { orderCreated_ = std::move(orderCreated); }
+  // Runs, in the order they were added, each time the server has answered an order request with "y"
+  // (the order exists then), also when the member has left the screen: the takeaway empties its cart
+  // rows, a confirmation keeps the order to pay it again.
+  void onOrderCreated(OrderCreated orderCreated) { orderCreated_.push_back(std::move(orderCreated)); }
   // An existing unpaid order.
   void setOrder_id(std::optional<std::string> orderId) { order_id_ = std::move(orderId); }
   // The booking's category type id; kept for the reservation callers.
@@ -69,8 +76,10 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // A created order is on its way to its payment service (from the reply until WeChat has the request
   // or Alipay has answered; after an Alipay answer the screen is leaving): method taps are ignored.
   bool isHandingOff() const { return handingOff_; }
-  // The order the first successful reply named: a later request pays it ("order/order_pay") with the
-  // method tapped, so switching methods never creates a second order.
+  // The order the first successful reply named (on the order_id road, that order): a later request pays
+  // it ("order/order_pay") with the method tapped, so switching methods never creates a second order.
+  // Once WeChat has had its parameters they are spent: a later tap asks the server again, which refuses
+  // an order already paid, so no payment app opens for it.
   const std::optional<std::string>& createdOrderId() const { return createdOrderId_; }
 
   // The two method buttons' actions.
@@ -93,6 +102,8 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
  private:
   void selectType(int payType);
   void alipayResult(const nlohmann::json& resultDic);
+  // An input that makes a new order (every one but order_id).
+  bool makesOrder() const;
 
   float money_ = 0;
   int pay_type_ = kPayTypeWeixin;
@@ -103,14 +114,27 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::optional<std::string> addressId_, noteStr_, order_id_, bespeakid_;
   std::shared_ptr<model::OrderWeixinPayResp> payWeixinResp_;
   std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
-  std::function<void()> orderCreated_;
+  std::vector<OrderCreated> orderCreated_;
   std::optional<std::string> createdOrderId_;
-  std::optional<std::string> shownAmount_;
+  std::optional<std::string> shownAmount_;  // the amount as shown ("55.90"), once the view is built
   bool loading_ = false;
   bool handingOff_ = false;
 
   std::shared_ptr<ui::Label> moneyLable_;
   std::shared_ptr<ui::Button> weixinBtn_, alipayBtn_;
 };
+
+// What a confirmation keeps of the order its payment screens make, so that submitting it again pays
+// that order instead of making another one.
+struct MadeOrder {
+  std::optional<std::string> orderId;  // named by the payment screen's reply
+  float money = 0;                     // the amount it was made for
+};
+
+// The payment screen for a confirmation's submit. Until `made` names an order, `fill` sets the screen's
+// order input, the screen shows `money`, and the order its reply names is kept in `made` (for as long
+// as `made` lives). Once it names one, the screen pays that order by its id, for its own amount.
+std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, float money,
+                                             const std::function<void(OrderPayTypeVC&)>& fill);
 
 }  // namespace shop

@@ -135,19 +135,23 @@ TEST_F(PayScreenTest, ACancelledPaymentLeavesTheOrderUnpaidAndItIsPaidLaterByIts
 TEST_F(PayScreenTest, WeChatPayGoesThroughTheStandInAndTheScreenStays) {
   signInDemo();
   auto item = cartOrder();
-  auto pay = pushPayScreen([&](OrderPayTypeVC& p) { p.setItemNomal(item); });
-  tapAndHandOn(*pay, "微信支付");
+  auto pay = pushPayScreen([&](OrderPayTypeVC& p) {
+    p.setItemNomal(item);
+    p.setMoney(cartMoney);
+  });
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
   EXPECT_EQ(item->pay_type, 2);
-  ASSERT_TRUE(pay->payWeixinResp());
+  EXPECT_TRUE(pay->payWeixinResp());
   EXPECT_FALSE(pay->payAlipayResp());
+  driver().advance(0.3);
   ASSERT_TRUE(waitFor([&] { return firstOrder().value("pay_status", "") == "已付款"; }));
+  // WeChat's page showed the amount of the order it paid.
+  ASSERT_EQ(confirmer->questions().size(), 1u);
+  EXPECT_EQ(confirmer->questions()[0].amount, strFormat("%.2f", double(cartMoney)));
   driver().advance(1);
   EXPECT_EQ(nav->viewControllers().size(), 4u);
-
-  // The same method again hands the kept parameters on without a new order request.
-  size_t creations = requestsTo("order/add_order");
-  ASSERT_TRUE(driver().tapText("微信支付"));
-  EXPECT_EQ(requestsTo("order/add_order"), creations);
+  EXPECT_FALSE(pay->payWeixinResp()) << "spent once WeChat had them";
 }
 
 TEST_F(PayScreenTest, ADoubleTapCreatesOneOrder) {
@@ -167,16 +171,9 @@ TEST_F(PayScreenTest, ADoubleTapCreatesOneOrder) {
 // with one order, paid once, after WeChat was cancelled on its sheet and Alipay paid.
 TEST_F(PayScreenTest, SwitchingTheMethodPaysTheOrderTheFirstReplyCreated) {
   signInDemo();
-  std::shared_ptr<model::GoodsThumb> offer;
-  for (const auto& g : goodsModelsOfType("673"))
-    if (!offer && g->strWithTimeShow() == "马上抢") offer = g;
+  auto offer = onSale("673");
   ASSERT_TRUE(offer);
-  auto stockOfOffer = [&] {
-    for (const auto& g : goodsModelsOfType("673"))
-      if (g->_id == offer->_id) return g->g_num;
-    return -1;
-  };
-  int stockBefore = stockOfOffer();
+  int stockBefore = stockOf("673", offer->_id);
   size_t seeded = sandboxOrders().size();
   auto cart = cartOrder();
   float cartAmount = cartMoney;
@@ -233,11 +230,11 @@ TEST_F(PayScreenTest, SwitchingTheMethodPaysTheOrderTheFirstReplyCreated) {
     EXPECT_EQ(ofKind, 1u) << road.name;
     driver().advance(0.5);
   }
-  EXPECT_EQ(stockOfOffer(), stockBefore - 1) << "one piece taken for the one bought";
+  EXPECT_EQ(stockOf("673", offer->_id), stockBefore - 1) << "one piece taken for the one bought";
 }
 
-// After WeChat has paid, the screen stays and offers both methods, but neither charges again: Alipay
-// pays the same order and meets the server's refusal, WeChat meets the provider's.
+// After WeChat has paid, the screen stays and offers both methods, but neither opens a payment app:
+// each asks the server to pay the same order and meets its refusal.
 TEST_F(PayScreenTest, AfterAWeChatPaymentNeitherMethodChargesAgain) {
   signInDemo();
   size_t seeded = sandboxOrders().size();
@@ -249,13 +246,15 @@ TEST_F(PayScreenTest, AfterAWeChatPaymentNeitherMethodChargesAgain) {
   driver().advance(1);
   EXPECT_EQ(nav->viewControllers().size(), 4u);
 
-  tapAndHandOn(*pay, "支付宝支付");
-  EXPECT_EQ(driver().hudStatus(), "该订单已支付，无需重复支付");
+  for (const char* method : {"支付宝支付", "微信支付", "微信支付"}) {
+    tapAndHandOn(*pay, method);
+    EXPECT_EQ(driver().hudStatus(), "该订单已支付，无需重复支付") << method;
+  }
+  driver().advance(1);
+  EXPECT_EQ(confirmer->questions().size(), 1u) << "no payment app opened again";
   EXPECT_EQ(requestsTo("pay/alipay"), 0u);
-  tapAndHandOn(*pay, "微信支付");
-  ASSERT_TRUE(waitFor([&] { return confirmer->outcomes().size() == 2; }));
-  EXPECT_FALSE(confirmer->outcomes()[1].paid);
-  EXPECT_EQ(confirmer->outcomes()[1].text, "该订单已支付，请勿重复付款");
+  EXPECT_EQ(requestsTo("pay/wechat"), 1u);
+  EXPECT_EQ(requestsTo("order/order_pay"), 3u);
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
   ASSERT_EQ(sandboxOrders(seeded).size(), 1u);
   EXPECT_EQ(sandboxOrders(seeded)[0]["paid_by"], "wechat");
@@ -316,6 +315,41 @@ TEST_F(PayScreenTest, ALeavingScreenTakesItsPaymentSheetWithIt) {
   EXPECT_TRUE(ui::Popup::queue().empty());
   EXPECT_FALSE(driver().isTextVisible("确认支付"));
   EXPECT_EQ(firstOrder().value("pay_status", ""), "未付款");
+}
+
+// A screen the member has left hands nothing on: not when the order is created after it left, nor when
+// it leaves in the 0.3 s before the hand-off. Its orders wait unpaid, no HUD of it stays, and the
+// screen goes once its requests have ended.
+TEST_F(PayScreenTest, ALeftScreenHandsNothingOnAndGoes) {
+  signInDemo();
+  useSandboxPayments();
+  size_t seeded = sandboxOrders().size();
+  for (bool replyFirst : {false, true}) {
+    std::weak_ptr<OrderPayTypeVC> gone;
+    {
+      auto pay = payForCartOrder();
+      gone = pay;
+      if (!replyFirst)
+        sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 1500}, {"count", 1}});
+      ASSERT_TRUE(driver().tapText("支付宝支付"));
+      if (replyFirst) {
+        ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
+      }
+    }
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(0.1);
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(1);
+    EXPECT_TRUE(ui::Popup::queue().empty()) << replyFirst;
+    EXPECT_FALSE(driver().isTextVisible("确认支付")) << replyFirst;
+    EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << driver().hudStatus().value_or("");
+    EXPECT_TRUE(gone.expired()) << replyFirst;
+    nav->popToRootViewControllerAnimated(false);
+  }
+  EXPECT_EQ(requestsTo("pay/alipay"), 0u);
+  auto made = sandboxOrders(seeded);
+  ASSERT_EQ(made.size(), 2u);
+  for (const auto& order : made) EXPECT_EQ(order["paid"], 0);
 }
 
 // Only a result of exactly 9000 is paid: a status that a loose read takes for 9000 is not.
@@ -393,9 +427,12 @@ TEST_F(PayScreenTest, RefusalsAndMissingParametersShowTheirText) {
   auto wx = std::make_shared<services::RecordingWXApi>();
   wx->registerApp("wx1", "");
   services::WXApi::setShared(wx);
-  tapAndHandOn(*pay, "微信支付");
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
   ASSERT_TRUE(pay->payWeixinResp());
   auto weixin = std::make_shared<model::OrderWeixinPayResp>(*pay->payWeixinResp());
+  driver().advance(0.3);
+  EXPECT_EQ(wx->sentPayments().size(), 1u);
   weixin->sign = "A";
   pay->setPayWeixinResp(weixin);
   pay->startPay();

@@ -133,8 +133,9 @@ bool hasUsableWeixinSign(const model::OrderWeixinPayResp& weixin) {
   return characters >= 2;
 }
 
-services::PayReq payReqOf(const model::OrderWeixinPayResp& weixin) {
+services::PayReq payReqOf(const model::OrderWeixinPayResp& weixin, std::string amount) {
   services::PayReq request;
+  request.amount = std::move(amount);
   request.openID = weixin.appid.value_or("");
   request.partnerId = weixin.partnerid.value_or("");
   request.prepayId = weixin.prepayid.value_or("");

@@ -59,7 +59,8 @@ std::optional<std::string> signedAlipayOrderStringFor(const model::OrderAlipayRe
 bool hasUsableWeixinSign(const model::OrderWeixinPayResp& weixin);
 // The WeChat pay request of the server's parameters; nothing is computed on the device. The time stamp
 // drops its fraction and is held to what the request can carry (NaN and below 0 give 0, above
-// 4294967295 gives 4294967295).
-services::PayReq payReqOf(const model::OrderWeixinPayResp& weixin);
+// 4294967295 gives 4294967295). `amount` is the one the member was shown or confirmed, which WeChat
+// shows (services::PayReq::amount).
+services::PayReq payReqOf(const model::OrderWeixinPayResp& weixin, std::string amount = {});
 
 }  // namespace shop

@@ -1,6 +1,7 @@
 #include "shop/order_submit_vc.h"
 
 #include "api/api_client.h"
+#include "base/notification_center.h"
 #include "base/run_loop.h"
 #include "kit/screens.h"
 #include "kit/theme.h"
@@ -9,6 +10,7 @@
 #include "model/user.h"
 #include "shop/format.h"
 #include "shop/leave_levels.h"
+#include "shop/my_cart_tvc.h"
 #include "shop/order_goods_tvc.h"
 #include "shop/order_pay_send_vc.h"
 #include "shop/order_pay_type_vc.h"
@@ -268,8 +270,8 @@ void OrderSubmitVC::paySingleTap() {
 }
 
 void OrderSubmitVC::submitMethod() {
-  // A points order already on its way would be created twice.
-  if (submitting_) return;
+  // A points order already on its way, or made (the screen is leaving), would be created twice.
+  if (submitting_ || pointsOrdered_) return;
   noteTextView_->resignFirstResponder();
   item_->note = noteOf(cartArr_, noteTextView_->text());
   if (cartArr_.empty()) {
@@ -299,10 +301,9 @@ void OrderSubmitVC::submitMethod() {
     miao->pstime = item_->pstime;
     miao->number = first.num;
     miao->productid = first.gift_id && !first.gift_id->empty() ? first.gift_id : first.iD;
-    auto pay = ui::make<OrderPayTypeVC>();
-    pay->setItemMiao(miao);
     // Only the first line is ordered, so only it is charged.
-    pay->setMoney(float(first.price) * float(first.num));
+    auto pay = payScreenFor(madeOrder_, float(first.price) * float(first.num),
+                            [&](OrderPayTypeVC& p) { p.setItemMiao(miao); });
     if (auto* nav = navigationController()) nav->pushViewController(pay, true);
     return;
   }
@@ -321,18 +322,20 @@ void OrderSubmitVC::submitMethod() {
         [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
                api::APIObjectPtr reply) {
           self->submitting_ = false;
+          // A screen the member has left shows nothing over the screens in front.
+          bool onScreen = self->isOnScreen();
           if (reply && reply->status == "y") {
-            ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+            self->pointsOrdered_ = true;
+            base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
+            if (onScreen) ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
             base::RunLoop::main().after(0.8, [self] { self->popToDetailVC(); });
-          } else {
+          } else if (onScreen) {
             ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           }
         });
     return;
   }
-  auto pay = ui::make<OrderPayTypeVC>();
-  pay->setItemNomal(item_);
-  pay->setMoney(moneySum(cartArr_));
+  auto pay = payScreenFor(madeOrder_, moneySum(cartArr_), [&](OrderPayTypeVC& p) { p.setItemNomal(item_); });
   if (auto* nav = navigationController()) nav->pushViewController(pay, true);
 }
 

@@ -6,6 +6,7 @@
 
 #include "kit/base_screens.h"
 #include "model/models.h"
+#include "shop/order_pay_type_vc.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_view.h"
@@ -14,8 +15,9 @@ namespace shop {
 
 // Order confirmation: the default address, the goods, the pay and delivery choice, the amount and a
 // note, and "提交订单", which turns the cart lines into a points order at once, a flash-sale order
-// ("824", "673") or a cart order, the last two on the payment screen. Made with ui::make; the caller
-// sets the lines and its type id, then pushes it.
+// ("824", "673") or a cart order, the last two on the payment screen. Once the payment screen has made
+// the order, "提交订单" opens the payment of that order: one confirmation makes one order. Made with
+// ui::make; the caller sets the lines and its type id, then pushes it.
 class OrderSubmitVC : public kit::QUScrollVC {
  public:
   OrderSubmitVC();
@@ -32,6 +34,8 @@ class OrderSubmitVC : public kit::QUScrollVC {
   const std::shared_ptr<model::Address>& currentAddress() const { return currentAddress_; }
   // The points order is under way: submits are ignored until it is answered.
   bool isSubmitting() const { return submitting_; }
+  // The order the payment screen made for this confirmation (none yet: no id).
+  const MadeOrder& madeOrder() const { return *madeOrder_; }
 
   // Sets every text from the current state.
   void reloadUI();
@@ -63,7 +67,9 @@ class OrderSubmitVC : public kit::QUScrollVC {
   std::optional<std::string> bespeakidType_;
   std::shared_ptr<model::OrderSubmit> item_;
   std::shared_ptr<model::Address> currentAddress_;
+  std::shared_ptr<MadeOrder> madeOrder_ = std::make_shared<MadeOrder>();
   bool submitting_ = false;
+  bool pointsOrdered_ = false;
 
   std::shared_ptr<ui::Label> peopleNameLable_, peopleTelLable_, peopleAddressLable_;
   std::shared_ptr<ui::ImageView> goodsImgView_;

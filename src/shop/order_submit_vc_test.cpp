@@ -160,6 +160,71 @@ TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
   EXPECT_FALSE(screen->item()->cart_ids);
 }
 
+// Back from the payment screen with WeChat cancelled, "提交订单" again opens the payment of the order the
+// first payment screen made, for its amount: paid with Alipay, the sandbox holds one order of the road,
+// and a flash sale takes one piece of stock.
+TEST_F(OrderSubmitTest, SubmittedAgainItPaysTheOrderItMade) {
+  signInDemo();
+  auto orderList = [&] { return sandbox().get("/__sandbox/orders").json; };
+  size_t seeded = orderList().size();
+  auto offer = onSale("824");
+  ASSERT_TRUE(offer);
+  int stockBefore = stockOf("824", offer->_id);
+  auto flash = line("flash", 1);
+  flash->iD = offer->_id;
+  flash->price = offer->g_price;
+  addToCart(*goodsModelsOfType("826")[0]->_id, 2);
+
+  struct Road {
+    const char* kind;
+    const char* path;
+    model::Models<model::Cart> lines;
+    std::optional<std::string> type;
+  } roads[] = {{"flash", "order/neworder", {flash}, std::string("824")},
+               {"goods", "order/add_order", serverLines(), std::nullopt}};
+  for (const auto& road : roads) {
+    auto screen = open(road.lines, road.type);
+    size_t wechatAnswers = requestsTo("pay/wechat");
+    confirmer->setConfirms(false);
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    auto first = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
+    ASSERT_TRUE(first) << road.kind;
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    ASSERT_TRUE(waitFor([&] { return !first->isLoading(); }));
+    driver().advance(0.3);
+    ASSERT_TRUE(waitFor([&] { return requestsTo("pay/wechat") > wechatAnswers; }));
+    ASSERT_TRUE(screen->madeOrder().orderId) << road.kind;
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+
+    confirmer->setConfirms(true);
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    auto again = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
+    ASSERT_TRUE(again && again != first) << road.kind;
+    EXPECT_EQ(again->order_id(), screen->madeOrder().orderId);
+    EXPECT_EQ(again->money(), first->money());
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(waitFor([&] { return !again->isLoading(); }));
+    driver().advance(0.3);
+    ASSERT_TRUE(waitFor([&] { return driver().hudStatus().value_or("").starts_with("订单已支付成功"); }))
+        << road.kind << ": " << driver().hudStatus().value_or("");
+    EXPECT_EQ(requestsTo(road.path), 1u) << road.kind;
+    size_t ofKind = 0;
+    auto all = orderList();
+    for (size_t i = seeded; i < all.size(); ++i) {
+      if (all[i]["kind"] != road.kind) continue;
+      ++ofKind;
+      EXPECT_EQ(all[i]["paid"], 1) << road.kind;
+      EXPECT_EQ(all[i]["paid_by"], "alipay") << road.kind;
+    }
+    EXPECT_EQ(ofKind, 1u) << road.kind;
+    driver().advance(0.5);
+  }
+  EXPECT_EQ(requestsTo("order/order_pay"), 2u);
+  EXPECT_EQ(stockOf("824", offer->_id), stockBefore - 1);
+}
+
 TEST_F(OrderSubmitTest, ThePayAndDeliveryChoiceComesBack) {
   signInDemo();
   auto screen = open({line("A", 1)}, std::nullopt);

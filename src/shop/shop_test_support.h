@@ -54,6 +54,18 @@ class ShopScreenTest : public kit::testing::ScreenTest {
   nlohmann::json goodsOfType(const std::string& type) {
     return server("/app/products_app/products", {{"typeid", type}, {"offset", "0"}, {"limit", "20"}}).json["products"];
   }
+  // The first goods of a flash-sale or limited-offer list that is on sale now ("马上抢"), or nullptr.
+  std::shared_ptr<model::GoodsThumb> onSale(const std::string& type) {
+    for (const auto& g : goodsModelsOfType(type))
+      if (g->strWithTimeShow() == "马上抢") return g;
+    return nullptr;
+  }
+  // The stock of one goods of a list type as the list shows it; -1 when it is not listed.
+  int stockOf(const std::string& type, const std::optional<std::string>& id) {
+    for (const auto& g : goodsModelsOfType(type))
+      if (g->_id == id) return g->g_num;
+    return -1;
+  }
   // How many requests the sandbox logged for paths containing `path`.
   size_t requestsTo(const std::string& path) { return loggedRequests(path).size(); }
 
