@@ -80,11 +80,13 @@ void OrderDetailTVC::reloadTableViewDataSource() {
   api::APIClient::sharedClient().orderDetailWithTag(
       api::Tag(self), baseItem_->iD, startId(), [self, load](api::OrderDetailReply reply) {
         // A load that never reached the server (no connection, nobody signed in) says nothing about the
-        // order: the header keeps what it shows.
+        // order: the header keeps what it shows, and until the server has answered once there is no
+        // header to fill with "暂无".
         const auto& r = reply.reply;
-        bool unanswered = r && !r->isSuccess() &&
-                          (r->infoText() == api::kNetworkFailureText || r->infoText() == api::kLoginFirstText);
+        bool unanswered = r && !r->isSuccess() && !r->isRefusal();
+        if (load.generation == self->currentLoad().generation) self->unanswered_ = unanswered;
         if (!unanswered) {
+          self->answered_ = true;
           self->people_ = reply.dispatching;
           self->moneyTotal_ = float(reply.total_price);
           self->noteStr_ = reply.note;
@@ -119,9 +121,13 @@ std::shared_ptr<ui::View> OrderDetailTVC::headerView() const {
   return header;
 }
 
-std::shared_ptr<ui::View> OrderDetailTVC::tableViewViewForHeaderInSection(ui::TableView&, int) { return headerView(); }
+std::shared_ptr<ui::View> OrderDetailTVC::tableViewViewForHeaderInSection(ui::TableView&, int) {
+  return answered_ ? headerView() : nullptr;
+}
 
-double OrderDetailTVC::tableViewHeightForHeaderInSection(ui::TableView&, int) { return headerView()->frame().height(); }
+double OrderDetailTVC::tableViewHeightForHeaderInSection(ui::TableView&, int) {
+  return answered_ ? headerView()->frame().height() : 0;
+}
 
 std::shared_ptr<ui::View> OrderDetailTVC::tableViewViewForFooterInSection(ui::TableView&, int) {
   if (!payStatusStr_ || payStatusStr_->empty()) return nullptr;
@@ -148,11 +154,21 @@ void OrderDetailTVC::goPayMethod() {
   if (auto* nav = navigationController()) nav->pushViewController(pay, true);
 }
 
-int OrderDetailTVC::tableViewNumberOfRowsInSection(ui::TableView&, int) { return int(tableArr().size()); }
+bool OrderDetailTVC::showsMessageRow() const { return tableArr().empty() && unanswered_; }
 
-double OrderDetailTVC::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return 100; }
+int OrderDetailTVC::tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) {
+  // An order without goods lines shows none; only a load that got no answer says so in the message row.
+  if (showsMessageRow()) return kit::QURefreshPageCustomTVC::tableViewNumberOfRowsInSection(tableView, section);
+  return int(tableArr().size());
+}
+
+double OrderDetailTVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  if (showsMessageRow()) return kit::QURefreshPageCustomTVC::tableViewHeightForRowAtIndexPath(tableView, indexPath);
+  return 100;
+}
 
 ui::TableViewCellPtr OrderDetailTVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  if (showsMessageRow()) return kit::QURefreshPageCustomTVC::tableViewCellForRowAtIndexPath(tableView, indexPath);
   auto cell =
       std::dynamic_pointer_cast<OrderDetailTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
   if (!cell) {
