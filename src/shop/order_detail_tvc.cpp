@@ -1,6 +1,7 @@
 #include "shop/order_detail_tvc.h"
 
 #include "api/api_client.h"
+#include "base/money.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
@@ -179,7 +180,7 @@ ui::TableViewCellPtr OrderDetailTVC::tableViewCellForRowAtIndexPath(ui::TableVie
   if (!line) return cell;
   cell->goodsNameLable->setText(orNone(line->product_name));
   cell->goodsNumberLable->setText(strFormat("数量：%i", line->number));
-  cell->goodsMoneyLable->setText(strFormat("实付款：%.2f", line->price));
+  cell->goodsMoneyLable->setText("实付款：" + base::amountText(line->price).value_or(""));
   cell->goodsIntegralLable->setText(strFormat("积分：%i", line->integral));
   cell->goodsImgView->setImageWithURL(APIObject_Additions::goodsImageurl(line->product_img), ui::Image::named("bj.png"));
   return cell;
