@@ -69,6 +69,31 @@ TEST_F(AddressBookTest, ShowsTheMembersCardsWithTheDefaultChecked) {
   EXPECT_EQ(nav->topViewController(), book.get()) << "a card tap hands nothing back and opens nothing";
 }
 
+// With the servers unreachable the book does not pass for empty: it says the network failed, and a
+// pull-down asks again. An empty answer still says there is nothing.
+TEST_F(AddressBookTest, ABookThatGotNoAnswerSaysTheNetworkFailed) {
+  auto book = push(ui::make<MyAddressTVC>());
+  driver.advance(0.1);
+  ASSERT_EQ(transport->count(), 1u);
+  answer(base::http::Answer::transportError());
+  EXPECT_TRUE(driver.isTextVisible("网络错误"));
+  EXPECT_FALSE(driver.isTextVisible("暂无数据"));
+
+  driver.pullToRefresh(*book->tableView());
+  ASSERT_EQ(transport->count(), 2u);
+  answerJSON(twoAddresses());
+  EXPECT_TRUE(driver.isTextVisible("青禾路1号"));
+
+  book->beginHeaderRereshing();
+  answer(base::http::Answer::transportError());
+  EXPECT_TRUE(driver.isTextVisible("青禾路1号")) << "the cards stay";
+
+  book->beginHeaderRereshing();
+  answerJSON({{"status", "y"}, {"info", "ok"}, {"address", json::array()}});
+  EXPECT_TRUE(driver.isTextVisible("暂无数据"));
+  EXPECT_FALSE(driver.isTextVisible("青禾路1号"));
+}
+
 TEST_F(AddressBookTest, MakesOneDefaultOnlyAfterTheServerAgrees) {
   auto book = openBook();
   auto addresses = book->tableArr().all<model::Address>();

@@ -4,6 +4,7 @@
 #include "api/api_client.h"
 #include "base/log.h"
 #include "base/run_loop.h"
+#include "base/time.h"
 #include "kit/navigation.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
@@ -273,9 +274,12 @@ ui::TableViewCellPtr UserInfoTVC::tableViewCellForRowAtIndexPath(ui::TableView& 
       cell->noteLable->setText(std::string("出生日期:"));
       field.setPlaceholder(std::string("请选择出生日期"));
       field.setPickerShowFirstRow(true);
-      field.setDate(AFDataDefine_Additions::currentCustomDate());
+      // The wheel opens at the stored birthday, so "完成" without a turn keeps it; at today without one.
+      const base::TimeZone zone = QUTimeZoneCreation::timeZoneWithChinaSimple();
+      auto birthday = base::DateFormatter("yyyy-MM-dd", zone).parse(user->birthday.value_or(""));
+      field.setDate(birthday.value_or(AFDataDefine_Additions::currentCustomDate()));
       field.datePickerView()->setDatePickerMode(ui::DatePickerMode::Date);
-      field.datePickerView()->setTimeZone(QUTimeZoneCreation::timeZoneWithChinaSimple());
+      field.datePickerView()->setTimeZone(zone);
       field.updateValue();
       field.setText(orEmpty(user->birthday));
       field.setCallBackDate([weakSelf](std::optional<base::Date>, const std::optional<std::string>& text) {

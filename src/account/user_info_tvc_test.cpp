@@ -3,6 +3,7 @@
 #include "account/field_cells.h"
 #include "account/test_support.h"
 #include "base/time.h"
+#include "model/code_tables.h"
 #include "model/foundation.h"
 #include "services/image_source.h"
 
@@ -115,6 +116,27 @@ TEST_F(ProfileTest, CancelledPickersAndLeavingWithoutUpdateChangeNothing) {
   std::weak_ptr<UserInfoTVC> gone = profile;
   profile.reset();
   EXPECT_TRUE(gone.expired());
+}
+
+// "完成" on a wheel nobody turned keeps what the field showed: the stored birthday, or, without one,
+// today's date, which is where the wheel opens then.
+TEST_F(ProfileTest, TheBirthdayWheelOpensAtTheStoredBirthday) {
+  ASSERT_TRUE(driver.tap(*profile->dateField));
+  ASSERT_TRUE(driver.tapText("完成"));
+  EXPECT_EQ(profile->dateField->text(), "1990-05-01");
+  ASSERT_TRUE(driver.tapText("更新"));
+  EXPECT_EQ(transport->last().field("birthday"), "1990-05-01");
+  answerJSON(ok("更新成功"));
+  EXPECT_EQ(stored()->birthday, "1990-05-01");
+
+  stored()->birthday = std::nullopt;
+  auto fresh = push(kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped));
+  EXPECT_EQ(fresh->dateField->text(), "");
+  ASSERT_TRUE(driver.tap(*fresh->dateField));
+  ASSERT_TRUE(driver.tapText("完成"));
+  auto today = base::DateFormatter("yyyy-MM-dd", QUTimeZoneCreation::timeZoneWithChinaSimple())
+                   .format(AFDataDefine_Additions::currentCustomDate());
+  EXPECT_EQ(fresh->dateField->text(), today);
 }
 
 TEST_F(ProfileTest, AvatarIsPickedCroppedShownAndUploaded) {

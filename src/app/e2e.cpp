@@ -13,8 +13,11 @@
 // the sandbox's orders and top-ups (GET /__sandbox/orders) match every --orders SPEC: "N" or
 // "N:name=value&...", meaning exactly N of them have those values. The sandbox's console is copied, as
 // it comes, to DIR/sandbox-console.txt, which the client's `type-sms` reads (through
-// $QUILL_SANDBOX_CONSOLE). The sandbox always stops: at the end, on a failure, and with
-// this process if it is killed.
+// $QUILL_SANDBOX_CONSOLE). A script's `stop-sandbox` asks for the servers to go away mid-road by
+// making the file $QUILL_SANDBOX_STOP names (DIR/stop-sandbox): the runner keeps the request log and
+// the orders as they stand, stops the sandbox and removes the file, on which the script goes on; the
+// checks then read what was kept. The sandbox always stops: at the end, on a failure, and with this
+// process if it is killed.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -59,13 +63,16 @@ fs::path freshFolder(const std::string& tag) {
   return pattern;
 }
 
-// Runs the client; its exit status, or -1 when it had to be killed after `timeout` seconds.
-int runClient(const Options& o, const fs::path& home, const fs::path& console) {
+// Runs the client, calling `poll` every 50 ms while it runs; its exit status, or -1 when it had to be
+// killed after `timeout` seconds.
+int runClient(const Options& o, const fs::path& home, const fs::path& console, const fs::path& stopRequest,
+              const std::function<void()>& poll) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::setenv("QUILLMAX_HOME", home.c_str(), 1);
     ::setenv("QUILL_SANDBOX_CONSOLE", console.c_str(), 1);
+    ::setenv("QUILL_SANDBOX_STOP", stopRequest.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> args = {o.client, "--automate", o.script, "--shots", o.shots};
     std::vector<char*> argv;
@@ -85,6 +92,7 @@ int runClient(const Options& o, const fs::path& home, const fs::path& console) {
       ::waitpid(pid, &status, 0);
       return -1;
     }
+    poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -165,14 +173,29 @@ int main(int argc, char** argv) {
     fs::copy_file(sandbox.dataDir() / "client-settings.json", home / "settings.json");
     fs::permissions(home / "settings.json", fs::perms::owner_read | fs::perms::owner_write);
 
-    int status = runClient(o, home, console);
+    // What the checks read: the sandbox's, or what it had when the script stopped it.
+    std::optional<nlohmann::json> keptLog, keptOrders;
+    auto requestLog = [&] { return keptLog ? *keptLog : sandbox.requestLog(); };
+    auto ordersNow = [&] { return keptOrders ? *keptOrders : sandbox.get("/__sandbox/orders").json; };
+    const fs::path stopRequest = fs::path(o.shots) / "stop-sandbox";
+    fs::remove(stopRequest);
+    int status = runClient(o, home, console, stopRequest, [&] {
+      if (!fs::exists(stopRequest)) return;
+      if (!keptLog) {
+        keptLog = requestLog();
+        keptOrders = ordersNow();
+        sandbox.stop();
+        std::cout << "sandbox stopped by the script\n";
+      }
+      fs::remove(stopRequest);
+    });
     std::vector<std::string> problems;
     if (status != 0) problems.push_back("the client exited with status " + std::to_string(status));
     for (const auto& name : o.expectedShots) {
       if (!fs::exists(fs::path(o.shots) / (name + ".png"))) problems.push_back("no shot " + name + ".png");
     }
     if (!o.sent.empty() || !o.sentOnce.empty()) {
-      auto log = sandbox.requestLog();
+      auto log = requestLog();
       if (!log.is_array()) log = nlohmann::json::array();
       for (const auto& spec : o.sent) {
         if (countMatching(log, spec) == 0) problems.push_back("the sandbox received no request " + spec);
@@ -183,7 +206,7 @@ int main(int argc, char** argv) {
       }
     }
     if (!o.orders.empty()) {
-      auto orders = sandbox.get("/__sandbox/orders").json;
+      auto orders = ordersNow();
       for (const auto& spec : o.orders) {
         auto counted = orders.is_array() ? ordersMatching(orders, spec) : std::nullopt;
         if (!counted) {

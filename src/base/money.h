@@ -21,4 +21,17 @@ std::optional<int64_t> plainAmountCentsOf(const nlohmann::json& value);
 // Cents written as yuan with two places: 5590 gives "55.90".
 std::string centsText(int64_t cents);
 
+// A price or discount from a server as a screen shows it: the value with `places` decimals ("55.90"),
+// zero without a sign ("0.00", also for -0). nullopt when it is no plain finite amount: NaN, the
+// infinities, below zero, or more than nine whole digits. A screen shows no amount then, as it does
+// for a missing price.
+std::optional<std::string> amountText(double value, int places = 2);
+// The same for a price the server writes as text, shown as written when it is a plain decimal of at
+// most nine whole digits and two places ("128", "12.5", "0"; "-0" as "0"); nullopt for anything else
+// (missing, "", "NaN", "-inf", "-1", "1e3", "12.345", "12元").
+std::optional<std::string> amountText(const std::optional<std::string>& text);
+// "￥" + amountText + `unit` ("￥55.90元" with the unit "元"), or "" when there is no amount.
+std::string yuanText(double value, std::string_view unit = "");
+std::string yuanText(const std::optional<std::string>& text, std::string_view unit = "");
+
 }  // namespace base

@@ -1,9 +1,9 @@
 #include "catalogue/class_goods_tvc.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "base/log.h"
+#include "base/money.h"
 #include "catalogue/goods_item_view.h"
 #include "catalogue/shopping_tvc.h"
 #include "kit/screens.h"
@@ -32,12 +32,6 @@ std::optional<std::string> textOf(const nlohmann::json& dict, std::string_view k
   if (value->is_string()) return value->get<std::string>();
   if (value->is_number_integer()) return std::to_string(value->get<long long>());
   return std::nullopt;
-}
-
-std::string yuan(double amount) {
-  char text[64];
-  std::snprintf(text, sizeof text, "￥%.2f", amount);
-  return text;
 }
 
 }  // namespace
@@ -298,8 +292,8 @@ void ClassGoodsTVC::fillTile(GoodsItemView& tile, size_t index) {
       tile.priceNewLable->setText("积分:" + item->g_integral.value_or(""));
     } else {
       tile.priceOldLable->setHidden(item->g_price == item->g_yprice);
-      tile.priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(yuan(item->g_yprice)));
-      tile.priceNewLable->setText(yuan(item->g_price));
+      tile.priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(item->g_yprice)));
+      tile.priceNewLable->setText(base::yuanText(item->g_price));
     }
   }
 }

@@ -1,6 +1,6 @@
 #include "catalogue/goods_miao_sha_table_view_cell.h"
 
-#include "catalogue/texts.h"
+#include "base/money.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
 #include "model/models.h"
@@ -42,8 +42,8 @@ namespace {
 void fill(GoodsMiaoItemView& tile, const model::GoodsThumb& goods) {
   tile.nameLable->setText(goods.g_name);
   tile.priceOldLable->setAttributedText(
-      NSAttributedString_Custom::hengxianWithStr(priceText(goods.g_yprice)));
-  tile.priceNewLable->setText(priceText(goods.g_price));
+      NSAttributedString_Custom::hengxianWithStr(base::yuanText(goods.g_yprice)));
+  tile.priceNewLable->setText(base::yuanText(goods.g_price));
   tile.numLable->setText("还剩余:" + std::to_string(goods.g_num) + "件");
   tile.timeLable->setText(goods.strWithTimeShow());
   tile.thumbView->setImageWithURL(APIObject_Additions::goodsImageurl(goods.g_img));

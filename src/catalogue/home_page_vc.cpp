@@ -1,10 +1,10 @@
 #include "catalogue/home_page_vc.h"
 
 #include "api/api_client.h"
+#include "base/money.h"
 #include "base/run_loop.h"
 #include "catalogue/goods_item_view.h"
 #include "catalogue/goods_miao_sha_table_view_cell.h"
-#include "catalogue/texts.h"
 #include "kit/screens.h"
 #include "kit/search_bar_title.h"
 #include "kit/view_factories.h"
@@ -46,15 +46,15 @@ std::optional<std::string> adPicture(const model::AdInfo2& ad, int section) {
 
 void fillGoods(GoodsItemView& tile, const model::GoodsThumb& goods) {
   tile.nameLable->setText(goods.g_name);
-  tile.priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(priceText(goods.g_yprice)));
-  tile.priceNewLable->setText(priceText(goods.g_price));
+  tile.priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(goods.g_yprice)));
+  tile.priceNewLable->setText(base::yuanText(goods.g_price));
   tile.thumbView->setImageWithURL(APIObject_Additions::goodsImageurl(goods.g_img));
 }
 
 void fillSeller(GoodsItemView& tile, const model::Seller& seller) {
   tile.nameLable->setText(seller.name);
-  tile.priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(priceText(seller.oldprice)));
-  tile.priceNewLable->setText(priceText(seller.newprice));
+  tile.priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(seller.oldprice)));
+  tile.priceNewLable->setText(base::yuanText(seller.newprice));
   tile.thumbView->setImageWithURL(APIObject_Additions::shopImageurl(seller.bimgs_url));
 }
 

@@ -4,6 +4,7 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "base/run_loop.h"
 #include "catalogue/picture_row.h"
 #include "kit/screens.h"
@@ -21,12 +22,6 @@ using namespace UIView_AutoSize;
 namespace {
 
 enum Tag { kPicture = 11, kName = 12, kPrice = 13 };
-
-std::string format(const char* pattern, double amount) {
-  char text[96];
-  std::snprintf(text, sizeof text, pattern, amount);
-  return text;
-}
 
 std::string about(int32_t count) {
   char text[64];
@@ -270,7 +265,7 @@ ui::TableViewCellPtr SearchTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
     if (auto name = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kName)))
       name->setText(empty(goods->g_name) ? std::optional<std::string>("暂无名称") : goods->g_name);
     if (auto price = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kPrice)))
-      price->setText(format("￥%.2f", goods->g_price));
+      price->setText(base::yuanText(goods->g_price));
     return cell;
   }
   if (auto seller = tableArr().at<model::Seller>(row)) {
@@ -284,8 +279,8 @@ ui::TableViewCellPtr SearchTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
       cell->priceOldLable->setText(seller->discount);
       cell->priceNewLable->setText("");
     } else {
-      cell->priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(format("￥%.2f元", seller->oldprice)));
-      cell->priceNewLable->setText(format("￥%.2f元", seller->newprice));
+      cell->priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(seller->oldprice, "元")));
+      cell->priceNewLable->setText(base::yuanText(seller->newprice, "元"));
     }
     cell->thumbView->setImageWithURL(APIObject_Additions::shopImageurl(seller->bimgs_url), ui::Image::named("bj.png"));
     cell->telLable->setStyleBook({{"thumb", {std::nullopt, std::nullopt, false, ui::Image::named("tel.png"), {}}},

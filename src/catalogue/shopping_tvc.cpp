@@ -1,9 +1,8 @@
 #include "catalogue/shopping_tvc.h"
 
-#include <cstdio>
-
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "catalogue/picture_row.h"
 #include "kit/screens.h"
 #include "kit/search_bar_title.h"
@@ -20,12 +19,6 @@ using namespace UIView_AutoSize;
 namespace {
 
 enum Tag { kPicture = 11, kName = 12, kNewPrice = 13, kOldPrice = 14 };
-
-std::string format(const char* pattern, double amount) {
-  char text[96];
-  std::snprintf(text, sizeof text, pattern, amount);
-  return text;
-}
 
 }  // namespace
 
@@ -85,9 +78,11 @@ ui::TableViewCellPtr ShoppingTVC::tableViewCellForRowAtIndexPath(ui::TableView& 
                                oldPrice->widthAnchor() == newPrice->widthAnchor()});
   }
   if (auto name = tagged<ui::Label>(*cell, kName)) name->setText(goods->g_name);
-  if (auto old = tagged<ui::Label>(*cell, kOldPrice))
-    old->setAttributedText(NSAttributedString_Custom::hengxianWithStr(format("原价:￥%.2f元", goods->g_yprice)));
-  if (auto price = tagged<ui::Label>(*cell, kNewPrice)) price->setText(format("￥%.2f元", goods->g_price));
+  if (auto old = tagged<ui::Label>(*cell, kOldPrice)) {
+    std::string yuan = base::yuanText(goods->g_yprice, "元");
+    old->setAttributedText(NSAttributedString_Custom::hengxianWithStr(yuan.empty() ? yuan : "原价:" + yuan));
+  }
+  if (auto price = tagged<ui::Label>(*cell, kNewPrice)) price->setText(base::yuanText(goods->g_price, "元"));
   if (auto picture = tagged<ui::ImageView>(*cell, kPicture))
     picture->setImageWithURL(APIObject_Additions::goodsImageurl(goods->g_img), ui::Image::named("bj.png"));
   return cell;

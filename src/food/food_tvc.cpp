@@ -1,10 +1,10 @@
 #include "food/food_tvc.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "food/food_detail_tvc.h"
 #include "food/food_search_info_tvc.h"
 #include "kit/screens.h"
@@ -28,12 +28,6 @@ enum ShopCellTag { kPictureTag = 11, kNameTag = 12, kTelTag = 13, kAddressTag = 
 
 // The sort keys of the fourth column's entries.
 const std::optional<std::string> kSortKeys[] = {std::nullopt, "renqi", "number", "maxmoney", "minmoney"};
-
-std::string yuan(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "￥%.2f元", value);
-  return buffer;
-}
 
 ui::TableViewCellPtr makeShopCell() {
   auto cell = ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, kShopCellIdentifier);
@@ -264,8 +258,8 @@ ui::TableViewCellPtr FoodTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
       cell->mainView()->setCornerRadius(0);
     }
     cell->nameLable()->setText(seller->name);
-    cell->priceOldLable()->setAttributedText(NSAttributedString_Custom::hengxianWithStr(yuan(seller->oldprice)));
-    cell->priceNewLable()->setText(yuan(seller->newprice));
+    cell->priceOldLable()->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(seller->oldprice, "元")));
+    cell->priceNewLable()->setText(base::yuanText(seller->newprice, "元"));
     cell->thumbView()->setImageWithURL(APIObject_Additions::shopImageurl(seller->bimgs_url), ui::Image::named("bj.png"));
     ui::MarkupStyle thumb;
     thumb.image = ui::Image::named("tel.png");

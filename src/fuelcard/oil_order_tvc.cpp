@@ -1,6 +1,7 @@
 #include "fuelcard/oil_order_tvc.h"
 
 #include "api/api_client.h"
+#include "base/money.h"
 #include "fuelcard/oil_card_congzi_vc.h"
 #include "kit/view_factories.h"
 #include "ui/navigation_controller.h"
@@ -102,7 +103,7 @@ ui::TableViewCellPtr OilOrderTVC::tableViewCellForRowAtIndexPath(ui::TableView& 
   if (auto time = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kTimeTag))) time->setText(record->addtime);
   if (auto method = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMethodTag)))
     method->setText(payMethodText(record->pay_method));
-  if (auto money = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMoneyTag))) money->setText(record->money);
+  if (auto money = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMoneyTag))) money->setText(base::amountText(record->money));
   return cell;
 }
 

@@ -103,7 +103,7 @@ const std::map<std::string, Arg, std::less<>>& commandTable() {
       {"expect", Arg::Text},       {"expect-not", Arg::Text},   {"expect-screen", Arg::Text},
       {"open-url", Arg::Text},     {"push", Arg::Json},         {"shot", Arg::ShotName},
       {"dump", Arg::None},         {"click", Arg::Text},        {"key", Arg::Key},
-      {"keys", Arg::Text},         {"type-sms", Arg::Text},
+      {"keys", Arg::Text},         {"type-sms", Arg::Text},     {"stop-sandbox", Arg::None},
   };
   return table;
 }
@@ -309,6 +309,14 @@ bool Automation::execute(const Command& c) {
       session_.runUntil([] { return false; }, 0.1);
     if (!code) return fail("the sandbox printed no SMS to " + a);
     return check(d.typeText(*code));
+  }
+  if (c.verb == "stop-sandbox") {
+    // The runner stops the sandbox when this file appears and removes it once the sandbox has ended.
+    const char* request = std::getenv("QUILL_SANDBOX_STOP");
+    if (!request || !*request) return fail("no end-to-end runner: QUILL_SANDBOX_STOP names no file");
+    if (!std::ofstream(request)) return fail(std::string("cannot write ") + request);
+    if (session_.runUntil([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
+    return fail("the runner did not stop the sandbox within " + std::to_string(int(kStopSandboxTimeout)) + " s");
   }
   if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {
     auto scroll = topmostScrollView(d);

@@ -46,6 +46,9 @@ Script parseScript(std::string_view text);
 //   type-sms NUMBER          type the code of the last SMS to NUMBER that the sandbox printed on its
 //                            console, read from the copy the end-to-end runner keeps at the path in
 //                            $QUILL_SANDBOX_CONSOLE (waits up to 10 s for it), as a member reads it
+//   stop-sandbox             the end-to-end runner stops the sandbox, so the servers are unreachable
+//                            from then on; asked through the file $QUILL_SANDBOX_STOP names, which the
+//                            runner removes once the sandbox has ended (waits up to 30 s for that)
 //   keys TEXT                each character as a real key press to the window
 //   key NAME                 a real key press to the window: Tab, Backtab, Enter, Escape, Up, Down
 //   back                     tap the navigation bar's back button
@@ -66,6 +69,7 @@ class Automation {
   int run(const Script& script);
 
   static constexpr double kWaitTextTimeout = 10;
+  static constexpr double kStopSandboxTimeout = 30;
 
  private:
   // Runs one command; false with the reason in failure_.

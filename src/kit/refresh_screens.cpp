@@ -119,6 +119,9 @@ void QURefreshTVC::mergePage(std::vector<TableArr::Item> items, const api::APIOb
   if (failed && page == 0) {
     tableArr().clear();
     setErrMsg(reply->infoText().value_or(kNetworkErrorText));
+  } else if (failed && page < 0 && !reply->isRefusal()) {
+    // A whole list that got no answer is not an empty one: it says so, and keeps what it showed.
+    setErrMsg(kNetworkErrorText);
   } else if (!items.empty()) {
     if (page < 1) {
       tableArr().assignItems(std::move(items));

@@ -75,6 +75,8 @@ class QURefreshTVC : public QUTVC {
   //   nothing is appended and the load-more footer says there is no more;
   // - a later page that got no answer (a transport failure) appends nothing, keeps startId and leaves
   //   the load-more footer ready, so pulling up asks for that page again;
+  // - a whole list (page -1) that got no answer keeps its rows and says "网络错误", not "暂无数据";
+  //   a pull-down asks again;
   // - otherwise items replace the list on page 0 or -1 and are appended on later pages; an empty page
   //   shows "暂无数据" (a successful empty page 0 or -1 also empties the list).
   // Then the load ends and startId moves to the next page.

@@ -288,6 +288,35 @@ TEST_F(RefreshListTest, AFailedFirstLoadOfAWholeListSaysNoDataAndKeepsWhatItShow
   EXPECT_EQ(screen->errMsg(), "暂无数据");
 }
 
+// No answer is not an empty list: the whole list says the network failed, keeps what it showed, and a
+// pull-down asks again.
+TEST_F(RefreshListTest, AWholeListThatGotNoAnswerSaysSoAndAPullAsksAgain) {
+  auto screen = showList<WholeListScreen>();
+  ASSERT_TRUE(transport->fail(transport->pending().back()));
+  driver.settle();
+  EXPECT_EQ(screen->errMsg(), "网络错误");
+  EXPECT_TRUE(driver.isTextVisible("网络错误"));
+  EXPECT_FALSE(driver.isTextVisible("暂无数据"));
+
+  driver.pullToRefresh(*screen->tableView());
+  ASSERT_EQ(transport->count(), 2u);
+  answer(goodsPage(0, 2));
+  EXPECT_EQ(names(*screen), (std::vector<std::string>{"商品0", "商品1"}));
+
+  screen->setStartId(-1);
+  screen->beginHeaderRereshing();
+  ASSERT_TRUE(transport->fail(transport->pending().back()));
+  driver.settle();
+  EXPECT_EQ(screen->tableArr().size(), 2u) << "what it showed stays";
+  EXPECT_EQ(screen->errMsg(), "网络错误");
+
+  screen->setStartId(-1);
+  screen->beginHeaderRereshing();
+  answer(goodsPage(0, 0));
+  EXPECT_TRUE(screen->tableArr().empty()) << "an empty answer is the server's word";
+  EXPECT_TRUE(driver.isTextVisible("暂无数据"));
+}
+
 TEST_F(RefreshListTest, EmptyRefreshesDoNotMakeTheNoSeparatorsStick) {
   auto screen = showList<GoodsListScreen>();
   answer(goodsPage(0, 0));

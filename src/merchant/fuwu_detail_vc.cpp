@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/log.h"
+#include "base/money.h"
 #include "base/settings.h"
 #include "kit/screens.h"
 #include "kit/theme.h"
@@ -39,13 +40,11 @@ void FuwuDetailVC::loadView() {
                          name->leftAnchor() == content.leftAnchor() + 10, name->heightAnchor() == 30,
                          name->widthAnchor() >= 80});
 
-  auto price = newUILableWithText(content, "￥" + seller.price.value_or(""), kit::kThemeColor, ui::Font::systemFont(15));
+  auto price = newUILableWithText(content, base::yuanText(seller.price), kit::kThemeColor, ui::Font::systemFont(15));
   price->makeConstraints({price->topAnchor() == name->bottomAnchor(), price->leftAnchor() == name->leftAnchor(),
                           price->heightAnchor() == name->heightAnchor()});
-  char old[64];
-  std::snprintf(old, sizeof old, "￥%.2f", seller.oldprice);
   auto oldPrice = newUILableWithText(content, std::nullopt, ui::Color::gray(), ui::Font::systemFont(15));
-  oldPrice->setAttributedText(NSAttributedString_Custom::hengxianWithStr(old));
+  oldPrice->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(seller.oldprice)));
   oldPrice->makeConstraints({oldPrice->leftAnchor() == price->rightAnchor() + 10,
                              oldPrice->topAnchor() == price->topAnchor(),
                              oldPrice->heightAnchor() == price->heightAnchor()});

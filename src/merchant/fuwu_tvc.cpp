@@ -4,6 +4,7 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "catalogue/goods_item_view.h"
 #include "kit/search_bar_title.h"
 #include "kit/theme.h"
@@ -92,7 +93,7 @@ ui::TableViewCellPtr FuwuTVC::tableViewCellForRowAtIndexPath(ui::TableView& tabl
     tile->setHidden(!item);
     if (!item) continue;
     tile->nameLable->setText(item->name);
-    tile->priceNewLable->setText("￥" + item->price.value_or(""));
+    tile->priceNewLable->setText(base::yuanText(item->price));
     tile->thumbView->setImageWithURL(APIObject_Additions::productImageurl(item->imgs), ui::Image::named("bj.png"));
   }
   return cell;

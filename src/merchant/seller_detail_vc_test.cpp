@@ -133,6 +133,30 @@ TEST_F(SellerDetailTest, ASetMenuWithoutAPlainPriceCannotBeChosen) {
   EXPECT_EQ(screen->selectIndex(), 1);
 }
 
+// A set menu's prices show only as amounts: "NaN" or "-inf" shows none, as a missing price does, and
+// "-0" shows without its sign.
+TEST_F(SellerDetailTest, SetMenuPricesShowOnlyAsAmounts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"198", "￥198元"}, {"12.50", "￥12.50元"}, {"-0", "￥0元"}, {"NaN", ""},
+      {"-inf", ""},       {"Infinity", ""},      {"-5", ""},     {"", ""},
+  };
+  auto hotel = std::make_shared<model::Seller>();
+  hotel->iD = "5";
+  auto screen = open(hotel, "960");
+  json combos = json::array();
+  for (const auto& [price, shown] : cases)
+    combos.push_back({{"id", price}, {"name", std::string("套餐") + price}, {"price", price}, {"oldprice", price}});
+  answer("bespeaks/set_meal", {{"status", "y"}, {"bespeaks", combos}});
+  answer("bespeaks/seller_data", {{"status", "y"}, {"shop", {{"id", "5"}, {"name", "西湖宾馆"}}}});
+  auto list = rows(*screen);
+  ASSERT_EQ(list.size(), std::size(cases));
+  for (size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    EXPECT_EQ(list[i]->priceNewLable()->text().value_or(""), cases[i].second);
+    EXPECT_EQ(list[i]->priceOldLable()->text().value_or(""), cases[i].second);
+  }
+}
+
 TEST_F(SellerDetailTest, AnIdOnlyEntryAndFailedRepliesKeepWhatIsShown) {
   auto id = std::make_shared<model::Seller>();
   id->iD = "9";

@@ -1,8 +1,7 @@
 #include "merchant/seller_tvc.h"
 
-#include <cstdio>
-
 #include "api/api_client.h"
+#include "base/money.h"
 #include "kit/screens.h"
 #include "kit/search_bar_title.h"
 #include "kit/view_factories.h"
@@ -14,16 +13,6 @@
 #include "ui/navigation_item.h"
 
 namespace merchant {
-
-namespace {
-
-std::string yuan(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "￥%.2f", value);
-  return text;
-}
-
-}  // namespace
 
 std::optional<std::string> SellerTVC::detailBespeakid(const std::optional<std::string>& listType,
                                                       const std::optional<std::string>& sellerName) {
@@ -68,8 +57,8 @@ ui::TableViewCellPtr SellerTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
   auto cell = std::dynamic_pointer_cast<SellerTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
   if (!cell) cell = ui::make<SellerTableViewCell>(ui::TableViewCellStyle::Default, std::string(kCellIdentifier));
   cell->nameLable()->setText(seller->name);
-  cell->priceOldLable()->setAttributedText(NSAttributedString_Custom::hengxianWithStr(yuan(seller->oldprice)));
-  cell->priceNewLable()->setText(yuan(seller->newprice));
+  cell->priceOldLable()->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(seller->oldprice)));
+  cell->priceNewLable()->setText(base::yuanText(seller->newprice));
   cell->thumbView()->setImageWithURL(APIObject_Additions::shopImageurl(seller->bimgs_url), ui::Image::named("bj.png"));
   ui::MarkupStyle body, thumb;
   body.font = ui::Font::systemFont(16);

@@ -76,6 +76,27 @@ TEST_F(SellerListTest, PagesItsMerchantsShowsTheirRowsAndOpensDetail) {
   EXPECT_EQ(pending("bespeaks/set_meal")->field("bespeakid"), "960");
 }
 
+// A merchant's prices show only as amounts, zero without a sign.
+TEST_F(SellerListTest, PricesShowOnlyAsAmounts) {
+  const std::pair<json, const char*> cases[] = {
+      {66.5, "￥66.50"}, {0, "￥0.00"}, {-0.0, "￥0.00"}, {"-0", "￥0.00"}, {-3, ""}, {1e300, ""},
+  };
+  auto list = openList("960");
+  json shop = json::array();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    shop.push_back({{"id", std::to_string(i)}, {"name", "商家"}, {"oldprice", cases[i].first}, {"newprice", cases[i].first}});
+  answer("bespeaks/seller", {{"status", "y"}, {"info", "ok"}, {"shop", shop}});
+  ASSERT_EQ(list->tableArr().size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].first.dump());
+    auto cell = std::dynamic_pointer_cast<SellerTableViewCell>(
+        list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(int(i), 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->priceNewLable()->text().value_or(""), cases[i].second);
+    EXPECT_EQ(cell->priceOldLable()->text().value_or(""), cases[i].second);
+  }
+}
+
 TEST_F(SellerListTest, TheCinemaListOpensEachCinemaUnderItsOwnType) {
   auto list = openList("969");
   EXPECT_EQ(list->title(), "电影票");

@@ -122,8 +122,8 @@ void ShopComboView::reloadDataWithItem(const std::shared_ptr<model::ShopCombo>& 
   if (!item) return;
   nameLable_->setText(item->name);
   noteLable_->setText(item->note);
-  priceOldLable_->setAttributedText(NSAttributedString_Custom::hengxianWithStr("￥" + item->oldprice.value_or("") + "元"));
-  priceNewLable_->setText("￥" + item->price.value_or("") + "元");
+  priceOldLable_->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(item->oldprice, "元")));
+  priceNewLable_->setText(base::yuanText(item->price, "元"));
   // Only a set menu priced at a plain amount can be chosen for booking ("-inf" or "12.3.4" cannot).
   bool offered = item->price && base::plainAmountCents(*item->price);
   setUserInteractionEnabled(offered);

@@ -1,9 +1,11 @@
 #include "shop/goods_detail_vc.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "base/run_loop.h"
 #include "base/settings.h"
 #include "kit/screens.h"
@@ -194,7 +196,8 @@ void GoodsDetailVC::takeDetail(model::GoodsThumb& goods, const nlohmann::json& p
     if (!text) return;
     char* end = nullptr;
     double parsed = std::strtod(text->c_str(), &end);
-    if (end != text->c_str()) field = parsed;
+    // "Infinity" or "NaN" is no price: the field stays as it was, as for a missing one.
+    if (end != text->c_str() && std::isfinite(parsed)) field = parsed;
   };
   if (auto v = value("note")) goods.g_note = v;
   number("g_yprice", goods.g_yprice);
@@ -209,7 +212,9 @@ void GoodsDetailVC::takeDetail(model::GoodsThumb& goods, const nlohmann::json& p
 void GoodsDetailVC::loadGoodsDetailUI() {
   const model::GoodsThumb& goods = *baseItem_;
   nameLable_->setText(goods.g_name);
-  zheLable_->setText(strFormat(" %.1f折 ", goods.g_price / goods.g_yprice * 10));
+  // The discount: the price in tenths of the old price, shown only when that is an amount.
+  auto zhe = base::amountText(goods.g_price / goods.g_yprice * 10, 1);
+  zheLable_->setText(zhe ? " " + *zhe + "折 " : std::string());
   numLable_->setText(strFormat("%i件", goodsNumber_));
   topImgView_->setImageWithURL(APIObject_Additions::goodsImageurl(goods.g_img), ui::Image::named("bj.png"));
   if (bespeakidType_ == "669") {
@@ -217,12 +222,13 @@ void GoodsDetailVC::loadGoodsDetailUI() {
     priceOldLable_->setHidden(true);
     zheLable_->setHidden(true);
   } else {
-    // An old price of 0 or less is no price to compare with.
-    bool hideOld = goods.g_price == goods.g_yprice || goods.g_yprice <= 0;
+    // An old price of 0 or less, or none that is an amount, is no price to compare with.
+    std::string oldPrice = base::yuanText(goods.g_yprice, "元");
+    bool hideOld = goods.g_price == goods.g_yprice || goods.g_yprice <= 0 || oldPrice.empty();
     priceOldLable_->setHidden(hideOld);
-    zheLable_->setHidden(hideOld);
-    priceOldLable_->setAttributedText(NSAttributedString_Custom::hengxianWithStr(strFormat("￥%.2f元", goods.g_yprice)));
-    priceNewLable_->setText(strFormat("￥%.2f元", goods.g_price));
+    zheLable_->setHidden(hideOld || !zhe);
+    priceOldLable_->setAttributedText(NSAttributedString_Custom::hengxianWithStr(oldPrice));
+    priceNewLable_->setText(base::yuanText(goods.g_price, "元"));
   }
   shopBtn_->setHidden(!goods.shop_id || goods.shop_id->empty());
   if (goods.g_type_id == "824") {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "account/login_vc.h"
 #include "kit/screens.h"
 #include "shop/format.h"
@@ -33,6 +36,11 @@ TEST(GoodsDetailReply, EveryNonEmptyValueIsTakenNumbersByTheirText) {
 
   GoodsDetailVC::takeDetail(goods, {{"price", "not a number"}});
   EXPECT_DOUBLE_EQ(goods.g_price, 5);
+  for (const char* notAPrice : {"Infinity", "-inf", "NaN"}) {
+    GoodsDetailVC::takeDetail(goods, {{"price", notAPrice}, {"g_yprice", notAPrice}});
+    EXPECT_DOUBLE_EQ(goods.g_price, 5) << notAPrice << " is taken as a missing price";
+    EXPECT_DOUBLE_EQ(goods.g_yprice, 12.5) << notAPrice;
+  }
 }
 
 class GoodsDetailTest : public testing::ShopScreenTest {
@@ -98,6 +106,41 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
   ui::ProgressHUD::showWithStatus("加载商家详情...");
   screen->webViewDidFailLoadWithError(*screen->goodsNoteView(), "offline");
   EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Hidden);
+}
+
+// A price that is no plain finite amount shows none, as a missing one; zero shows without a sign; the
+// discount shows only when it is an amount.
+TEST_F(GoodsDetailTest, PricesAndTheDiscountShowOnlyAsAmounts) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double price, oldPrice;
+    const char* shown;
+    bool oldShown;
+    const char* discount;  // nullptr: hidden
+  };
+  const Case cases[] = {
+      {12, 20, "￥12.00元", true, " 6.0折 "},   {kInf, 20, "", true, nullptr},
+      {std::nan(""), 20, "", true, nullptr},    {-0.0, 20, "￥0.00元", true, " 0.0折 "},
+      {-5, 20, "", true, nullptr},              {12, kInf, "￥12.00元", false, nullptr},
+      {12, 0, "￥12.00元", false, nullptr},     {12, -0.0, "￥12.00元", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.price) + " / " + std::to_string(c.oldPrice));
+    auto goods = std::make_shared<model::GoodsThumb>();  // no id: the refresh is refused and changes nothing
+    goods->g_name = "青禾山核桃";
+    goods->g_price = c.price;
+    goods->g_yprice = c.oldPrice;
+    auto screen = open(goods, "826");
+    EXPECT_EQ(screen->priceNewLable()->text().value_or(""), c.shown);
+    EXPECT_EQ(!screen->priceOldLable()->isHidden(), c.oldShown);
+    if (c.oldShown) {
+      EXPECT_EQ(screen->priceOldLable()->text(), shop::strFormat("￥%.2f元", c.oldPrice));
+    }
+    EXPECT_EQ(!screen->zheLable()->isHidden(), c.discount != nullptr);
+    if (c.discount) {
+      EXPECT_EQ(screen->zheLable()->text(), c.discount);
+    }
+  }
 }
 
 TEST_F(GoodsDetailTest, AddingPassesTheGateThenTheChooserThenOpensTheCart) {

@@ -1,5 +1,6 @@
 #include "shop/goods_num_select_view.h"
 
+#include "base/money.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
@@ -91,7 +92,7 @@ void GoodsNumSelectView::reloadUI() {
                               nameLable->rightAnchor() == panel.rightAnchor() - 10,
                               nameLable->bottomAnchor() == picture->centerYAnchor()});
   std::string price = bespeakidType_ == "669" ? "积分：" + item_->g_integral.value_or("")
-                                              : strFormat("￥%.2f元", item_->g_price);
+                                              : base::yuanText(item_->g_price, "元");
   auto priceLable = newUILableWithText(panel, price, kit::kThemeColor, ui::Font::systemFont(15));
   priceLable->makeConstraints({priceLable->topAnchor() == picture->centerYAnchor(),
                                priceLable->leftAnchor() == nameLable->leftAnchor(),

@@ -140,6 +140,18 @@ TEST_F(CartTest, AnOrderedLineLeavesOnTheServersEmptyCartButNotOnANetworkFailure
   EXPECT_FALSE(driver().isTextVisible(lines[0].value("name", "?")));
 }
 
+// With the servers gone a cart with a line in it does not pass for an empty one: it says the network
+// failed.
+TEST_F(CartTest, ACartThatGotNoAnswerSaysTheNetworkFailed) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 1);
+  sandbox().stop();
+  auto cart = open(std::nullopt);
+  EXPECT_TRUE(cart->tableArr().empty());
+  EXPECT_TRUE(driver().isTextVisible("网络错误"));
+  EXPECT_FALSE(driver().isTextVisible("暂无数据"));
+}
+
 TEST_F(CartTest, CountChangesGoToTheServerAndAFailureSetsTheStepperBack) {
   signInDemo();
   addToCart(*goodsModelsOfType("826")[0]->_id, 2);

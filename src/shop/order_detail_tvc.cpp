@@ -1,6 +1,7 @@
 #include "shop/order_detail_tvc.h"
 
 #include "api/api_client.h"
+#include "base/money.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
@@ -80,11 +81,13 @@ void OrderDetailTVC::reloadTableViewDataSource() {
   api::APIClient::sharedClient().orderDetailWithTag(
       api::Tag(self), baseItem_->iD, startId(), [self, load](api::OrderDetailReply reply) {
         // A load that never reached the server (no connection, nobody signed in) says nothing about the
-        // order: the header keeps what it shows.
+        // order: the header keeps what it shows, and until the server has answered once there is no
+        // header to fill with "暂无".
         const auto& r = reply.reply;
-        bool unanswered = r && !r->isSuccess() &&
-                          (r->infoText() == api::kNetworkFailureText || r->infoText() == api::kLoginFirstText);
+        bool unanswered = r && !r->isSuccess() && !r->isRefusal();
+        if (load.generation == self->currentLoad().generation) self->unanswered_ = unanswered;
         if (!unanswered) {
+          self->answered_ = true;
           self->people_ = reply.dispatching;
           self->moneyTotal_ = float(reply.total_price);
           self->noteStr_ = reply.note;
@@ -119,9 +122,13 @@ std::shared_ptr<ui::View> OrderDetailTVC::headerView() const {
   return header;
 }
 
-std::shared_ptr<ui::View> OrderDetailTVC::tableViewViewForHeaderInSection(ui::TableView&, int) { return headerView(); }
+std::shared_ptr<ui::View> OrderDetailTVC::tableViewViewForHeaderInSection(ui::TableView&, int) {
+  return answered_ ? headerView() : nullptr;
+}
 
-double OrderDetailTVC::tableViewHeightForHeaderInSection(ui::TableView&, int) { return headerView()->frame().height(); }
+double OrderDetailTVC::tableViewHeightForHeaderInSection(ui::TableView&, int) {
+  return answered_ ? headerView()->frame().height() : 0;
+}
 
 std::shared_ptr<ui::View> OrderDetailTVC::tableViewViewForFooterInSection(ui::TableView&, int) {
   if (!payStatusStr_ || payStatusStr_->empty()) return nullptr;
@@ -148,11 +155,21 @@ void OrderDetailTVC::goPayMethod() {
   if (auto* nav = navigationController()) nav->pushViewController(pay, true);
 }
 
-int OrderDetailTVC::tableViewNumberOfRowsInSection(ui::TableView&, int) { return int(tableArr().size()); }
+bool OrderDetailTVC::showsMessageRow() const { return tableArr().empty() && unanswered_; }
 
-double OrderDetailTVC::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return 100; }
+int OrderDetailTVC::tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) {
+  // An order without goods lines shows none; only a load that got no answer says so in the message row.
+  if (showsMessageRow()) return kit::QURefreshPageCustomTVC::tableViewNumberOfRowsInSection(tableView, section);
+  return int(tableArr().size());
+}
+
+double OrderDetailTVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  if (showsMessageRow()) return kit::QURefreshPageCustomTVC::tableViewHeightForRowAtIndexPath(tableView, indexPath);
+  return 100;
+}
 
 ui::TableViewCellPtr OrderDetailTVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  if (showsMessageRow()) return kit::QURefreshPageCustomTVC::tableViewCellForRowAtIndexPath(tableView, indexPath);
   auto cell =
       std::dynamic_pointer_cast<OrderDetailTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
   if (!cell) {
@@ -163,7 +180,7 @@ ui::TableViewCellPtr OrderDetailTVC::tableViewCellForRowAtIndexPath(ui::TableVie
   if (!line) return cell;
   cell->goodsNameLable->setText(orNone(line->product_name));
   cell->goodsNumberLable->setText(strFormat("数量：%i", line->number));
-  cell->goodsMoneyLable->setText(strFormat("实付款：%.2f", line->price));
+  cell->goodsMoneyLable->setText("实付款：" + base::amountText(line->price).value_or(""));
   cell->goodsIntegralLable->setText(strFormat("积分：%i", line->integral));
   cell->goodsImgView->setImageWithURL(APIObject_Additions::goodsImageurl(line->product_img), ui::Image::named("bj.png"));
   return cell;

@@ -24,7 +24,8 @@ class OrderDetailTableViewCell : public ui::TableViewCell {
 
 // One order, "订单详情": the delivery contact and note, the goods lines page by page, and under them the
 // payment status; an unpaid order's "去支付" opens the payment screen for that order. Made with
-// initWithStyle(Grouped) and setBaseItem.
+// initWithStyle(Grouped) and setBaseItem. Before the server has answered there is no header; a load
+// that got no answer shows its failure text in the message row while no lines are shown.
 class OrderDetailTVC : public kit::QURefreshPageCustomTVC {
  public:
   void loadView() override;
@@ -52,11 +53,14 @@ class OrderDetailTVC : public kit::QURefreshPageCustomTVC {
 
  private:
   std::shared_ptr<ui::View> headerView() const;
+  bool showsMessageRow() const;
 
   std::shared_ptr<model::OrderThumb> baseItem_ = std::make_shared<model::OrderThumb>();
   std::shared_ptr<model::OrderDispatching> people_;
   std::optional<std::string> noteStr_, payStatusStr_;
   float moneyTotal_ = 0;
+  bool answered_ = false;    // the server has answered a load: the header has something to show
+  bool unanswered_ = false;  // the latest load got no answer (no connection, nobody signed in)
 };
 
 }  // namespace shop

@@ -1,5 +1,6 @@
 #include "shop/order_goods_tvc.h"
 
+#include "base/money.h"
 #include "kit/view_factories.h"
 #include "model/code_tables.h"
 #include "model/models.h"
@@ -76,7 +77,7 @@ ui::TableViewCellPtr OrderGoodsTVC::tableViewCellForRowAtIndexPath(ui::TableView
   if (auto name = label(kNameTag)) name->setText(cart->name);
   if (auto num = label(kNumTag)) num->setText(strFormat("数量：%i", cart->num));
   if (auto price = label(kPriceTag))
-    price->setText(bespeakidType_ == "669" ? strFormat("积分：%.f", cart->integral) : strFormat("￥%.2f", cart->price));
+    price->setText(bespeakidType_ == "669" ? strFormat("积分：%.f", cart->integral) : base::yuanText(cart->price));
   return cell;
 }
 

@@ -1,6 +1,7 @@
 #include "shop/order_tvc.h"
 
 #include "api/api_client.h"
+#include "base/money.h"
 #include "kit/view_factories.h"
 #include "shop/format.h"
 #include "shop/order_detail_tvc.h"
@@ -92,7 +93,7 @@ ui::TableViewCellPtr OrderTVC::tableViewCellForRowAtIndexPath(ui::TableView& tab
   }
   cell->noLable->setText("订单号：" + orNone(order->code));
   cell->countLable->setText(strFormat("商品总数量：%i", order->num));
-  cell->moneyLable->setText(strFormat("合计总额：%.2f", order->money));
+  cell->moneyLable->setText("合计总额：" + base::amountText(order->money).value_or(""));
   cell->timeLable->setText("交易时间：" + orNone(order->ordertime));
   cell->payStatusLable->setText(order->pay_status.value_or(""));
   cell->payStatusLable->setTextColor(order->pay_status == "未付款" ? ui::Color::red() : kTextColor);

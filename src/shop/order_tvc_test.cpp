@@ -112,6 +112,25 @@ TEST_F(OrderListTest, AnUnpaidOrderIsPaidFromItsDetail) {
   EXPECT_EQ(this->orders()["orders"][0].value("pay_status", ""), "已付款");
 }
 
+// With the servers gone the detail of a listed order says the network failed; it fills no line with
+// "暂无" as if the order had no phone, recipient, address or note.
+TEST_F(OrderListTest, AnOrderDetailThatGotNoAnswerSaysTheNetworkFailed) {
+  signInDemo();
+  unpaidOrder(0);
+  auto list = open();
+  ASSERT_EQ(list->tableArr().size(), 1u);
+  sandbox().stop();
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
+  auto detail = std::dynamic_pointer_cast<OrderDetailTVC>(nav->viewControllers().back());
+  ASSERT_TRUE(detail);
+  waitDetail(*detail);
+  EXPECT_EQ(driver().topTitle(), "订单详情");
+  EXPECT_TRUE(driver().isTextVisible("网络请示失败，请检查网络"));
+  for (const char* line : {"手机号：暂无", "收货人：暂无", "收货地址：暂无", "备注：暂无"})
+    EXPECT_FALSE(driver().isTextVisible(line)) << line;
+  EXPECT_FALSE(driver().isTextVisible("去支付"));
+}
+
 TEST_F(OrderListTest, APaidOrdersButtonShowsItsStatusAndARowOpensTheGoods) {
   signInDemo();
   unpaidOrder(2);
