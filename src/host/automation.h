@@ -13,6 +13,7 @@
 namespace host {
 
 class Session;
+struct Key;
 
 // One line of an automation script: a command word and the rest of the line.
 struct Command {
@@ -46,8 +47,9 @@ Script parseScript(std::string_view text);
 //   type-sms NUMBER          type the code of the last SMS to NUMBER that the sandbox printed on its
 //                            console, read from the copy the end-to-end runner keeps at the path in
 //                            $QUILL_SANDBOX_CONSOLE (waits up to 10 s for it), as a member reads it
-//   keys TEXT                each character as a real key press to the window
-//   key NAME                 a real key press to the window: Tab, Backtab, Enter, Escape, Up, Down
+//   keys TEXT                each character as a real key press, with its text, to the focused widget
+//   key NAME                 a real key press, with the text it types, to the focused widget: Tab,
+//                            Backtab, Enter, KeypadEnter, Escape, Up, Down, Ctrl+A to Ctrl+Z
 //   back                     tap the navigation bar's back button
 //   scroll DY                scroll the topmost scroll view by DY points
 //   pull | pull-up           drag the topmost list down at its top (refresh), or up at its end (more)
@@ -74,7 +76,7 @@ class Automation {
   void printScreen();
   // Real input as the window system gives it to the window.
   void sendToWindow(QEvent& event);
-  void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  void pressKey(const Key& key);
 
   Session& session_;
   std::filesystem::path shotsDir_;
