@@ -20,6 +20,13 @@
 
 namespace host {
 
+// A key as the window system delivers it: Qt's key, the modifiers and the text the key types.
+struct Key {
+  int code;
+  Qt::KeyboardModifiers modifiers;
+  QString text;
+};
+
 namespace {
 
 std::string_view trimmed(std::string_view s) {
@@ -83,14 +90,29 @@ std::optional<std::string> lastSmsCode(const std::filesystem::path& file, const 
 
 enum class Arg { None, Text, Number, Point, SecondsAndText, Json, ShotName, Key };
 
-// The keys `key` presses: Qt's key and modifiers.
-const std::map<std::string, std::pair<int, Qt::KeyboardModifiers>, std::less<>>& keyTable() {
-  static const std::map<std::string, std::pair<int, Qt::KeyboardModifiers>, std::less<>> table = {
-      {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}},
-      {"Enter", {Qt::Key_Return, Qt::NoModifier}},  {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
-      {"Up", {Qt::Key_Up, Qt::NoModifier}},         {"Down", {Qt::Key_Down, Qt::NoModifier}},
+// The keys `key` presses by name, and Ctrl+A to Ctrl+Z.
+std::optional<Key> namedKey(std::string_view name) {
+  static const std::map<std::string, Key, std::less<>> table = {
+      {"Tab", {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")}},
+      {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier, {}}},
+      {"Enter", {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")}},
+      {"KeypadEnter", {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")}},
+      {"Escape", {Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")}},
+      {"Up", {Qt::Key_Up, Qt::NoModifier, {}}},
+      {"Down", {Qt::Key_Down, Qt::NoModifier, {}}},
   };
-  return table;
+  if (auto it = table.find(name); it != table.end()) return it->second;
+  if (name.size() == 6 && name.starts_with("Ctrl+") && std::isupper(static_cast<unsigned char>(name[5]))) {
+    const int letter = name[5] - 'A';
+    return Key{Qt::Key_A + letter, Qt::ControlModifier, QString(QChar(letter + 1))};  // the control character
+  }
+  return std::nullopt;
+}
+
+// The key that types a character: Latin-1 characters have their own keys (a capital with Shift).
+Key characterKey(QChar c) {
+  if (c.unicode() < 0x20 || c.unicode() > 0xff) return {Qt::Key_unknown, Qt::NoModifier, QString(c)};
+  return {int(c.toUpper().unicode()), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c)};
 }
 
 const std::map<std::string, Arg, std::less<>>& commandTable() {
@@ -136,7 +158,7 @@ std::string checkArgument(const Command& c, Arg kind) {
     case Arg::ShotName:
       return safeShotName(a) ? "" : "shot needs a file name of letters, digits, '-', '_' and '.'";
     case Arg::Key:
-      return keyTable().count(a) ? "" : "key needs one of Tab, Backtab, Enter, Escape, Up, Down";
+      return namedKey(a) ? "" : "key needs one of Tab, Backtab, Enter, KeypadEnter, Escape, Up, Down, Ctrl+A to Ctrl+Z";
   }
   return "";
 }
@@ -204,10 +226,10 @@ void Automation::sendToWindow(QEvent& event) {
   session_.settle();
 }
 
-void Automation::pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+void Automation::pressKey(const Key& key) {
+  QKeyEvent press(QEvent::KeyPress, key.code, key.modifiers, key.text);
   sendToWindow(press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QKeyEvent release(QEvent::KeyRelease, key.code, key.modifiers, key.text);
   sendToWindow(release);
 }
 
@@ -284,15 +306,12 @@ bool Automation::execute(const Command& c) {
     }
     return true;
   }
-  if (c.verb == "key") {
-    auto [code, modifiers] = keyTable().find(a)->second;
-    pressKey(code, modifiers, {});
-    return true;
-  }
-  if (c.verb == "keys") {
-    // Each character as a key of the real keyboard, to whatever has the window's focus.
-    for (QChar ch : QString::fromStdString(a)) {
-      pressKey(ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown, {}, QString(ch));
+  if (c.verb == "key" || c.verb == "keys") {
+    // Keys of the real keyboard, to whatever has the window's focus.
+    if (c.verb == "key") {
+      pressKey(*namedKey(a));
+    } else {
+      for (QChar ch : QString::fromStdString(a)) pressKey(characterKey(ch));
     }
     return true;
   }

@@ -13,6 +13,7 @@
 namespace host {
 
 class Session;
+struct Key;
 
 // One line of an automation script: a command word and the rest of the line.
 struct Command {
@@ -49,8 +50,9 @@ Script parseScript(std::string_view text);
 //   stop-sandbox             the end-to-end runner stops the sandbox, so the servers are unreachable
 //                            from then on; asked through the file $QUILL_SANDBOX_STOP names, which the
 //                            runner removes once the sandbox has ended (waits up to 30 s for that)
-//   keys TEXT                each character as a real key press to the window
-//   key NAME                 a real key press to the window: Tab, Backtab, Enter, Escape, Up, Down
+//   keys TEXT                each character as a real key press, with its text, to the focused widget
+//   key NAME                 a real key press, with the text it types, to the focused widget: Tab,
+//                            Backtab, Enter, KeypadEnter, Escape, Up, Down, Ctrl+A to Ctrl+Z
 //   back                     tap the navigation bar's back button
 //   scroll DY                scroll the topmost scroll view by DY points
 //   pull | pull-up           drag the topmost list down at its top (refresh), or up at its end (more)
@@ -78,7 +80,7 @@ class Automation {
   void printScreen();
   // Real input as the window system gives it to the window.
   void sendToWindow(QEvent& event);
-  void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  void pressKey(const Key& key);
 
   Session& session_;
   std::filesystem::path shotsDir_;

@@ -1,6 +1,7 @@
 #include "host/desktop.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/settings.h"
+#include "services/photo_album.h"
 
 namespace host {
 
@@ -71,6 +73,13 @@ bool installQtTranslations(QCoreApplication& app) {
     return false;
   }
   return QCoreApplication::installTranslator(translator);
+}
+
+QString pictureFolder() {
+  // Where the QR-code generator saves, so what it saved is there to pick.
+  const std::filesystem::path pictures = services::FolderPhotoAlbum::folderFromSettings();
+  std::error_code ec;
+  return std::filesystem::is_directory(pictures, ec) ? QString::fromStdString(pictures.string()) : QDir::homePath();
 }
 
 QRect dialogBeside(const QRect& window, const QRect& available, QSize preferred, QSize minimum) {

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,10 @@ WindowState windowStateOf(const QWidget& window);
 // Qt's own texts (its dialogs' buttons and labels) in Chinese, as the program speaks; false when the
 // translations are not installed.
 bool installQtTranslations(QCoreApplication& app);
+
+// Where the album's file dialog opens: the member's pictures folder (the setting "picturesFolder",
+// ~/Pictures unless set) when it is there, else the home folder.
+QString pictureFolder();
 
 // Where a dialog goes: beside the window (right of it, else left) at the window's height and its
 // preferred width, narrowed to the room there but not below its minimum; over the window when

@@ -123,7 +123,8 @@ int run(int argc, char** argv, const DelegateFactory& makeDelegate) {
       using Chosen = std::function<void(std::optional<std::filesystem::path>)>;
       services::setDesktopFileChooser([window](Chosen chosen) {
         QTimer::singleShot(0, [window, chosen = std::move(chosen)] {
-          QFileDialog dialog(window, QStringLiteral("选择照片"), QString(), QStringLiteral("图片 (*.png *.jpg *.jpeg)"));
+          QFileDialog dialog(window, QStringLiteral("选择照片"), pictureFolder(),
+                             QStringLiteral("图片 (*.png *.jpg *.jpeg)"));
           dialog.setFileMode(QFileDialog::ExistingFile);
           if (const QScreen* screen = window->screen()) {
             dialog.setGeometry(dialogBeside(window->frameGeometry(), screen->availableGeometry(), kDialogSize,

@@ -1,6 +1,5 @@
 #include "host/screen_widget.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,7 +72,8 @@ class PullByWheel {
 
 ScreenWidget::ScreenWidget(Hooks hooks)
     : hooks_(std::move(hooks)),
-      overlay_(this, [this](QKeyEvent& event) { return handleKey(event); }),
+      overlay_(this, [this](QKeyEvent& event) { return handleKey(event); },
+               [this](QKeyEvent& event) { leftoverKey(event); }),
       pull_(std::make_unique<PullByWheel>()) {
   const ui::Size screen = screenSize();
   setMinimumSize(int(std::ceil(screen.width * kMinimumScale)), int(std::ceil(screen.height * kMinimumScale)));
@@ -288,12 +288,15 @@ void ScreenWidget::wheelEvent(QWheelEvent* event) {
     ui::Point min = scroll->minimumContentOffset(), max = scroll->maximumContentOffset();
     bool movesY = delta.y() < 0 ? before.y > min.y : delta.y() > 0 && before.y < max.y;
     bool movesX = delta.x() < 0 ? before.x > min.x : delta.x() > 0 && before.x < max.x;
-    if (movesX || movesY) {
+    bool used = movesX || movesY;
+    if (used) {
       scroll->scrollBy({movesX ? delta.x() : 0, movesY ? delta.y() : 0});
       pull_->moved(time);
-    } else if (delta.y() >= 0 || !pull_->pull(*scroll, -delta.y(), time, coasting)) {
-      continue;
     }
+    // Down to the end of a paged list: its footer loads the next page, as a drag past the end does.
+    if (auto footer = scroll->refreshFooter(); delta.y() > 0 && footer && footer->wheelReachedEnd()) used = true;
+    if (!used && delta.y() < 0) used = pull_->pull(*scroll, -delta.y(), time, coasting);
+    if (!used) continue;
     hooks_.changed();
     event->accept();
     return;
@@ -305,7 +308,7 @@ bool ScreenWidget::handleKey(QKeyEvent& event) {
   const int key = event.key();
   bool used = false;
   if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-    used = ui::pressEscapeOnPopup();
+    used = ui::pressEscapeOnPopup() || ui::closeInputWheel();
     if (!used && hooks_.back) {
       hooks_.back();
       used = true;
@@ -325,16 +328,20 @@ bool ScreenWidget::handleKey(QKeyEvent& event) {
   return used;
 }
 
+void ScreenWidget::leftoverKey(QKeyEvent& event) {
+  const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) || modifiers != Qt::NoModifier) return;
+  ui::TextInput* input = ui::editingTextInput();
+  if (!input || input->isMultiline()) return;
+  auto keep = input->inputOwner().shared_from_this();
+  input->returnKeyPressed();
+  hooks_.changed();
+}
+
 void ScreenWidget::keyPressEvent(QKeyEvent* event) {
   if (handleKey(*event)) return;
   // Typing that reaches the window while an input is edited belongs to the input's editor.
-  if (QWidget* editor = overlay_.editor(); editor && !event->text().isEmpty()) {
-    editor->setFocus(Qt::OtherFocusReason);
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
-                   ushort(event->count()));
-    QCoreApplication::sendEvent(editor, &copy);
-    return;
-  }
+  if (!event->text().isEmpty() && overlay_.forward(*event)) return;
   QWidget::keyPressEvent(event);
 }
 

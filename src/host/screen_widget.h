@@ -24,9 +24,10 @@ class PullByWheel;
 // The phone screen in a desktop window. The window may take any size from half the phone's on: the
 // screen's 375 x 667 points are scaled to fit it, centred on the letterbox colour, and drawn at that
 // size (text and pictures sharp). The mouse is the finger (a tap on a web page's link is told to its web
-// view); the wheel scrolls the list under the pointer, turns a picker's column a row a notch, and pulled
-// past the top of a list at rest starts its refresh; the keys are the phone's buttons (README, "Keys and
-// mouse"). It paints only when the tree changed since it last painted.
+// view); the wheel scrolls the list under the pointer, turns a picker's column a row a notch, pulled
+// past the top of a list at rest starts its refresh, and down to a list's end loads its next page; the
+// keys are the phone's buttons (README, "Keys and mouse"). It paints only when the tree changed since it
+// last painted.
 class ScreenWidget final : public QWidget {
  public:
   struct Hooks {
@@ -46,6 +47,8 @@ class ScreenWidget final : public QWidget {
   // A key the window understands (Tab, Backtab, Enter, Escape, the arrows), from the widget or from the
   // editor over an input; true when it was used.
   bool handleKey(QKeyEvent& event);
+  // A key the editor over an input left: Enter is the input's return key; nothing else means anything.
+  void leftoverKey(QKeyEvent& event);
 
   // A drag of a scroll view that ended moving goes on for a moment, slowing down.
   static constexpr double kInertiaTimeConstant = 0.3;  // seconds for the speed to fall to 1/e

@@ -1,11 +1,12 @@
 #include "host/text_overlay.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 #include <cmath>
 
@@ -38,12 +39,53 @@ Qt::InputMethodHints hints(ui::KeyboardType type) {
 // The keys a phone's pad has: the desktop keyboard types nothing else into such a field.
 const char* padKeys(ui::KeyboardType type) {
   switch (type) {
-    case ui::KeyboardType::NumberPad: return "[0-9]*";
-    case ui::KeyboardType::DecimalPad: return "[0-9.]*";
-    case ui::KeyboardType::PhonePad: return "[0-9+*#]*";
+    case ui::KeyboardType::NumberPad: return "0123456789";
+    case ui::KeyboardType::DecimalPad: return "0123456789.";
+    case ui::KeyboardType::PhonePad: return "0123456789+*#";
     default: return nullptr;
   }
 }
+
+// Keeps of every change what the pad could have typed: a key it lacks types nothing, and a pasted
+// "137-0013-7000" (a number copied from a message) gives its digits.
+class PadKeys final : public QValidator {
+ public:
+  PadKeys(const char* keys, QObject* parent) : QValidator(parent), keys_(QString::fromLatin1(keys)) {}
+
+  State validate(QString& text, int& cursor) const override {
+    QString kept;
+    int beforeCursor = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (!keys_.contains(text[i])) continue;
+      kept += text[i];
+      if (i < cursor) ++beforeCursor;
+    }
+    text = kept;
+    cursor = beforeCursor;
+    return Acceptable;
+  }
+
+ private:
+  QString keys_;
+};
+
+// A key the editor leaves goes to `leftover` instead of on to the editor's parent.
+template <class Edit>
+class Editor final : public Edit {
+ public:
+  Editor(QWidget* parent, TextOverlay::LeftoverHandler leftover) : Edit(parent), leftover_(std::move(leftover)) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    Edit::keyPressEvent(event);
+    if (event->isAccepted()) return;
+    event->accept();
+    if (leftover_) leftover_(*event);
+  }
+
+ private:
+  TextOverlay::LeftoverHandler leftover_;
+};
 
 // A line edit draws its text this many pixels inside its left and right edges, and a pixel below the
 // top of its text area when the text is aligned to the top (Qt's fixed margins).
@@ -85,23 +127,19 @@ void TextOverlay::sync() {
 void TextOverlay::open(ui::TextInput& input) {
   view_ = ui::weak(&input.inputOwner());
   if (input.isMultiline()) {
-    auto* edit = new QPlainTextEdit(parent_);
+    auto* edit = new Editor<QPlainTextEdit>(parent_, leftover_);
     edit->setFrameShape(QFrame::NoFrame);
     edit->document()->setDocumentMargin(0);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { edited(); });
     editor_ = edit;
   } else {
-    auto* edit = new QLineEdit(parent_);
+    // Enter, which a line edit leaves, is the window's: the input's return key.
+    auto* edit = new Editor<QLineEdit>(parent_, leftover_);
     edit->setFrame(false);
     // textEdited: the member's changes only, not the program's.
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { edited(); });
-    QObject::connect(edit, &QLineEdit::returnPressed, edit, [this] {
-      if (auto* in = this->input()) in->returnKeyPressed();
-    });
-    if (const char* keys = padKeys(input.keyboardType())) {
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(keys)), edit));
-    }
+    if (const char* keys = padKeys(input.keyboardType())) edit->setValidator(new PadKeys(keys, edit));
     editor_ = edit;
   }
   editor_->setInputMethodHints(hints(input.keyboardType()));
@@ -116,8 +154,19 @@ void TextOverlay::open(ui::TextInput& input) {
   if (parent_) parent_->setFocusProxy(editor_);
 }
 
+bool TextOverlay::forward(const QKeyEvent& event) {
+  if (!editor_) return false;
+  editor_->setFocus(Qt::OtherFocusReason);
+  QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
+                 ushort(event.count()));
+  forwarding_ = true;
+  QCoreApplication::sendEvent(editor_, &copy);
+  forwarding_ = false;
+  return true;
+}
+
 bool TextOverlay::filter(QEvent& event) {
-  if (event.type() == QEvent::KeyPress && keys_) return keys_(static_cast<QKeyEvent&>(event));
+  if (event.type() == QEvent::KeyPress && keys_ && !forwarding_) return keys_(static_cast<QKeyEvent&>(event));
   if (event.type() == QEvent::InputMethod) {
     bool composing = !static_cast<QInputMethodEvent&>(event).preeditString().isEmpty();
     if (composing != composing_) {
@@ -144,10 +193,9 @@ void TextOverlay::close() {
 }
 
 void TextOverlay::apply(ui::TextInput& input) {
+  // A text view's editor fills its box and scrolls the text itself.
   ui::Rect r = input.textFrameInWindow();
-  // A text view's text runs on below what shows; the editor scrolls it itself.
   ui::View& owner = input.inputOwner();
-  if (input.isMultiline()) r = r.intersection(owner.convertRectToView(owner.bounds(), nullptr));
   if (ui::Window* window = owner.window()) r.origin = r.origin + window->frame().origin;
   const double scale = canvas_.scale;
   const QRectF area = canvas_.toWindow(r);

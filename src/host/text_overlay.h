@@ -18,16 +18,23 @@ namespace host {
 // A real Qt editor laid over the text input being edited (ui::editingTextInput()), so that input
 // methods (Chinese) work: a line edit for a field, a text edit for a text view. Every change the member
 // makes in it goes to the input as typing; when the input refuses it, the editor shows the input's text
-// again. Enter in a line edit is the return key; in a text edit it types a new line at the caret. An
-// input whose keyboard is replaced by a wheel gets no editor. The parent is the screen widget; the
-// editor stands where the canvas draws the input, its text at the size and on the line where the input's
-// own text is drawn. While it is open the parent hands its focus to it, so a click on the screen keeps
-// the typing in the input. Keys pressed in the editor go first to `keys` (the window's own keys), which
-// answers whether it used them.
+// again. A number field keeps what its phone pad could type of a paste or a commit. Enter in a text edit
+// types a new line at the caret. An input whose keyboard is replaced by a wheel gets no editor. The
+// parent is the screen widget; the editor stands where the canvas draws the input, its text at the size
+// and on the line where the input's own text is drawn (a text view's editor fills the text view's box).
+// While it is open the parent hands its focus to it, so a click on the screen keeps the typing in the
+// input.
+//
+// Keys pressed in the editor go first to `keys` (the window's own keys), which answers whether it used
+// them; a key the editor then leaves (Enter in a line edit, a Ctrl+letter it has no use for) goes to
+// `leftover` and nowhere else: handed on to the parent, as Qt does with a key a widget ignores, it would
+// reach the window that forwards typing to the editor.
 class TextOverlay {
  public:
   using KeyHandler = std::function<bool(QKeyEvent&)>;
-  explicit TextOverlay(QWidget* parent, KeyHandler keys = {}) : parent_(parent), keys_(std::move(keys)) {}
+  using LeftoverHandler = std::function<void(QKeyEvent&)>;
+  explicit TextOverlay(QWidget* parent, KeyHandler keys = {}, LeftoverHandler leftover = {})
+      : parent_(parent), keys_(std::move(keys)), leftover_(std::move(leftover)) {}
   ~TextOverlay();
   TextOverlay(const TextOverlay&) = delete;
   TextOverlay& operator=(const TextOverlay&) = delete;
@@ -38,6 +45,9 @@ class TextOverlay {
   // The view whose text the editor shows (its own painted text is left out), if any.
   const ui::View* editing() const { return view_.lock().get(); }
   QWidget* editor() const { return editor_; }
+  // A key that reached the window while an input is edited is the editor's typing: given to it once
+  // (the window's keys have had it); false when there is no editor.
+  bool forward(const QKeyEvent& event);
   // Whether an input method is composing text in the editor (its preedit text shows).
   bool composing() const { return composing_; }
   // Where the screen stands in the parent; the editor follows at the next sync().
@@ -58,12 +68,14 @@ class TextOverlay {
 
   QWidget* parent_;
   KeyHandler keys_;
+  LeftoverHandler leftover_;
   Canvas canvas_;
   QPointer<QWidget> editor_;
   QPointer<QObject> filter_;
   std::weak_ptr<ui::View> view_;
   bool applying_ = false;  // the input's text is being put in the editor
   bool composing_ = false;
+  bool forwarding_ = false;  // a key the window's keys have had is on its way into the editor
 };
 
 }  // namespace host

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -82,8 +84,9 @@ TEST_F(Overlay, TypingThroughTheEditorReachesTheField) {
   EXPECT_TRUE(inked(renderScreen({}).copy(shown)));
   EXPECT_FALSE(inked(renderScreen({field_.get()}).copy(shown)));
 
-  // Enter is the return key: the demo shows the number in the HUD.
-  emit editor()->returnPressed();
+  // Enter, as the window system sends it, is the return key: the demo shows the number in the HUD.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(session_.widget().windowHandle(), &enter);
   EXPECT_EQ(ui::ProgressHUD::status(), "手机号 13800138000");
 
   field_->resignFirstResponder();

@@ -1,11 +1,13 @@
 // The window as a desktop member uses it: real Qt key, wheel, mouse and input-method events sent to
 // the window, at the phone's size and scaled.
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -16,13 +18,17 @@
 #include "host/desktop.h"
 #include "host/session.h"
 #include "ui/alert.h"
+#include "ui/button.h"
 #include "ui/date_picker.h"
+#include "ui/keyboard.h"
 #include "ui/navigation_controller.h"
 #include "ui/picker_view.h"
 #include "ui/popup_sheet_view.h"
 #include "ui/progress_hud.h"
+#include "ui/refresh.h"
 #include "ui/search_bar.h"
 #include "ui/tab_bar_controller.h"
+#include "ui/table_view.h"
 #include "ui/text_view.h"
 
 namespace host {
@@ -62,7 +68,13 @@ class FormVC : public ui::ViewController,
     wheel->setDataSource(ui::weakAs<ui::PickerViewDataSource>(this));
     wheel->setDelegate(ui::weakAs<ui::PickerViewDelegate>(this));
     wheelField->setInputView(wheel);
+    ui::KeyboardManager::addCancelDoneOnKeyboard(*wheelField, this, &FormVC::wheelCancelled, &FormVC::wheelDone);
   }
+  void wheelCancelled() {
+    ++cancels;
+    wheelField->resignFirstResponder();
+  }
+  void wheelDone() { wheelField->resignFirstResponder(); }
 
   int numberOfComponentsInPickerView(ui::PickerView&) override { return 2; }
   int pickerViewNumberOfRowsInComponent(ui::PickerView&, int) override { return 10; }
@@ -78,6 +90,101 @@ class FormVC : public ui::ViewController,
   std::shared_ptr<ui::PickerView> wheel;
   std::vector<std::pair<int, int>> picked;  // row, column
   int searches = 0;
+  int cancels = 0;  // of the wheel's bar
+};
+
+// The kinds of input a member types into: the login's phone field of eleven digits and its password,
+// a search bar, a field whose return key generates (the QR-code generator's, which ends its editing),
+// and a text view.
+class KindsVC : public ui::ViewController, public ui::SearchBarDelegate, public ui::TextFieldDelegate {
+ public:
+  void viewDidLoad() override {
+    auto& v = *view();
+    v.setBackgroundColor(ui::Color::whiteColor());
+    auto field = [&](ui::Rect frame) {
+      auto f = ui::make<ui::TextField>(frame);
+      f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+      v.addSubview(f);
+      return f;
+    };
+    phone = field({16, 80, 343, 36});
+    phone->setKeyboardType(ui::KeyboardType::PhonePad);
+    phone->setDelegate(ui::weakAs<ui::TextFieldDelegate>(this));
+    password = field({16, 126, 343, 36});
+    password->setSecureTextEntry(true);
+    search = ui::make<ui::SearchBar>(ui::Rect{0, 172, 375, 44});
+    search->setDelegate(ui::weakAs<ui::SearchBarDelegate>(this));
+    v.addSubview(search);
+    code = field({16, 226, 280, 36});
+    code->setReturnKeyType(ui::ReturnKeyType::Done);
+    code->addAction([this](ui::Control&) {
+      ++generated;
+      code->resignFirstResponder();
+    }, ui::ControlEventEditingDidEndOnExit);
+    note = ui::make<ui::TextView>(ui::Rect{16, 272, 343, 80});
+    v.addSubview(note);
+  }
+  bool textFieldShouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
+                                              const std::string& with) override {
+    return field.text().size() - range.length + with.size() <= 11;
+  }
+  void searchBarSearchButtonClicked(ui::SearchBar&) override { ++searches; }
+
+  std::shared_ptr<ui::TextField> phone, password, code;
+  std::shared_ptr<ui::SearchBar> search;
+  std::shared_ptr<ui::TextView> note;
+  int searches = 0, generated = 0;
+};
+
+// A paged list of twenty rows a page: its load-more footer asks for the next page, and the test
+// answers, as a server does, with a page of twenty (more may follow) or fewer (the last).
+class PagedVC : public ui::ViewController, public ui::TableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    table = ui::make<ui::TableView>(view()->bounds());
+    table->setRowHeight(44);
+    table->setDataSource(ui::weakAs<ui::TableViewDataSource>(this));
+    footer = ui::RefreshFooter::withBlock([this] { ++asked; });
+    footer->setAutomaticallyRefresh(false);
+    table->setRefreshFooter(footer);
+    view()->addSubview(table);
+  }
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return rows; }
+  ui::TableViewCellPtr tableViewCellForRowAtIndexPath(ui::TableView& t, ui::IndexPath) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("row");
+    return cell ? cell : ui::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+  }
+  void answer(int more) {
+    rows += more;
+    table->reloadData();
+    footer->setState(more == 20 ? ui::RefreshState::Idle : ui::RefreshState::NoMoreData);
+  }
+
+  std::shared_ptr<ui::TableView> table;
+  std::shared_ptr<ui::RefreshFooter> footer;
+  int rows = 20, asked = 0;
+};
+
+// Two buttons 11 points apart, over a list of buttons that scrolls; every button says it was tapped.
+class ClicksVC : public ui::ViewController {
+ public:
+  void viewDidLoad() override {
+    auto& v = *view();
+    v.setBackgroundColor(ui::Color::whiteColor());
+    auto button = [&](ui::View& parent, ui::Rect frame, std::string name) {
+      auto b = ui::make<ui::Button>();
+      b->setFrame(frame);
+      b->addAction([this, name](ui::Control&) { taps.push_back(name); }, ui::ControlEventTouchUpInside);
+      parent.addSubview(b);
+    };
+    button(v, {16, 80, 80, 44}, "左");
+    button(v, {107, 80, 80, 44}, "右");
+    auto list = ui::make<ui::ScrollView>(ui::Rect{0, 140, 375, 400});
+    list->setContentSize({375, 2000});
+    for (int i = 0; i < 40; ++i) button(*list, {16, 50.0 * i, 343, 44}, "行" + std::to_string(i));
+    v.addSubview(list);
+  }
+  std::vector<std::string> taps;
 };
 
 // The demo in a live session; every event goes to the window, as the window system sends it.
@@ -98,8 +205,9 @@ class Desktop : public ::testing::Test {
     auto* tabs = static_cast<ui::TabBarController*>(delegate_->window()->rootViewController().get());
     return *static_cast<ui::NavigationController*>(tabs->selectedViewController());
   }
-  std::shared_ptr<FormVC> openForm() {
-    auto form = ui::make<FormVC>();
+  template <class Screen = FormVC>
+  std::shared_ptr<Screen> openForm() {
+    auto form = ui::make<Screen>();
     homeStack().pushViewController(form, false);
     session_.settle();
     return form;
@@ -117,15 +225,25 @@ class Desktop : public ::testing::Test {
     session_.settle();
   }
   void click(const ui::View& view) { click(view.convertPointToView({view.bounds().width() / 2, view.bounds().height() / 2}, nullptr)); }
-  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+  void press(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(window(), &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(window(), &release);
     session_.settle();
   }
+  // A key as a real keyboard sends it: with the text it types (Enter "\r", Tab "\t", Esc "\x1b", the
+  // control character of Ctrl+letter), to the window, which gives it to the widget that has the focus.
+  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QString text;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) text = QStringLiteral("\r");
+    if (key == Qt::Key_Tab) text = QStringLiteral("\t");
+    if (key == Qt::Key_Escape) text = QStringLiteral("\x1b");
+    if ((modifiers & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) text = QChar(key - Qt::Key_A + 1);
+    press(key, modifiers, text);
+  }
   void type(const QString& text) {
-    for (QChar c : text) key(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, Qt::NoModifier, QString(c));
+    for (QChar c : text) press(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, Qt::NoModifier, QString(c));
   }
   void wheel(ui::Point at, int notches, ulong time, Qt::ScrollPhase phase = Qt::NoScrollPhase) {
     QPointF p = pixel(at);
@@ -184,7 +302,7 @@ TEST_F(Desktop, EnterIsTheReturnKeyOfTheInputBeingEdited) {
   EXPECT_EQ(form->searches, 1) << "the search bar's search";
   click(*form->note);
   type("a");
-  key(Qt::Key_Return, Qt::NoModifier, "\r");
+  key(Qt::Key_Return);
   type("b");
   EXPECT_EQ(form->note->text(), "a\nb") << "a new line in a text view";
 }
@@ -229,6 +347,97 @@ TEST_F(Desktop, EnterAndEscapePressTheButtonsOfWhatIsInFront) {
   EXPECT_EQ(homeStack().topViewController(), form.get());
   key(Qt::Key_Escape);
   EXPECT_TRUE(session_.runUntil([&] { return homeStack().viewControllers().size() == 1; }, kPatience));
+}
+
+TEST_F(Desktop, EnterKeypadEnterAndCtrlBReachEachKindOfInputOnceAndTheProgramGoesOn) {
+  auto kinds = openForm<KindsVC>();
+  // Each key with the input edited (the generator's return key ends the editing: a click edits again).
+  auto keysInto = [&](ui::View& input) {
+    auto edit = [&] {
+      if (!editing() || &editing()->inputOwner() != &input) click(input);
+    };
+    edit();
+    type("12");
+    key(Qt::Key_Return);
+    edit();
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    edit();
+    key(Qt::Key_B, Qt::ControlModifier);
+    type("3");
+  };
+  keysInto(*kinds->phone);
+  keysInto(*kinds->password);
+  keysInto(*kinds->search->searchField());
+  keysInto(*kinds->code);
+  keysInto(*kinds->note);
+  EXPECT_EQ(kinds->phone->text(), "123");
+  EXPECT_EQ(kinds->password->text(), "123");
+  EXPECT_EQ(kinds->search->text(), "123");
+  EXPECT_EQ(kinds->code->text(), "123");
+  EXPECT_EQ(kinds->note->text(), "12\n\n3");
+  EXPECT_EQ(kinds->searches, 2) << "Enter and keypad Enter search, once each";
+  EXPECT_EQ(kinds->generated, 2) << "and generate, once each";
+}
+
+TEST_F(Desktop, APastedNumberKeepsItsDigitsWithinTheFieldsLength) {
+  auto kinds = openForm<KindsVC>();
+  click(*kinds->phone);
+  auto paste = [&](const char* text) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+    key(Qt::Key_V, Qt::ControlModifier);
+  };
+  paste("137-0013-7000");
+  EXPECT_EQ(kinds->phone->text(), "13700137000");
+  paste("8");
+  EXPECT_EQ(kinds->phone->text(), "13700137000") << "twelve digits are refused, as typed ones are";
+  key(Qt::Key_A, Qt::ControlModifier);
+  paste("138 0013 8000");
+  EXPECT_EQ(kinds->phone->text(), "13800138000");
+  paste("abc");
+  EXPECT_EQ(kinds->phone->text(), "13800138000");
+}
+
+TEST_F(Desktop, EscapeWithAPickerOpenClosesItAsItsCancelDoesAndTheScreenStays) {
+  auto form = openForm();
+  click(*form->wheelField);
+  ASSERT_EQ(editing(), form->wheelField.get());
+  key(Qt::Key_Escape);
+  EXPECT_EQ(form->cancels, 1);
+  EXPECT_EQ(editing(), nullptr);
+  EXPECT_EQ(homeStack().topViewController(), form.get());
+
+  // A wheel with no bar above it: Esc ends the editing.
+  form->wheelField->setInputAccessoryView(nullptr);
+  click(*form->wheelField);
+  ASSERT_EQ(editing(), form->wheelField.get());
+  key(Qt::Key_Escape);
+  EXPECT_EQ(editing(), nullptr);
+  EXPECT_EQ(homeStack().topViewController(), form.get());
+}
+
+TEST_F(Desktop, ATextViewsEditorFillsItsBoxAndShowsTheLinesItHasRoomFor) {
+  auto form = openForm();
+  click(*form->note);
+  type("a");
+  key(Qt::Key_Return);
+  type("b");
+  key(Qt::Key_Return);
+  type("c");
+  auto* editor = qobject_cast<QPlainTextEdit*>(widget().overlay().editor());
+  ASSERT_NE(editor, nullptr);
+  const ui::TextView& note = *form->note;
+  const ui::Rect inside = note.convertRectToView(note.bounds().inset(note.textContainerInset()), nullptr);
+  const QRect box = widget().canvas().toWindow(inside).toAlignedRect();
+  EXPECT_LE((editor->geometry().topLeft() - box.topLeft()).manhattanLength(), 1);
+  EXPECT_LE(std::abs(editor->height() - box.height()) + std::abs(editor->width() - box.width()), 1);
+  EXPECT_FALSE(editor->verticalScrollBar()->isVisible()) << "three lines fit";
+  EXPECT_EQ(editor->verticalScrollBar()->value(), 0) << "the first line shows";
+
+  for (int i = 0; i < 6; ++i) {
+    key(Qt::Key_Return);
+    type("d");
+  }
+  EXPECT_TRUE(editor->verticalScrollBar()->isVisible()) << "nine lines do not";
 }
 
 // ---------------------------------------------------------------- pickers and lists
@@ -288,6 +497,57 @@ TEST_F(Desktop, AWheelPullPastTheTopOfAListAtRestRefreshesIt) {
   wheel(over, 1, 14050);
   EXPECT_EQ(list->refreshes(), 1);
   EXPECT_EQ(ui::ProgressHUD::status(), "已刷新 1 次");
+}
+
+TEST_F(Desktop, TheWheelDownToTheEndOfAPagedListLoadsItsNextPageOncePerPage) {
+  auto list = openForm<PagedVC>();
+  const ui::Point over{180, 300};
+  ulong time = 1000;
+  auto spin = [&] {
+    for (int i = 0; i < 40; ++i) wheel(over, -1, time += 30);  // 1600 points down: past any page's end
+  };
+  spin();
+  EXPECT_EQ(list->asked, 1) << "once, however far the wheel spins on";
+  EXPECT_EQ(list->footer->state(), ui::RefreshState::Refreshing);
+  list->answer(20);
+  EXPECT_EQ(list->footer->stateLabel()->text(), "上拉加载更多");
+  spin();
+  EXPECT_EQ(list->asked, 2);
+  list->answer(5);
+  spin();
+  EXPECT_EQ(list->asked, 2) << "the last page came";
+  EXPECT_EQ(list->footer->stateLabel()->text(), "没有更多数据了");
+  EXPECT_EQ(list->table->contentOffset().y, list->table->maximumContentOffset().y);
+}
+
+// ---------------------------------------------------------------- clicks
+
+TEST_F(Desktop, AClickActsAfterADragAfterANeighbourAndAfterAMiss) {
+  auto screen = openForm<ClicksVC>();
+  // The list dragged up 100 points and let go with the finger at rest, then at once a click 5 points
+  // from where the drag ended, on a row that came into view.
+  mouse(QEvent::MouseButtonPress, pixel({200, 450}), 1000);
+  for (int y = 430; y >= 350; y -= 20) mouse(QEvent::MouseMove, pixel({200, double(y)}), 1000 + (450 - y));
+  mouse(QEvent::MouseButtonRelease, pixel({200, 350}), 1300);
+  session_.settle();
+  ASSERT_TRUE(screen->taps.empty());
+  click({200, 355});
+  ASSERT_EQ(screen->taps.size(), 1u) << "the click after a drag";
+  EXPECT_TRUE(screen->taps[0].starts_with("行"));
+
+  // Two neighbouring buttons, 11 points apart at once.
+  click({94, 100});
+  click({109, 100});
+  // A click that misses "左" by 10 points, then one on it.
+  click({6, 100});
+  click({20, 100});
+  EXPECT_EQ(screen->taps, (std::vector<std::string>{screen->taps[0], "左", "右", "左"}));
+
+  // A double click on one button still acts once.
+  click({150, 100});
+  click({151, 101});
+  EXPECT_EQ(screen->taps.size(), 5u);
+  EXPECT_EQ(screen->taps.back(), "右");
 }
 
 // ---------------------------------------------------------------- the window's size
@@ -410,6 +670,14 @@ TEST_F(Desktop, TheEditingTextStandsWhereTheShownTextStood) {
 }
 
 // ---------------------------------------------------------------- Qt's own dialogs
+
+TEST(QtDialogs, TheAlbumOpensInThePicturesFolderElseAtHome) {
+  base::testing::TempHome home;
+  home.env.set("HOME", home.path().string());
+  EXPECT_EQ(pictureFolder(), QString::fromStdString(home.path().string()));
+  std::filesystem::create_directory(home.path() / "Pictures");
+  EXPECT_EQ(pictureFolder(), QString::fromStdString((home.path() / "Pictures").string()));
+}
 
 TEST(QtDialogs, SpeakChineseAndOpenBesideTheWindow) {
   ASSERT_TRUE(installQtTranslations(*QCoreApplication::instance())) << "the Qt translations package is missing";

@@ -84,6 +84,18 @@ TEST(StepperField, HoldingRepeatsAfterHalfASecondThenEveryTenth) {
   EXPECT_EQ(h.reported, (std::vector<int32_t>{2, 3, 4, 5})) << "and the tap's own step on release";
 }
 
+TEST(StepperField, EachClickOfAFastSeriesSteps) {
+  StepperHarness h;
+  ui::Point plus = h.centreOf(*h.stepper->plusButton());
+  for (int i = 0; i < 5; ++i) {
+    h.window().touchBegan(plus);
+    h.window().touchEnded(plus);
+    h.driver.advance(0.1);  // a member clicking as fast as they can
+  }
+  EXPECT_EQ(h.stepper->currentValue(), 6);
+  EXPECT_EQ(h.reported, (std::vector<int32_t>{2, 3, 4, 5, 6}));
+}
+
 TEST(StepperField, DraggingOutOfTheButtonStopsTheRepeatWithoutTheTapStep) {
   StepperHarness h;
   ui::Point minus = h.centreOf(*h.stepper->minusButton());

@@ -176,24 +176,31 @@ TEST_F(StoreTest, ReadersSeeTheOldRowsOrTheNewNeverNoneOrBoth) {
   Models<ClassSecond> three{type("a", "700"), type("b", "700"), type("c", "700")};
   Models<ClassSecond> five{type("d", "700"), type("e", "700"), type("f", "700"), type("g", "700"), type("h", "700")};
   ASSERT_TRUE(store->insert(three));
-  for (int i = 0; i < 200; ++i) store->replaceInBackground(i % 2 ? three : five, {{"pid", "700"}});
 
-  std::atomic<bool> done{false};
-  std::thread waiter([&] {
+  // The writer goes on replacing, ten jobs queued at most, until the reader has read many times in its
+  // midst, however the threads are scheduled; it ends on the three rows.
+  constexpr int kReads = 50;
+  std::atomic<int> reads{0};
+  std::atomic<bool> done{false}, failed{false};
+  std::thread writer([&] {
+    for (int i = 0; !failed && (i < 200 || reads < kReads || i % 2 == 1); ++i) {
+      store->replaceInBackground(i % 2 ? three : five, {{"pid", "700"}});
+      if (i % 10 == 9) store->drain();
+    }
     store->drain();
     done = true;
   });
-  int reads = 0;
   while (!done) {
     auto n = store->query<ClassSecond>({{"pid", "700"}}).size();
     if (n != 3 && n != 5) {
       ADD_FAILURE() << "a reader saw " << n << " rows";
+      failed = true;
       break;
     }
     ++reads;
   }
-  waiter.join();
-  EXPECT_GT(reads, 0);
+  writer.join();
+  EXPECT_GE(reads, kReads);
   EXPECT_EQ(typeIds("700").size(), 3u);
 }
 

@@ -105,6 +105,21 @@ TEST_F(ControlTest, TheSecondClickOfADoubleClickNeverReachesWhatMovedUnderThePoi
   EXPECT_EQ(beneathTaps, 0);
   EXPECT_TRUE(driver.tap(*beneath)) << "a tap of its own still reaches it";
   EXPECT_EQ(beneathTaps, 1);
+
+  // The same when the button the first click took away is gone altogether.
+  auto gone = make<Button>();
+  gone->setFrame(button->frame());
+  gone->addAction([](Control& self) { self.removeFromSuperview(); }, ControlEventTouchUpInside);
+  window->addSubview(gone);
+  gone.reset();  // the window holds it alone
+  driver.advance(1);
+  const Point p = beneath->frame().center();
+  window->touchBegan(p);
+  window->touchEnded(p);
+  driver.advance(0.15);
+  window->touchBegan(p);
+  window->touchEnded(p);
+  EXPECT_EQ(beneathTaps, 1);
 }
 
 TEST_F(ControlTest, DisabledControlSendsNothing) {

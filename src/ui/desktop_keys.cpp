@@ -3,8 +3,10 @@
 #include "ui/alert.h"
 #include "ui/application.h"
 #include "ui/date_picker.h"
+#include "ui/keyboard.h"
 #include "ui/picker_view.h"
 #include "ui/popup_sheet_view.h"
+#include "ui/toolbar.h"
 #include "ui/window.h"
 
 namespace ui {
@@ -51,6 +53,23 @@ bool pressEscapeOnPopup() {
   }
   if (!f.popup) return false;
   if (auto index = f.popup->escapeButtonIndex()) f.popup->tapButtonAtIndex(*index);
+  return true;
+}
+
+bool closeInputWheel() {
+  Window* window = Application::shared().keyWindow();
+  View* input = window ? window->firstResponder() : nullptr;
+  if (!input || !input->inputView()) return false;
+  auto keep = input->shared_from_this();
+  if (auto bar = std::dynamic_pointer_cast<Toolbar>(input->inputAccessoryView())) {
+    for (const auto& item : bar->items()) {
+      if (item->systemItem() == BarButtonSystemItem::Cancel && item->isEnabled()) {
+        item->sendAction();
+        return true;
+      }
+    }
+  }
+  KeyboardManager::sharedManager().resignFirstResponder();
   return true;
 }
 

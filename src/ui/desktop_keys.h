@@ -9,6 +9,9 @@ namespace ui {
 // Esc: presses the cancel button of the alert or action sheet in front ("取消"), or closes the popup
 // sheet in front as its close button does. While one is in front nothing behind it takes the key.
 bool pressEscapeOnPopup();
+// Esc while a wheel stands in for the keyboard of the input being edited: closes it as the cancel of
+// the bar above it does, or, with no such bar, ends the editing. The screen stays.
+bool closeInputWheel();
 // Enter: presses the default button of the alert in front; nothing behind an alert or sheet takes it.
 bool pressEnterOnPopup();
 // The arrow keys on a wheel that stands in for the keyboard of the input being edited: turns its

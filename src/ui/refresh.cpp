@@ -171,6 +171,14 @@ void RefreshFooter::scrollViewDidScroll() {
   followPull(sv->contentOffset().y - sv->maximumContentOffset().y);
 }
 
+bool RefreshFooter::wheelReachedEnd() {
+  ScrollView* sv = scrollView();
+  if (!sv || isHidden() || state() != RefreshState::Idle) return false;
+  if (sv->contentOffset().y < sv->maximumContentOffset().y - 0.5) return false;
+  beginRefreshing();
+  return true;
+}
+
 // The scroll view keeps room for a shown footer, refreshing or not (ScrollView::maximumContentOffset).
 void RefreshFooter::setInsetShown(bool) {}
 

@@ -143,6 +143,9 @@ class RefreshFooter : public RefreshComponent {
 
   void scrollViewDidScroll() override;
   void scrollViewContentSizeDidChange() override;
+  // A desktop's wheel moved the content down to its end, where this footer stands in full view: a
+  // shown, idle footer refreshes, as it does when pulled past there and let go. True when it began.
+  bool wheelReachedEnd();
 
   static constexpr double kHeight = 44;
 

@@ -79,7 +79,8 @@ void TextView::layoutSubviews() {
 }
 
 Rect TextView::textFrameInWindow() const {
-  return convertRectToView(Rect{{0, 0}, contentSize()}.inset(inset_), nullptr);
+  // The box the lines stand in, as many as it has room for; what runs on below scrolls into it.
+  return convertRectToView(bounds().inset(inset_), nullptr);
 }
 
 bool TextView::becomeFirstResponder() {

@@ -16,7 +16,7 @@ struct Touch {
   Point location;          // in the window
   Point previousLocation;  // in the window
   Point startLocation;     // where the touch began, in the window
-  int tapCount = 1;        // taps in quick succession at about the same place
+  int tapCount = 1;        // taps in quick succession on the same view (Window::kMultiTapInterval)
   double timestamp = 0;
   std::weak_ptr<View> view;  // the view the touch began in (the hit-test result)
 

@@ -140,8 +140,13 @@ void Window::deliver(TouchPhase phase, Point location) {
     if (s.active) deliver(TouchPhase::Cancelled, s.touch.location);
     View* hit = hitTest(location);
     if (!hit) return;
+    // A click repeats the one before only when that was a tap (not a drag) on the view this one hits,
+    // as desktops count double clicks; or when that view has gone from under the pointer since, so
+    // that what its tap brought there never takes the second click.
+    auto tapped = lastTapView_.lock();  // null when the tap took its view away
     bool repeat = lastTapTime_ >= 0 && now - lastTapTime_ <= kMultiTapInterval &&
-                  std::hypot(location.x - lastTapLocation_.x, location.y - lastTapLocation_.y) <= kMultiTapDistance;
+                  std::hypot(location.x - lastTapLocation_.x, location.y - lastTapLocation_.y) <= kMultiTapDistance &&
+                  (tapped.get() == hit || hitTest(lastTapLocation_) != tapped.get());
     s = Session{};
     s.active = true;
     s.view = std::static_pointer_cast<View>(hit->shared_from_this());
@@ -167,6 +172,9 @@ void Window::deliver(TouchPhase phase, Point location) {
     s.touch.location = location;
     s.touch.timestamp = now;
     s.touch.phase = phase;
+    const Point start = s.touch.startLocation;
+    const double moved = std::hypot(location.x - start.x, location.y - start.y);
+    if (moved > TapGestureRecognizer::kAllowableMovement) s.dragged = true;
   }
   const Touch touch = s.touch;
   auto recognizers = s.recognizers;
@@ -190,10 +198,13 @@ void Window::deliver(TouchPhase phase, Point location) {
       case TouchPhase::Cancelled: view->touchesCancelled(touch); break;
     }
   }
-  if (phase == TouchPhase::Ended) {
+  if (phase == TouchPhase::Ended && !s.dragged) {
+    lastTapView_ = s.view;
     lastTapTime_ = now;
     lastTapLocation_ = location;
     lastTapCount_ = touch.tapCount;
+  } else if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+    endTapSeries();
   }
   if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) endSession();
 }

@@ -54,11 +54,14 @@ class Window : public View, private detail::GestureArena {
   bool isTracking() const { return session_.active; }
   // The next touch starts a new series of taps, however soon it comes (the test driver's taps are each
   // meant on their own).
-  void endTapSeries() { lastTapTime_ = -1; }
+  void endTapSeries() {
+    lastTapTime_ = -1;
+    lastTapView_.reset();
+  }
   // Whether the last touch was a repeated tap that no view took (see View::takesRepeatedTaps).
   bool ignoredLastTouch() const { return ignoredLastTouch_; }
 
-  // Taps in quick succession within this distance and time count as one multi-tap.
+  // Taps on one view in quick succession within this distance and time count as one multi-tap.
   static constexpr double kMultiTapInterval = 0.35;
   static constexpr double kMultiTapDistance = 20;
 
@@ -70,6 +73,7 @@ class Window : public View, private detail::GestureArena {
     std::shared_ptr<View> view;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
     bool viewCancelled = false;
+    bool dragged = false;  // moved further than a tap may
   };
 
   void setFirstResponder(View* view);
@@ -86,7 +90,8 @@ class Window : public View, private detail::GestureArena {
   std::shared_ptr<View> inputArea_;
   Session session_;
   double level_ = WindowLevelNormal;
-  double lastTapTime_ = -1;
+  std::weak_ptr<View> lastTapView_;  // what the last tap hit
+  double lastTapTime_ = -1;          // of the last tap; -1 when no series goes on
   Point lastTapLocation_;
   int lastTapCount_ = 0;
   bool ignoredLastTouch_ = false;
