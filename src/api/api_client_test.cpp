@@ -373,12 +373,23 @@ class APIOverHTTPTest : public APITest {
     server.server().Post("/app/plain", reply(200, "text/plain", R"({"status":"y"})"));
     server.server().Post("/app/notjson", reply(200, "application/json", "status=y"));
     server.server().Post("/app/html", reply(200, "text/html; charset=utf-8", R"({"status":"y","info":"成功"})"));
+    server.server().Post("/app/login_app/login", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(elsewhere.url("app/login_app/login"), redirectStatus);
+    });
     server.start();
+    auto record = [this](const httplib::Request& req, httplib::Response& res) {
+      reachedElsewhere.push_back(req.method + " " + req.path + " " + req.body);
+      res.set_content(R"({"status":"y","info":"成功"})", "application/json");
+    };
+    elsewhere.server().Get(".*", record);
+    elsewhere.server().Post(".*", record);
+    elsewhere.start();
     httpClient = std::make_unique<APIClient>(server.url("app/"), std::make_shared<base::http::CurlTransport>());
   }
   void TearDown() override {
     httpClient.reset();
     server.stop();
+    elsewhere.stop();
     APITest::TearDown();
   }
 
@@ -390,6 +401,10 @@ class APIOverHTTPTest : public APITest {
   }
 
   base::http::testing::LoopbackServer server;
+  // Another host, which the settings do not name.
+  base::http::testing::LoopbackServer elsewhere;
+  std::vector<std::string> reachedElsewhere;  // its thread writes, the test reads after the reply
+  int redirectStatus = 307;
   std::unique_ptr<APIClient> httpClient;
 };
 
@@ -404,6 +419,22 @@ TEST_F(APIOverHTTPTest, TransportFailuresBecomeTheFailureReply) {
   ASSERT_TRUE(html);
   EXPECT_EQ(html->status, "y");
   EXPECT_EQ(html->infoText(), "成功");
+}
+
+// No redirect is followed: the login form (password included) never reaches a host the settings do
+// not name, and the member reads that the network failed.
+TEST_F(APIOverHTTPTest, ARedirectIsANetworkFailureAndReachesNoOtherHost) {
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    redirectStatus = status;
+    APIObjectPtr reply;
+    httpClient->loginWithTag("LoginVC", "13800000000", "secret", [&](APIObjectPtr r) { reply = r; });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return reply != nullptr; }, 10));
+    EXPECT_EQ(reply->status, "n");
+    EXPECT_EQ(reply->infoText(), kNetworkFailureText);
+  }
+  elsewhere.stop();
+  EXPECT_EQ(reachedElsewhere, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -97,16 +97,38 @@ TEST_F(MemberOpsTest, ALoginThatSignsNobodyInStoresAndPostsNothing) {
   EXPECT_TRUE(events.empty());
 }
 
-TEST_F(MemberOpsTest, AMemberIdSentAsAHugeNumberGoesBackAsItsDigits) {
-  const std::string digits = "1" + std::string(70, '0');
-  client().loginWithTag("LoginVC", "13800000000", "pw", nullptr);
-  answer(json::parse(R"({"status": "y", "member": {"id": 1e70, "name": "张三"}})"));
-  ASSERT_TRUE(model::User::currentUser());
-  EXPECT_EQ(model::User::currentUser()->iD, digits);
-  model::Store::resetShared();  // as at the next launch: from the stored row
-  ASSERT_TRUE(model::User::currentUser());
-  client().addressListWithTag("T", model::User::currentUser()->iD, nullptr);
-  EXPECT_EQ(transport->last().field("member_id"), digits);
+// The id a login reply gives is the one every later request names, after a restart too, whatever the
+// size and notation of the number the server wrote.
+TEST_F(MemberOpsTest, AMemberIdIsStoredAndSentBackWithTheDigitsTheServerSent) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"18446744073709551616", "18446744073709551616"},  // 2^64
+      {"18446744073709551615", "18446744073709551615"},
+      {"9007199254740993", "9007199254740993"},  // 2^53 + 1
+      {"-9223372036854775809", "-9223372036854775809"},
+      {"340282366920938463463374607431768211457", "340282366920938463463374607431768211457"},
+      {"1.8446744073709551617e19", "18446744073709551617"},
+      {"12345678901234567891E+3", "12345678901234567891000"},
+      {"1e70", "1" + std::string(70, '0')},
+      {"4.2e1", "42"},
+      {"\"18446744073709551616\"", "18446744073709551616"},
+  };
+  for (const auto& [literal, digits] : cases) {
+    SCOPED_TRACE(literal);
+    model::User::logout();
+    client().loginWithTag("LoginVC", "13800000000", "pw", nullptr);
+    std::string reply = std::string(R"({"status": "y", "member": {"id": )") + literal + R"(, "name": "张三"}})";
+    ASSERT_TRUE(transport->answer(transport->last().id, {200, "application/json", reply}));
+    runLoop();
+    ASSERT_TRUE(model::User::currentUser());
+    EXPECT_EQ(model::User::currentUser()->iD, digits);
+    model::Store::resetShared();  // as at the next launch: from the stored row
+    ASSERT_TRUE(model::User::currentUser());
+    client().userInfoWithTag("MyTVC", model::User::currentUser()->iD, nullptr);
+    EXPECT_TRUE(transport->last().url().ends_with("member/member_data"));
+    EXPECT_EQ(transport->last().field("id"), digits);
+    client().addressListWithTag("AddressTVC", model::User::currentUser()->iD, nullptr);
+    EXPECT_EQ(transport->last().field("member_id"), digits);
+  }
 }
 
 TEST_F(MemberOpsTest, TheSMSCodeIsReadAsTextOrNumber) {

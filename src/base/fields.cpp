@@ -1,5 +1,6 @@
 #include "base/fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -40,7 +41,60 @@ std::string plainDecimal(double d) {
   return out;
 }
 
+// The digits of a JSON number that is a whole number ("-1.5e3": "-1500"); nullopt when it has a
+// fraction. Only called for finite numbers of at least 2^53, so it is at most 309 digits long.
+std::optional<std::string> wholeDigits(std::string_view literal) {
+  const bool negative = literal.starts_with('-');
+  if (negative) literal.remove_prefix(1);
+  const size_t e = literal.find_first_of("eE");
+  long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view text = literal.substr(e + 1);
+    const bool down = text.starts_with('-');
+    if (down || text.starts_with('+')) text.remove_prefix(1);
+    for (char c : text) exponent = std::min(exponent * 10 + (c - '0'), 100000L);  // past it: no finite whole
+    if (down) exponent = -exponent;
+  }
+  const std::string_view mantissa = literal.substr(0, e);
+  const size_t dot = mantissa.find('.');
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : mantissa.substr(dot + 1);
+  std::string digits(mantissa.substr(0, dot));
+  digits += fraction;
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  const long scale = exponent - long(fraction.size());
+  if (scale >= 0) {
+    if (digits.size() + size_t(scale) > 400) return std::nullopt;
+    digits.append(size_t(scale), '0');
+  } else {
+    const size_t cut = size_t(-scale);
+    if (cut > digits.size() || digits.find_first_not_of('0', digits.size() - cut) != std::string::npos) return std::nullopt;
+    digits.resize(digits.size() - cut);
+  }
+  if (digits.empty()) return std::nullopt;
+  return negative ? "-" + digits : digits;
+}
+
+// The document builder, except for whole numbers a double would round.
+class ExactWholeNumbers : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+ public:
+  explicit ExactWholeNumbers(nlohmann::json& root) : json_sax_dom_parser(root, /*allow_exceptions=*/false) {}
+
+  bool number_float(double value, const std::string& literal) {
+    if (std::fabs(value) >= 9007199254740992.0) {  // 2^53: from here on not every whole number is a double
+      if (auto digits = wholeDigits(literal)) return string(*digits);
+    }
+    return json_sax_dom_parser::number_float(value, literal);
+  }
+};
+
 }  // namespace
+
+nlohmann::json readJSON(std::string_view text) {
+  nlohmann::json root;
+  ExactWholeNumbers builder(root);
+  if (!nlohmann::json::sax_parse(text, &builder)) return nlohmann::json(nlohmann::json::value_t::discarded);
+  return root;
+}
 
 std::optional<std::string> formText(const nlohmann::json& value) {
   switch (value.type()) {

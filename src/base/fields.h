@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -16,5 +17,11 @@ using Fields = nlohmann::json;
 // boolean as "1" or "0", any other number in its shortest round-trip decimal form (no exponent).
 // Objects, arrays and null have no single text: nullopt.
 std::optional<std::string> formText(const nlohmann::json& value);
+
+// Reads a JSON text as a server's reply is read: a discarded value when it is not JSON. A whole number
+// too large for a double to hold exactly (2^53 and beyond, in any notation: 18446744073709551616,
+// -1.2e30) is kept as the text of its digits, so an id goes back to the server as it came; numbers
+// that fit keep their JSON kind.
+nlohmann::json readJSON(std::string_view text);
 
 }  // namespace base

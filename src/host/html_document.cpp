@@ -79,10 +79,10 @@ ui::Size QtHTMLLayout::pageSize(std::string_view html, const std::string& baseUR
 
 std::shared_ptr<const HtmlDocument> shownPage(const ui::WebView& web) {
   auto* layout = dynamic_cast<const QtHTMLLayout*>(&ui::htmlLayout());
-  const double zoom = web.zoomScale();
-  if (!layout || web.html().empty() || zoom <= 0) return nullptr;
-  // The viewport: the view's width, or the desktop width the page is scaled down from.
-  return layout->page(web.html(), web.baseURL().value_or(""), web.bounds().width() / zoom);
+  if (!layout || web.html().empty() || web.viewport() <= 0 || web.zoomScale() <= 0) return nullptr;
+  // The viewport it was measured in (the view's width, or the desktop width the page is scaled down
+  // from), so the page drawn is the one measured.
+  return layout->page(web.html(), web.baseURL().value_or(""), web.viewport());
 }
 
 }  // namespace host

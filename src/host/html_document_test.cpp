@@ -10,6 +10,7 @@
 
 #include "host/demo/demo_delegate.h"
 #include "host/session.h"
+#include "ui/testing/driver.h"
 #include "ui/web_view.h"
 
 namespace host {
@@ -66,6 +67,19 @@ class Refuser : public ui::WebViewDelegate {
   }
   std::vector<std::pair<std::string, ui::WebViewNavigationType>> asked;
 };
+
+// The page drawn is the page measured: the same layout, not a second one at a width a rounding away.
+TEST(WebViewInTheHost, ThePageDrawnIsThePageMeasured) {
+  ui::testing::Driver driver;
+  ui::setHTMLLayout(std::make_shared<QtHTMLLayout>());
+  auto web = ui::make<ui::WebView>(ui::Rect{0, 0, 320, 300});  // 320 / (320 / 980) is not 980 in doubles
+  web->setScalesPageToFit(true);
+  web->loadHTMLString("<p>产地直供，当季新米。</p>", std::nullopt);
+  driver.settle();
+  const auto& layout = dynamic_cast<const QtHTMLLayout&>(ui::htmlLayout());
+  EXPECT_EQ(shownPage(*web), layout.page(web->html(), "", ui::WebView::kDesktopViewportWidth));
+  ui::setHTMLLayout(nullptr);
+}
 
 TEST(WebViewInTheHost, SizeAndPaintingComeFromTheLaidOutPageAndLinksAreOnlyTold) {
   Session session;

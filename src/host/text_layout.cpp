@@ -90,11 +90,31 @@ TextBlock::TextBlock(const QString& source, const Format& format, double width, 
   // A line break always breaks; Qt's layout breaks lines at the Unicode line separator.
   text.replace(QChar('\n'), QChar::LineSeparator);
   wrap = wrap && width > 0;
+  // Only the first maxLines lines show, so a long text is laid out only as far as one line past them
+  // (or, on one unwrapped line cut to the box, as far as past the box): what shows is what the whole
+  // text shows, and a text costs what its shown lines cost. Breaking a long run without spaces costs in
+  // proportion to the rest of the text at every line.
+  auto prefixShowsAll = [&](const QString& part) {
+    if (build(part, format, width, wrap, maxLines + 1) >= 0) return true;
+    return !wrap && elide && width > 0 && maxLines == 1 && layout_.lineAt(0).naturalTextWidth() > width;
+  };
+  bool cut = false;
+  if (maxLines > 0) {
+    for (qsizetype take = 256 * qsizetype(maxLines + 1); take < text.size(); take *= 4) {
+      QString part = text.left(text[take - 1].isHighSurrogate() ? take - 1 : take);
+      if (prefixShowsAll(part)) {
+        text = std::move(part);
+        cut = true;
+        break;
+      }
+    }
+  }
   int lastStart = build(text, format, width, wrap, maxLines);
-  truncated_ = lastStart >= 0;
+  truncated_ = lastStart >= 0 || cut;
   if (!elide || width <= 0) return;
   bool overlong = layout_.lineCount() > 0 && layout_.lineAt(layout_.lineCount() - 1).naturalTextWidth() > width + 0.01;
   if (!truncated_ && !overlong) return;
+  truncated_ = true;
   if (lastStart < 0) lastStart = layout_.lineAt(layout_.lineCount() - 1).textStart();
   // The last line shown takes what is left, cut at its first line break, ended in an ellipsis.
   QString rest = text.mid(lastStart);

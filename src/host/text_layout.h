@@ -46,6 +46,7 @@ class TextBlock {
   // The widest line and the lines' total height.
   QSizeF size() const { return size_; }
   int lineCount() const { return layout_.lineCount(); }
+  // Some of the text is not shown: cut off by the line limit, or, with `elide`, by the box.
   bool truncated() const { return truncated_; }
   void draw(QPainter& painter, QPointF topLeft, QColor color) const;
 

@@ -1,5 +1,8 @@
 #include "host/text_layout.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace host {
@@ -62,6 +65,47 @@ TEST(TextBlock, CutTextEndsInAnEllipsis) {
   TextBlock whole(text, format, 0, false, 0, true);
   EXPECT_FALSE(whole.truncated());
   EXPECT_GT(whole.size().width(), 300);
+}
+
+// A text far longer than the lines shown is laid out only a little past them, and shows exactly what
+// its start alone shows: the same lines, the same ellipsis, the same size.
+TEST(TextBlock, ALongTextShowsWhatItsStartShows) {
+  auto picture = [](const TextBlock& block) {
+    QImage image(120, 80, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    block.draw(painter, {0, 0}, Qt::black);
+    return image;
+  };
+  auto repeated = [](const QString& piece, qsizetype size) {
+    QString out;
+    while (out.size() < size) out += piece;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    QString piece;
+    bool wrap;
+    int lines;
+    Qt::Alignment alignment;
+  } cases[] = {
+      {"a run without spaces", "x", true, 2, Qt::AlignLeft},
+      {"Chinese", qtString("商户与服务"), true, 3, Qt::AlignLeft},
+      {"words", "order 12 ready ", true, 2, Qt::AlignJustify},
+      {"line breaks", "ab\n", true, 2, Qt::AlignLeft},
+      {"one line cut to the box", qtString("商x"), false, 1, Qt::AlignLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextBlock::Format format{qtFont(ui::Font::systemFont(15)), {}, c.alignment};
+    // The start is short enough to be laid out whole.
+    TextBlock start(repeated(c.piece, 500), format, 100, c.wrap, c.lines, true);
+    TextBlock whole(repeated(c.piece, 1 << 20), format, 100, c.wrap, c.lines, true);
+    EXPECT_EQ(whole.lineCount(), start.lineCount());
+    EXPECT_EQ(whole.size(), start.size());
+    EXPECT_TRUE(whole.truncated());
+    EXPECT_EQ(picture(whole), picture(start));
+  }
 }
 
 TEST(TextFormats, SpansMapFromUtf8BytesToUtf16) {

@@ -44,6 +44,7 @@ void PaymentProvider::post(const std::string& path, base::Fields fields, Done do
   base::http::Request request;
   request.url = baseURL_ + path;
   request.fields = std::move(fields);
+  request.sendOnce = true;  // a payment lost on the way is the member's to retry, never the transport's
   transport_->start(std::move(request), [done = std::move(done)](base::http::Reply reply) {
     if (reply.ok() && reply.json.is_object()) {
       done(std::move(reply.json));

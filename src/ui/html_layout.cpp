@@ -135,6 +135,29 @@ Size FixedHTMLLayout::pageSize(std::string_view html, const std::string& baseURL
   return {ceilToPixel(width), ceilToPixel(height + 2 * kBodyMargin)};
 }
 
+std::string_view boundedPage(std::string_view html) {
+  size_t units = 0, i = 0;
+  while (i < html.size()) {
+    if (units >= kPageTextLimit) return html.substr(0, i);
+    size_t next = i + 1;
+    if (html[i] == '<') {
+      size_t close = html.find('>', i);
+      next = close == std::string_view::npos ? html.size() : close + 1;
+      units += kPageTagWeight;
+    } else {
+      if (html[i] == '&') {  // an entity is one character
+        size_t end = html.substr(i + 1, 32).find_first_of(";<& \t\r\n");
+        if (end != std::string_view::npos && html[i + 1 + end] == ';') next = i + end + 2;
+      }
+      while (next < html.size() && (static_cast<unsigned char>(html[next]) & 0xC0) == 0x80) ++next;  // UTF-8
+      ++units;
+    }
+    if (next > kPageByteLimit) return html.substr(0, i);
+    i = next;
+  }
+  return html;
+}
+
 const HTMLLayout& htmlLayout() { return *installed(); }
 
 void setHTMLLayout(std::shared_ptr<const HTMLLayout> layout) {

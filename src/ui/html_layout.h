@@ -28,6 +28,15 @@ class FixedHTMLLayout final : public HTMLLayout {
   Size pageSize(std::string_view html, const std::string& baseURL, double viewportWidth) const override;
 };
 
+// The part of a page that web views lay out and show, so that no page keeps the window from answering
+// for long: text up to kPageTextLimit characters, a tag counting as kPageTagWeight of them, in at most
+// kPageByteLimit bytes. A longer page is cut where a character, an entity or a tag ends (HTML closes
+// the elements left open); a page within the limits is whole.
+inline constexpr size_t kPageTextLimit = 16384;
+inline constexpr size_t kPageTagWeight = 8;
+inline constexpr size_t kPageByteLimit = 65536;
+std::string_view boundedPage(std::string_view html);
+
 const HTMLLayout& htmlLayout();
 // Installs the layout web views use; nullptr restores the fixed one.
 void setHTMLLayout(std::shared_ptr<const HTMLLayout> layout);

@@ -211,6 +211,7 @@ void WebView::startLoad(const std::string& url, std::optional<std::string> html,
 void WebView::finishLoad(uint64_t generation, std::string html, std::optional<std::string> base) {
   if (generation != generation_) return;
   auto keep = shared_from_this();
+  if (std::string_view shown = boundedPage(html); shown.size() < html.size()) html.resize(shown.size());
   html_ = std::move(html);
   baseURL_ = std::move(base);
   loading_ = false;
@@ -231,6 +232,7 @@ void WebView::layoutPage() {
   const double width = bounds().width();
   const double viewport = viewportWidth();
   pageSize_ = html_.empty() && !baseURL_ ? Size{} : htmlLayout().pageSize(html_, baseURL_.value_or(""), viewport);
+  viewport_ = viewport;
   zoom_ = viewport > 0 && scalesPageToFit_ ? width / viewport : 1;
   laidOutWidth_ = width;
   scrollView_->setContentSize({pageSize_.width * zoom_, pageSize_.height * zoom_});

@@ -40,9 +40,9 @@ class WebViewDelegate {
 // scaled to the view's width (zoomScale()); otherwise it is laid out at the view's width. The page
 // scrolls in scrollView(), whose content size is the scaled page.
 //
-// For the host: html(), baseURL(), pageSize() and zoomScale() say what to draw, scrollView()'s offset
-// where; it calls linkTapped() with a link's address and pageLayoutChanged() when its own layout of the
-// page changed (pictures arrived).
+// For the host: html(), baseURL(), pageSize(), viewport() and zoomScale() say what to draw,
+// scrollView()'s offset where; it calls linkTapped() with a link's address and pageLayoutChanged() when
+// its own layout of the page changed (pictures arrived).
 class WebView : public View {
  public:
   explicit WebView(Rect frame = {});
@@ -66,11 +66,13 @@ class WebView : public View {
 
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
 
-  // The page shown (empty before the first load finishes) and its address base.
+  // The page shown (empty before the first load finishes; a long page only as far as boundedPage() of
+  // ui/html_layout.h keeps it) and its address base.
   const std::string& html() const { return html_; }
   const std::optional<std::string>& baseURL() const { return baseURL_; }
-  // The laid-out page in CSS pixels, and the scale it is shown at.
+  // The laid-out page in CSS pixels, the width it was laid out in, and the scale it is shown at.
   Size pageSize() const { return pageSize_; }
+  double viewport() const { return viewport_; }
   double zoomScale() const { return zoom_; }
   // The member tapped a link of the page: false when it is not followed.
   bool linkTapped(const std::string& href);
@@ -96,6 +98,7 @@ class WebView : public View {
   std::optional<std::string> lastURL_;  // what reload() loads again
   std::optional<std::pair<std::string, std::optional<std::string>>> lastHTML_;
   Size pageSize_;
+  double viewport_ = 0;
   double zoom_ = 1;
   double laidOutWidth_ = -1;
   uint64_t generation_ = 0;

@@ -148,5 +148,39 @@ TEST(WebView, LinksFollowOnlyWebAddressesTheDelegateAllows) {
   EXPECT_EQ(net.count(), 1u);
 }
 
+// However long the page a server sends, what is laid out is its start, up to a bound: cut where a
+// character, an entity or a tag ends; a page within the bound is whole.
+TEST(WebView, ALongPageIsLaidOutOnlyAsFarAsTheBound) {
+  const std::string run(1 << 20, 'y');
+  std::string chinese, entities, paragraphs;
+  while (chinese.size() < (1 << 20)) chinese += "店";
+  while (entities.size() < (1 << 20)) entities += "a&amp;";
+  while (paragraphs.size() < (1 << 20)) paragraphs += "<p>a</p>";
+  const std::string longTag = "<i title=\"" + std::string(kPageByteLimit - 14, 'x') + "\">";
+  const size_t text = kPageTextLimit - kPageTagWeight;  // the characters after "<p>"
+  const std::pair<std::string, std::string> cases[] = {
+      {"<p>短</p><img src=\"a.jpg\">", "<p>短</p><img src=\"a.jpg\">"},
+      {"<p>" + run + "</p>", "<p>" + run.substr(0, text)},
+      {"<p>" + chinese, "<p>" + chinese.substr(0, 3 * text)},
+      {"<p>" + entities, "<p>" + entities.substr(0, 3 * text)},
+      // A paragraph counts 17 (two tags and a letter); the one that reaches the bound is whole.
+      {paragraphs, paragraphs.substr(0, 8 * (kPageTextLimit / 17 + 1))},
+      // Past the byte bound: no tag or character is cut.
+      {"<p>a</p><img alt=\"" + run + "\">", "<p>a</p>"},
+      {longTag + "店店", longTag},
+  };
+  for (const auto& [page, shown] : cases) {
+    EXPECT_EQ(boundedPage(page), shown) << page.substr(0, 40);
+  }
+
+  testing::Driver driver;
+  auto web = make<WebView>(Rect{0, 0, 375, 600});
+  web->setScalesPageToFit(true);
+  web->loadHTMLString("<p>" + run + "</p>", std::nullopt);
+  driver.settle();
+  EXPECT_EQ(web->html(), "<p>" + run.substr(0, text));
+  EXPECT_EQ(web->pageSize(), FixedHTMLLayout().pageSize(web->html(), "", 980));
+}
+
 }  // namespace
 }  // namespace ui

@@ -123,9 +123,12 @@ void CurlTransport::startTransfer(std::unique_ptr<Transfer> t) {
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  // No redirect is followed (a 3xx is a failed request): the servers never redirect, and following one
+  // would carry a form (a password, a signed order) to a host the settings do not name.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  // libcurl sends a request again by itself when the reused connection it went out on dies before any
+  // byte of the reply; on a connection of its own a request is never sent twice.
+  if (r.sendOnce) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(r.timeout, 0.001) * 1000));

@@ -68,7 +68,7 @@ Reply classify(Expect expect, int status, std::string contentType, std::string b
     if (!acceptedJSONContentType(reply.contentType)) {
       reply.error = Error{"unacceptable content type \"" + reply.contentType + "\""};
     } else {
-      reply.json = nlohmann::json::parse(reply.body, nullptr, false);
+      reply.json = readJSON(reply.body);
       if (reply.json.is_discarded()) {
         reply.json = nullptr;
         reply.error = Error{"the reply is not JSON"};

@@ -46,6 +46,9 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> headers{};
   Expect expect = Expect::json;
   double timeout = 30;              // seconds for the whole transfer
+  // Sent at most once (a request that pays): a connection that dies before the reply is a failure, never
+  // a second sending by the transport, so the member decides whether to try again.
+  bool sendOnce = false;
 };
 
 // Why a request failed: for logs and tests, never shown to members.

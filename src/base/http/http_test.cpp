@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "base/http/http.h"
 
 namespace base::http {
@@ -58,6 +61,36 @@ TEST(ReplyClassification, StatusContentTypeAndBody) {
   EXPECT_TRUE(bytes.ok());
   EXPECT_EQ(bytes.body, "\x89PNG");
   EXPECT_FALSE(classify(Expect::bytes, 404, "image/png", "").ok());
+}
+
+// A whole number a double would round keeps its digits (as text); every other number keeps its kind.
+TEST(ReplyClassification, WholeNumbersKeepEveryDigit) {
+  using nlohmann::json;
+  const std::pair<const char*, json> cases[] = {
+      {"18446744073709551616", "18446744073709551616"},  // 2^64
+      {"-9223372036854775809", "-9223372036854775809"},  // below the least 64-bit integer
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"1.8446744073709551617e19", "18446744073709551617"},
+      {"-12345678901234567890E+0", "-12345678901234567890"},
+      {"1234567890123456789.000", "1234567890123456789"},
+      {"123456789012345678900e-2", "1234567890123456789"},
+      {"1e70", "1" + std::string(70, '0')},
+      {"18446744073709551615", json(18446744073709551615u)},  // fits: a number
+      {"-9223372036854775808", json(std::numeric_limits<int64_t>::min())},
+      {"4.2e1", 42.0},
+      {"9007199254740991.0", 9007199254740991.0},  // below 2^53 a double is exact
+      {"12345678901234567.5", 12345678901234567.5},  // not whole: a number, rounded as any fraction is
+      {"1.5e20", "150000000000000000000"},
+      {"-1.2e30", "-1200000000000000000000000000000"},
+  };
+  for (const auto& [literal, expected] : cases) {
+    Reply reply = classify(Expect::json, 200, "application/json", std::string(R"({"id":[)") + literal + "]}");
+    ASSERT_TRUE(reply.ok()) << literal;
+    EXPECT_EQ(reply.json["id"][0], expected) << literal;
+    EXPECT_EQ(reply.json["id"][0].type(), expected.type()) << literal;
+  }
+  EXPECT_FALSE(classify(Expect::json, 200, "application/json", "[1e400]").ok());  // no finite number
+  EXPECT_FALSE(classify(Expect::json, 200, "application/json", "[18446744073709551616").ok());
 }
 
 }  // namespace
