@@ -4,6 +4,7 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "base/run_loop.h"
 #include "kit/screens.h"
 #include "kit/stepper_field.h"
@@ -253,7 +254,8 @@ void MyCartTVC::updateTotalPrice() {
       sum += (isPointsCart() ? float(cart->integral) : float(cart->price)) * float(cart->num);
     }
   }
-  totalPriceLable_->setText(strFormat(isPointsCart() ? "合计:￥%.2f分" : "合计:￥%.2f元", double(sum)));
+  // A line priced at no plain amount makes the sum none: the total then shows no amount, as its line does.
+  totalPriceLable_->setText("合计:" + base::yuanText(double(sum), isPointsCart() ? "分" : "元"));
 }
 
 void MyCartTVC::quantityChanged(size_t row, int count) {
@@ -385,7 +387,7 @@ ui::TableViewCellPtr MyCartTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
   } else if (auto cart = tableArr().at<model::Cart>(row)) {
     picture->setImageWithURL(APIObject_Additions::goodsImageurl(cart->img), placeholder);
     text->setText(isPointsCart() ? strFormat("%s\n积分%.f", cart->name.value_or("").c_str(), double(float(cart->integral)))
-                                 : strFormat("%s\n￥%.2f", cart->name.value_or("").c_str(), double(float(cart->price))));
+                                 : cart->name.value_or("") + "\n" + base::yuanText(double(float(cart->price))));
     num = cart->num;
   }
   stepper->setCurrentValue(float(num));

@@ -268,5 +268,35 @@ TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
   EXPECT_EQ(model::Store::shared().query<model::FoodGoods>({{"memberId", std::string("999")}}).size(), 1u);
 }
 
+// A line's price from the server shows only when it is an amount; a ticked line without one leaves the
+// total without one too, rather than "￥inf元".
+class CartPricesTest : public kit::testing::ScreenTest {};
+
+TEST_F(CartPricesTest, LinePricesAndTheTotalShowOnlyAsAmounts) {
+  recording().setResponder([](const auto&) -> std::optional<base::http::Answer> {
+    nlohmann::json cart = nlohmann::json::array();
+    for (const char* price : {"12.5", "1e300", "-0"}) {
+      cart.push_back({{"id", price}, {"name", "货"}, {"price", price}, {"num", "1"}});
+    }
+    return base::http::Answer::json({{"status", "y"}, {"info", "ok"}, {"cart", cart}});
+  });
+  signInLocally();
+  auto cart = ui::make<MyCartTVC>();
+  auto nav = showThemedStack({ui::make<kit::QUVC>()}, cart);
+  driver().advance(0.5);
+  ASSERT_EQ(cart->tableArr().size(), 3u);
+  auto row = [&](int i) { return cart->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(i, 0))->contentView(); };
+  const char* shown[] = {"货\n￥12.50", "货\n", "货\n￥0.00"};
+  for (int i = 0; i < 3; ++i) {
+    auto text = std::dynamic_pointer_cast<ui::Label>(row(i)->viewWithTag(12));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text().value_or(""), shown[i]) << i;
+  }
+  ASSERT_TRUE(driver().tap(*row(0)->viewWithTag(15)));
+  EXPECT_EQ(cart->totalPriceLable()->text(), std::string("合计:￥12.50元"));
+  ASSERT_TRUE(driver().tap(*row(1)->viewWithTag(15)));
+  EXPECT_EQ(cart->totalPriceLable()->text(), std::string("合计:"));
+}
+
 }  // namespace
 }  // namespace shop

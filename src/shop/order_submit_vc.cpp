@@ -1,6 +1,7 @@
 #include "shop/order_submit_vc.h"
 
 #include "api/api_client.h"
+#include "base/money.h"
 #include "base/notification_center.h"
 #include "base/run_loop.h"
 #include "kit/screens.h"
@@ -229,8 +230,8 @@ void OrderSubmitVC::reloadUI() {
     totalLable_->setText(strFormat("合计总额：%.2f分", points));
   } else {
     double money = moneySum(cartArr_);
-    goodsPriceLable_->setText(strFormat("￥%.2f", money));
-    totalLable_->setText(strFormat("合计总额：￥%.2f元", money));
+    goodsPriceLable_->setText(base::yuanText(money));
+    totalLable_->setText("合计总额：" + base::yuanText(money, "元"));
   }
   payTypeLable_->setText(item_->pay_type == 1 ? AFDataDefine_Additions::strWithOrderPayType(1) : std::string("在线支付"));
   auto field = [&](const std::optional<std::string>* value) {
