@@ -306,13 +306,13 @@ bool Automation::execute(const Command& c) {
     }
     return true;
   }
-  if (c.verb == "key" || c.verb == "keys") {
-    // Keys of the real keyboard, to whatever has the window's focus.
-    if (c.verb == "key") {
-      pressKey(*namedKey(a));
-    } else {
-      for (QChar ch : QString::fromStdString(a)) pressKey(characterKey(ch));
-    }
+  // Keys of the real keyboard, to whatever has the window's focus.
+  if (c.verb == "key") {
+    pressKey(*namedKey(a));
+    return true;
+  }
+  if (c.verb == "keys") {
+    for (QChar ch : QString::fromStdString(a)) pressKey(characterKey(ch));
     return true;
   }
   if (c.verb == "type") {
