@@ -15,10 +15,15 @@ constexpr KindName kKinds[] = {
     {Fault::Kind::kHttp500, "http500"},       {Fault::Kind::kTextPlain, "text"},
     {Fault::Kind::kNotJson, "notjson"},       {Fault::Kind::kDelay, "delay"},
     {Fault::Kind::kStatusN, "status_n"},      {Fault::Kind::kStatusNWithoutInfo, "status_n_no_info"},
-    {Fault::Kind::kInfoObject, "info_object"},
+    {Fault::Kind::kInfoObject, "info_object"},  {Fault::Kind::kCut, "cut"},
+    {Fault::Kind::kLate, "late"},             {Fault::Kind::kHttpNoBody, "http_no_body"},
+    {Fault::Kind::kDeep, "deep"},
 };
 
 constexpr int kMaxDelayMs = 30000;
+// A late reply may outlast the client's 30 s wait.
+constexpr int kMaxLateMs = 60000;
+constexpr int kMaxDepth = 1000000;
 
 Reply plain(int status, const std::string& contentType, std::string body) {
   Reply r;
@@ -155,7 +160,9 @@ nlohmann::json FaultTable::list() const {
   auto out = nlohmann::json::array();
   for (const auto& [path, f] : faults_) {
     nlohmann::json j = {{"path", path}, {"kind", Fault::nameOf(f.kind)}, {"remaining", f.remaining}};
-    if (f.kind == Fault::Kind::kDelay) j["delayMs"] = f.delayMs;
+    if (f.kind == Fault::Kind::kDelay || f.kind == Fault::Kind::kLate) j["delayMs"] = f.delayMs;
+    if (f.kind == Fault::Kind::kHttpNoBody) j["httpStatus"] = f.httpStatus;
+    if (f.kind == Fault::Kind::kDeep) j["depth"] = f.depth;
     if (f.kind == Fault::Kind::kStatusN) j["info"] = f.info;
     out.push_back(std::move(j));
   }
@@ -171,7 +178,16 @@ std::optional<Reply> FaultTable::replyFor(const Fault& fault) {
     case Fault::Kind::kNotJson:
       return plain(200, "application/json; charset=utf-8", "<html>这不是 JSON</html>");
     case Fault::Kind::kDelay:
+    case Fault::Kind::kCut:
+    case Fault::Kind::kLate:
       return std::nullopt;
+    case Fault::Kind::kHttpNoBody:
+      return plain(fault.httpStatus, "application/json; charset=utf-8", "");
+    case Fault::Kind::kDeep: {
+      std::string body(size_t(fault.depth), '[');
+      body.append(size_t(fault.depth), ']');
+      return plain(200, "application/json; charset=utf-8", std::move(body));
+    }
     case Fault::Kind::kStatusN:
       return Reply::refusal(fault.info.empty() ? "服务器繁忙，请稍后再试" : fault.info);
     case Fault::Kind::kStatusNWithoutInfo:
@@ -223,13 +239,21 @@ Reply ControlRoutes::setFault(const std::string& body) {
   // A member of the wrong type is refused rather than passed over, so a fault is never set otherwise
   // than it was asked for.
   if (j.contains("info") && !j["info"].is_string()) return Reply::refusal("info 应为文本", 400);
-  for (const char* key : {"delayMs", "count"})
+  for (const char* key : {"delayMs", "count", "httpStatus", "depth"})
     if (j.contains(key) && !j[key].is_number_integer())
       return Reply::refusal(std::string(key) + " 应为整数", 400);
   Fault f;
   f.kind = *kind;
   if (j.contains("info")) f.info = j["info"].get<std::string>();
-  if (j.contains("delayMs")) f.delayMs = static_cast<int>(std::clamp<int64_t>(j["delayMs"].get<int64_t>(), 0, kMaxDelayMs));
+  if (j.contains("delayMs"))
+    f.delayMs = static_cast<int>(
+        std::clamp<int64_t>(j["delayMs"].get<int64_t>(), 0, f.kind == Fault::Kind::kLate ? kMaxLateMs : kMaxDelayMs));
+  if (j.contains("httpStatus")) {
+    int64_t status = j["httpStatus"].get<int64_t>();
+    if (status < 200 || status > 599) return Reply::refusal("httpStatus 应在 200 到 599 之间", 400);
+    f.httpStatus = static_cast<int>(status);
+  }
+  if (j.contains("depth")) f.depth = static_cast<int>(std::clamp<int64_t>(j["depth"].get<int64_t>(), 1, kMaxDepth));
   if (j.contains("count") && j["count"].get<int64_t>() > 0)
     f.remaining = static_cast<int>(std::min<int64_t>(j["count"].get<int64_t>(), 1000000));
   std::string path = j["path"].get<std::string>();

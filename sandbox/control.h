@@ -50,10 +50,18 @@ class RequestLog {
 
 // Failures injected per path, so that the client's failure roads can be driven on purpose.
 struct Fault {
-  enum class Kind { kHttp500, kTextPlain, kNotJson, kDelay, kStatusN, kStatusNWithoutInfo, kInfoObject };
+  enum class Kind {
+    kHttp500, kTextPlain, kNotJson, kDelay, kStatusN, kStatusNWithoutInfo, kInfoObject,
+    kCut,         // the route runs; its reply breaks off halfway and the connection closes
+    kLate,        // the route runs; its reply is held delayMs (up to 60 s) before it goes
+    kHttpNoBody,  // HTTP httpStatus with an empty body; the route does not run
+    kDeep,        // a JSON body of arrays nested depth levels; the route does not run
+  };
   Kind kind = Kind::kHttp500;
   std::string info;  // kStatusN: the info text
-  int delayMs = 0;   // kDelay
+  int delayMs = 0;   // kDelay, kLate
+  int httpStatus = 502;  // kHttpNoBody
+  int depth = 100000;    // kDeep
   int remaining = -1;  // how many requests it still hits; -1 until cleared
 
   static std::optional<Kind> kindNamed(const std::string& name);
@@ -69,7 +77,8 @@ class FaultTable {
   std::optional<Fault> take(const std::string& path);
   nlohmann::json list() const;
 
-  // The reply a fault gives instead of the route's; nullopt for a delay, after which the route runs.
+  // The reply a fault gives instead of the route's; nullopt where the route runs (a delay, a cut or a
+  // late reply).
   static std::optional<Reply> replyFor(const Fault& fault);
 
  private:

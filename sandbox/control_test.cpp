@@ -56,6 +56,9 @@ TEST_F(Control, FaultsReplaceTheReplyOfOnePath) {
       {{{"kind", "status_n_no_info"}}, 200, "application/json", true, "n"},
       {{{"kind", "info_object"}}, 200, "application/json", true, "n"},
       {{{"kind", "delay"}, {"delayMs", 200}}, 200, "application/json", true, "y"},
+      {{{"kind", "late"}, {"delayMs", 200}}, 200, "application/json", true, "y"},
+      {{{"kind", "http_no_body"}, {"httpStatus", 404}}, 404, "application/json", false, ""},
+      {{{"kind", "deep"}, {"depth", 3}}, 200, "application/json", true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault.dump());
@@ -87,7 +90,19 @@ TEST_F(Control, FaultsReplaceTheReplyOfOnePath) {
   EXPECT_TRUE(sb.post("/app/start_imgs").json["info"].is_object());
 }
 
+TEST_F(Control, ACutReplyBreaksOffAfterTheRouteHasDoneItsWork) {
+  sb.setFault({{"path", "/app/member/add_member"}, {"kind", "cut"}, {"count", 1}});
+  auto cut = sb.post("/app/member/add_member", {{"id", "1"}, {"name", "断线前的名字"}, {"gender", "女"}, {"birthday", ""}});
+  EXPECT_TRUE(cut.json.is_discarded() || cut.status == 0) << cut.status;
+  EXPECT_EQ(sb.post("/app/member/member_data", {{"id", "1"}}).json["member"]["name"], "断线前的名字");
+  EXPECT_EQ(sb.requestLog().back()["path"], "/app/member/member_data");
+  sb.postRaw("/__sandbox/reset", "", "application/json");
+}
+
 TEST_F(Control, RefusesMalformedFaultsAndUnknownRoutes) {
+  EXPECT_EQ(sb.postRaw("/__sandbox/faults", R"({"path":"/app/x","kind":"http_no_body","httpStatus":99})",
+                       "application/json").status,
+            400);
   EXPECT_EQ(sb.postRaw("/__sandbox/faults", "{", "application/json").status, 400);
   EXPECT_EQ(sb.postRaw("/__sandbox/faults", R"({"path":"/app/x","kind":"explode"})", "application/json").status, 400);
   EXPECT_EQ(sb.postRaw("/__sandbox/nothing", "", "application/json").status, 404);

@@ -126,14 +126,19 @@ Reply Router::dispatch(Request& req) {
   }
 
   std::optional<Reply> reply;
-  if (auto fault = faults_.take(req.path)) {
+  auto fault = faults_.take(req.path);
+  if (fault) {
     entry["fault"] = Fault::nameOf(fault->kind);
     reply = FaultTable::replyFor(*fault);
-    if (!reply) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault->kind == Fault::Kind::kDelay) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
   }
   if (!reply) {
     const Route* route = find(req.path);
     reply = route ? run(*route, req) : Reply::refusal("接口不存在：" + req.path, 404);
+    // The route has done its work either way: only its answer is lost or late.
+    if (fault && fault->kind == Fault::Kind::kCut) reply->cutAt = reply->body.size() / 2;
+    if (fault && fault->kind == Fault::Kind::kLate)
+      std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
   }
 
   entry["reply"] = outcomeOf(*reply);

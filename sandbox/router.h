@@ -64,6 +64,9 @@ struct Reply {
   std::string contentType = "application/json; charset=utf-8";
   std::string body;
   std::string outcome;  // for the request log: "y", "n", "bare json", "not json", "http 500"
+  // When set, only this many bytes of the body go out (under the whole body's length) and the
+  // connection closes: a reply lost on its way back.
+  std::optional<size_t> cutAt;
 
   static Reply json(const nlohmann::json& value, int httpStatus = 200);
   static Reply refusal(const std::string& info, int httpStatus = 200);

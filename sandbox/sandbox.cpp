@@ -61,7 +61,15 @@ bool isLoopbackPeer(const std::string& addr) {
 
 void send(httplib::Response& res, const Reply& reply) {
   res.status = reply.httpStatus;
-  res.set_content(reply.body, reply.contentType.c_str());
+  // An injected empty answer stays empty: the error handler fills only httplib's own.
+  if (reply.body.empty()) res.set_header("X-Sandbox-Empty", "1");
+  if (!reply.cutAt) return res.set_content(reply.body, reply.contentType.c_str());
+  // The head promises the whole body; the part sent ends with the connection.
+  res.set_content_provider(reply.body.size(), reply.contentType,
+                           [part = reply.body.substr(0, *reply.cutAt)](size_t offset, size_t, httplib::DataSink& sink) {
+                             if (offset == 0 && !part.empty()) sink.write(part.data(), part.size());
+                             return false;
+                           });
 }
 
 std::string contentTypeOf(const std::string& name) {
@@ -277,7 +285,7 @@ struct App::Impl {
     // Replies the library makes itself (a request line it cannot read, a header too long) come with
     // the same JSON body as every other refusal.
     server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+      if (!res.body.empty() || res.has_header("X-Sandbox-Empty")) return httplib::Server::HandlerResponse::Unhandled;
       int status = res.status;
       send(res, Reply::refusal(status == 413 ? "请求内容过大" : status == 416 ? "请求的范围无效" : "请求格式错误", status));
       return httplib::Server::HandlerResponse::Handled;
