@@ -33,11 +33,12 @@ ui::Size screenSize() { return ui::Screen::mainScreen().bounds().size; }
 // The wheel pulled past the top of a list, as two fingers pull on a trackpad: once the pull reaches the
 // refresh header's height the list refreshes. Only a list at rest is pulled: wheel movement that
 // carried the list to its top, or that comes soon after it moved, and a trackpad's coasting do not
-// pull; a pause ends a pull.
+// pull. A spin of the wheel is one gesture, ended by a pause: once it has started a refresh, the rest
+// of it starts nothing, however soon the refresh is back, and a new spin after the pause pulls again.
 class PullByWheel {
  public:
   static constexpr double kRest = 0.3;   // seconds a list stands still before a pull starts
-  static constexpr double kPause = 0.5;  // seconds between wheel steps that end a pull
+  static constexpr double kPause = 0.5;  // seconds between wheel steps that end a spin
 
   void moved(double time) {
     lastMoved_ = time;
@@ -47,17 +48,23 @@ class PullByWheel {
   // `dy` points the list was asked to move towards its start and could not; true when it pulled.
   bool pull(ui::ScrollView& list, double dy, double time, bool coasting) {
     auto header = list.refreshHeader();
-    if (!header || header->isHidden() || header->state() != ui::RefreshState::Idle || coasting ||
+    if (!header || header->isHidden() || coasting ||
         list.contentOffset().y > list.minimumContentOffset().y + 0.5) {
       return false;
     }
-    if (list_.lock().get() != &list || time - last_ > kPause) distance_ = 0;
+    if (list_.lock().get() != &list || time - last_ > kPause) {
+      distance_ = 0;
+      refreshed_ = false;
+    }
     list_ = ui::weak(&list);
     last_ = time;
+    if (header->state() != ui::RefreshState::Idle) return false;
+    if (refreshed_) return true;  // the spin that refreshed goes on
     if (time - lastMoved_ < kRest) return true;  // still moving: the list swallows it
     distance_ += dy;
     if (distance_ >= ui::RefreshHeader::kHeight) {
       distance_ = 0;
+      refreshed_ = true;
       auto keep = list.shared_from_this();
       header->beginRefreshing();
     }
@@ -68,6 +75,7 @@ class PullByWheel {
   std::weak_ptr<ui::ScrollView> list_;
   double distance_ = 0;
   double last_ = -1e9, lastMoved_ = -1e9;
+  bool refreshed_ = false;  // the present spin started a refresh
 };
 
 ScreenWidget::ScreenWidget(Hooks hooks)

@@ -25,9 +25,9 @@ class PullByWheel;
 // screen's 375 x 667 points are scaled to fit it, centred on the letterbox colour, and drawn at that
 // size (text and pictures sharp). The mouse is the finger (a tap on a web page's link is told to its web
 // view); the wheel scrolls the list under the pointer, turns a picker's column a row a notch, pulled
-// past the top of a list at rest starts its refresh, and down to a list's end loads its next page; the
-// keys are the phone's buttons (README, "Keys and mouse"). It paints only when the tree changed since it
-// last painted.
+// past the top of a list at rest starts its refresh (once a spin), and down to a list's end loads its
+// next page; the keys are the phone's buttons (README, "Keys and mouse"). It paints only when the tree
+// changed since it last painted.
 class ScreenWidget final : public QWidget {
  public:
   struct Hooks {

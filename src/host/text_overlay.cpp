@@ -5,7 +5,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QValidator>
 
 #include <cmath>
@@ -69,11 +69,18 @@ class PadKeys final : public QValidator {
   QString keys_;
 };
 
-// A key the editor leaves goes to `leftover` instead of on to the editor's parent.
+// A key the editor leaves goes to `leftover` instead of on to the editor's parent. An editor may tell
+// the input method it takes none (what the window system's input method asks before it composes).
 template <class Edit>
 class Editor final : public Edit {
  public:
   Editor(QWidget* parent, TextOverlay::LeftoverHandler leftover) : Edit(parent), leftover_(std::move(leftover)) {}
+
+  void turnInputMethodOff() { inputMethodOff_ = true; }
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    if (query == Qt::ImEnabled && inputMethodOff_) return false;
+    return Edit::inputMethodQuery(query);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -85,6 +92,7 @@ class Editor final : public Edit {
 
  private:
   TextOverlay::LeftoverHandler leftover_;
+  bool inputMethodOff_ = false;
 };
 
 // A line edit draws its text this many pixels inside its left and right edges, and a pixel below the
@@ -127,11 +135,14 @@ void TextOverlay::sync() {
 void TextOverlay::open(ui::TextInput& input) {
   view_ = ui::weak(&input.inputOwner());
   if (input.isMultiline()) {
-    auto* edit = new Editor<QPlainTextEdit>(parent_, leftover_);
+    // A text edit, not a plain one: a plain text edit scrolls by whole lines, so a line that overflows
+    // by a little hides a whole one at the top and leaves room empty below.
+    auto* edit = new Editor<QTextEdit>(parent_, leftover_);
+    edit->setAcceptRichText(false);
     edit->setFrameShape(QFrame::NoFrame);
     edit->document()->setDocumentMargin(0);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { edited(); });
+    QObject::connect(edit, &QTextEdit::textChanged, edit, [this] { edited(); });
     editor_ = edit;
   } else {
     // Enter, which a line edit leaves, is the window's: the input's return key.
@@ -139,7 +150,13 @@ void TextOverlay::open(ui::TextInput& input) {
     edit->setFrame(false);
     // textEdited: the member's changes only, not the program's.
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { edited(); });
-    if (const char* keys = padKeys(input.keyboardType())) edit->setValidator(new PadKeys(keys, edit));
+    if (const char* keys = padKeys(input.keyboardType())) {
+      edit->setValidator(new PadKeys(keys, edit));
+      // A pad has no letters to compose from: no input method composes in its field, so a stray letter
+      // is a key the pad lacks, dropped, and Tab goes on instead of into a composition.
+      edit->turnInputMethodOff();
+      padField_ = true;
+    }
     editor_ = edit;
   }
   editor_->setInputMethodHints(hints(input.keyboardType()));
@@ -148,7 +165,7 @@ void TextOverlay::open(ui::TextInput& input) {
   apply(input);
   // The caret at the end of the text, as a tap into an input leaves it.
   if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) line->end(false);
-  if (auto* text = qobject_cast<QPlainTextEdit*>(editor_.data())) text->moveCursor(QTextCursor::End);
+  if (auto* text = qobject_cast<QTextEdit*>(editor_.data())) text->moveCursor(QTextCursor::End);
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
   if (parent_) parent_->setFocusProxy(editor_);
@@ -167,6 +184,17 @@ bool TextOverlay::forward(const QKeyEvent& event) {
 
 bool TextOverlay::filter(QEvent& event) {
   if (event.type() == QEvent::KeyPress && keys_ && !forwarding_) return keys_(static_cast<QKeyEvent&>(event));
+  if (event.type() == QEvent::InputMethod && padField_) {
+    // A composition that reaches a pad's field all the same is dropped; what it commits is typing.
+    auto& im = static_cast<QInputMethodEvent&>(event);
+    if (im.preeditString().isEmpty()) return false;
+    if (!im.commitString().isEmpty()) {
+      QInputMethodEvent commit;
+      commit.setCommitString(im.commitString(), im.replacementStart(), im.replacementLength());
+      QCoreApplication::sendEvent(editor_, &commit);
+    }
+    return true;
+  }
   if (event.type() == QEvent::InputMethod) {
     bool composing = !static_cast<QInputMethodEvent&>(event).preeditString().isEmpty();
     if (composing != composing_) {
@@ -180,6 +208,7 @@ bool TextOverlay::filter(QEvent& event) {
 void TextOverlay::close() {
   view_.reset();
   composing_ = false;
+  padField_ = false;
   if (editor_) {
     if (parent_ && parent_->focusProxy() == editor_) parent_->setFocusProxy(nullptr);
     editor_->removeEventFilter(filter_);
@@ -243,7 +272,7 @@ void TextOverlay::edited() {
 
 std::string TextOverlay::editorText() const {
   if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) return line->text().toStdString();
-  if (auto* text = qobject_cast<QPlainTextEdit*>(editor_.data())) return text->toPlainText().toStdString();
+  if (auto* text = qobject_cast<QTextEdit*>(editor_.data())) return text->toPlainText().toStdString();
   return {};
 }
 
@@ -253,7 +282,7 @@ void TextOverlay::setEditorText(const std::string& text) {
     int cursor = line->cursorPosition();
     line->setText(qtString(text));
     line->setCursorPosition(std::min<int>(cursor, int(line->text().size())));
-  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(editor_.data())) {
+  } else if (auto* edit = qobject_cast<QTextEdit*>(editor_.data())) {
     int cursor = edit->textCursor().position();
     edit->setPlainText(qtString(text));
     QTextCursor c = edit->textCursor();

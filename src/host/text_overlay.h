@@ -18,12 +18,12 @@ namespace host {
 // A real Qt editor laid over the text input being edited (ui::editingTextInput()), so that input
 // methods (Chinese) work: a line edit for a field, a text edit for a text view. Every change the member
 // makes in it goes to the input as typing; when the input refuses it, the editor shows the input's text
-// again. A number field keeps what its phone pad could type of a paste or a commit. Enter in a text edit
-// types a new line at the caret. An input whose keyboard is replaced by a wheel gets no editor. The
-// parent is the screen widget; the editor stands where the canvas draws the input, its text at the size
-// and on the line where the input's own text is drawn (a text view's editor fills the text view's box).
-// While it is open the parent hands its focus to it, so a click on the screen keeps the typing in the
-// input.
+// again. A number field keeps what its phone pad could type of a paste or a commit, and takes no input
+// method's composition (a pad has no letters to compose from). Enter in a text edit types a new line at
+// the caret. An input whose keyboard is replaced by a wheel gets no editor. The parent is the screen
+// widget; the editor stands where the canvas draws the input, its text at the size and on the line
+// where the input's own text is drawn (a text view's editor fills the text view's box). While it is
+// open the parent hands its focus to it, so a click on the screen keeps the typing in the input.
 //
 // Keys pressed in the editor go first to `keys` (the window's own keys), which answers whether it used
 // them; a key the editor then leaves (Enter in a line edit, a Ctrl+letter it has no use for) goes to
@@ -75,6 +75,7 @@ class TextOverlay {
   std::weak_ptr<ui::View> view_;
   bool applying_ = false;  // the input's text is being put in the editor
   bool composing_ = false;
+  bool padField_ = false;  // the editor is a pad's: it takes no composition
   bool forwarding_ = false;  // a key the window's keys have had is on its way into the editor
 };
 

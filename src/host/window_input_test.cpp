@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -397,6 +397,41 @@ TEST_F(Desktop, APastedNumberKeepsItsDigitsWithinTheFieldsLength) {
   EXPECT_EQ(kinds->phone->text(), "13800138000");
 }
 
+TEST_F(Desktop, ANumberFieldTakesNoCompositionSoAStrayLetterIsDroppedAndTabMovesOn) {
+  for (auto pad : {ui::KeyboardType::PhonePad, ui::KeyboardType::NumberPad}) {
+    SCOPED_TRACE(int(pad));
+    auto kinds = openForm<KindsVC>();
+    kinds->phone->setKeyboardType(pad);
+    click(*kinds->phone);
+    type("1");
+    QObject* focused = QGuiApplication::focusObject();
+    ASSERT_EQ(focused, widget().overlay().editor());
+    // What the window system's input method asks of the focused editor before it composes.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focused, &query);
+    EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+    // A composition reaching it all the same opens nothing.
+    QInputMethodEvent composing(QStringLiteral("阿"), {});
+    QCoreApplication::sendEvent(focused, &composing);
+    session_.settle();
+    EXPECT_FALSE(widget().overlay().composing());
+    type("a2");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editing(), kinds->password.get());
+    type("b");
+    EXPECT_EQ(kinds->phone->text(), "12");
+    EXPECT_EQ(kinds->password->text(), "b");
+    // A text field keeps the input method.
+    key(Qt::Key_Tab);
+    ASSERT_EQ(editing(), kinds->search->searchField().get());
+    QInputMethodQueryEvent textQuery(Qt::ImEnabled);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &textQuery);
+    EXPECT_TRUE(textQuery.value(Qt::ImEnabled).toBool());
+    homeStack().popViewControllerAnimated(false);
+    session_.settle();
+  }
+}
+
 TEST_F(Desktop, EscapeWithAPickerOpenClosesItAsItsCancelDoesAndTheScreenStays) {
   auto form = openForm();
   click(*form->wheelField);
@@ -423,7 +458,7 @@ TEST_F(Desktop, ATextViewsEditorFillsItsBoxAndShowsTheLinesItHasRoomFor) {
   type("b");
   key(Qt::Key_Return);
   type("c");
-  auto* editor = qobject_cast<QPlainTextEdit*>(widget().overlay().editor());
+  auto* editor = qobject_cast<QTextEdit*>(widget().overlay().editor());
   ASSERT_NE(editor, nullptr);
   const ui::TextView& note = *form->note;
   const ui::Rect inside = note.convertRectToView(note.bounds().inset(note.textContainerInset()), nullptr);
@@ -438,6 +473,46 @@ TEST_F(Desktop, ATextViewsEditorFillsItsBoxAndShowsTheLinesItHasRoomFor) {
     type("d");
   }
   EXPECT_TRUE(editor->verticalScrollBar()->isVisible()) << "nine lines do not";
+}
+
+// The caret's line in a text view's editor, in its viewport.
+QRect caretLine(QTextEdit& editor, bool atStart) {
+  QTextCursor c = editor.textCursor();
+  if (atStart) c.setPosition(0);
+  return editor.cursorRect(c);
+}
+
+TEST_F(Desktop, ATextViewScrollsOnlyByWhatOverflowsAndShowsNoScrollBarWhileItsTextFits) {
+  // The takeaway's note: 100 points high.
+  for (QSize size : {QSize(375, 667), QSize(562, 1000)}) {
+    SCOPED_TRACE(size.width());
+    widget().resize(size);
+    auto form = openForm();
+    form->note->setFrame({16, 130, 343, 100});
+    click(*form->note);
+    auto* editor = qobject_cast<QTextEdit*>(widget().overlay().editor());
+    ASSERT_NE(editor, nullptr);
+    const int room = editor->viewport()->height();
+    bool scrolled = false;
+    for (int lines = 1; lines <= 9; ++lines) {
+      SCOPED_TRACE(lines);
+      if (lines > 1) key(Qt::Key_Return);
+      type("d");
+      const QRect first = caretLine(*editor, true), last = caretLine(*editor, false);
+      const int bottom = last.top() + last.height();
+      if (first.top() < 0) {
+        scrolled = true;
+        EXPECT_GE(bottom, room - 1) << "the last line stands at the bottom, nothing empty below it";
+        EXPECT_LE(bottom, room + 1);
+      } else {
+        EXPECT_LE(bottom, room + 1) << "the last line shows whole";
+        EXPECT_FALSE(editor->verticalScrollBar()->isVisible()) << "the text fits";
+      }
+    }
+    EXPECT_TRUE(scrolled) << "nine lines do not fit";
+    homeStack().popViewControllerAnimated(false);
+    session_.settle();
+  }
 }
 
 // ---------------------------------------------------------------- pickers and lists
@@ -497,6 +572,41 @@ TEST_F(Desktop, AWheelPullPastTheTopOfAListAtRestRefreshesIt) {
   wheel(over, 1, 14050);
   EXPECT_EQ(list->refreshes(), 1);
   EXPECT_EQ(ui::ProgressHUD::status(), "已刷新 1 次");
+}
+
+TEST_F(Desktop, OneSpinOfTheWheelPastTheTopRefreshesOnceAndASpinAfterARestAgain) {
+  session_.driver().selectTab(1);
+  auto* tabs = static_cast<ui::TabBarController*>(delegate_->window()->rootViewController().get());
+  auto* nav = static_cast<ui::NavigationController*>(tabs->selectedViewController());
+  auto& table = *static_cast<demo::ListVC*>(nav->topViewController())->table();
+  auto header = table.refreshHeader();
+  const ui::Point over{180, 300};
+  ulong time = 10000;
+  // The refresh answers at once, or while the spin goes on (notches into it).
+  for (int answeredAfter : {0, 1, 5}) {
+    SCOPED_TRACE(answeredAfter);
+    int asked = 0, notchesSinceAsked = 0;
+    header->setRefreshingBlock([&] {
+      ++asked;
+      notchesSinceAsked = 0;
+      if (answeredAfter == 0) header->endRefreshing();
+    });
+    auto spin = [&](int notches) {
+      for (int i = 0; i < notches; ++i) {
+        wheel(over, 1, time += 30);
+        if (header->isRefreshing() && ++notchesSinceAsked == answeredAfter) header->endRefreshing();
+      }
+    };
+    time += 1000;  // the list has stood still
+    spin(10);
+    EXPECT_EQ(asked, 1) << "ten notches";
+    spin(70);
+    EXPECT_EQ(asked, 1) << "eighty notches without a rest";
+    time += 600;  // the wheel rests
+    spin(10);
+    EXPECT_EQ(asked, 2) << "a new spin after a rest";
+    header->endRefreshing();
+  }
 }
 
 TEST_F(Desktop, TheWheelDownToTheEndOfAPagedListLoadsItsNextPageOncePerPage) {
