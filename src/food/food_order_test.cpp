@@ -1,6 +1,7 @@
 // The roads from the settled food cart: the way of dining, the takeaway through payment and the table
 // reservation, against the sandbox.
 
+#include <ctime>
 #include <regex>
 
 #include "food/food_order_submit_vc.h"
@@ -59,6 +60,25 @@ class FoodOrderTest : public FoodScreenTest {
     });
     driver().advance(1);
     return ok;
+  }
+
+  // The table reservation of the dishes over one screen, every entry filled.
+  std::shared_ptr<FoodTypeYuyueVC> fillReservation(model::Models<model::FoodGoods> rows) {
+    auto form = ui::make<FoodTypeYuyueVC>();
+    form->setFoodArr(std::move(rows));
+    nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, form);
+    for (auto [field, text] : {std::pair{form->telField(), "13700137000"}, std::pair{form->nameField(), "张三"},
+                               std::pair{form->numField(), "2"}, std::pair{form->addressField(), "文昌街"}}) {
+      EXPECT_TRUE(driver().typeText(*field, text));
+      field->endEditing(true);
+    }
+    driver().advance(1);
+    return form;
+  }
+  // The clock at the real present, as the sandbox dates its orders.
+  void realClock() {
+    driver().clock().set(double(std::time(nullptr)));
+    driver().clock().setDeviceZone(base::RealClock().deviceZone());
   }
 
   std::shared_ptr<ui::NavigationController> nav;
@@ -311,6 +331,98 @@ TEST_F(FoodOrderTest, SubmittedAgainTheFormsPayTheOrderTheyMade) {
   auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
   ASSERT_EQ(orders.size(), 2u);
   for (const auto& order : orders) EXPECT_EQ(order.value("pay_status", ""), "已付款");
+}
+
+// The takeaway submitted again while its order is being made (the server slow), or after the reply to
+// its order request broke off (the server made it): the new payment screen pays that order. One food
+// order, paid once; its order request sent once; the dishes gone from the cart.
+TEST_F(FoodOrderTest, SubmittedAgainWhileItsOrderIsMadeOrAfterItsReplyWasLostTheTakeawayPaysThatOrder) {
+  signInDemo();
+  realClock();
+  for (const char* fault : {"delay", "cut"}) {
+    size_t sent = loggedRequests("order/cate_order").size();
+    auto takeaway = ui::make<FoodOrderSubmitVC>();
+    takeaway->setFoodArr(wenchang());
+    nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, takeaway);
+    ASSERT_TRUE(waitFor([&] { return takeaway->currentAddress() != nullptr; }));
+    driver().advance(1);
+    sandbox().setFault({{"path", "/app/order/cate_order"}, {"kind", fault}, {"delayMs", 2500}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    driver().advance(1);
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    if (std::string(fault) == "cut") {
+      ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("");
+    }
+    driver().advance(1);
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_EQ(top<FoodOrderSubmitVC>(), takeaway.get());
+
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    driver().advance(1);
+    ASSERT_TRUE(top<shop::OrderPayTypeVC>());
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(waitFor([&] {
+      driver().advance(0.1);
+      return nav->viewControllers().size() == 1;
+    })) << fault << ": " << driver().hudStatus().value_or("");
+    EXPECT_EQ(loggedRequests("order/cate_order").size(), sent + 1) << fault;
+    EXPECT_EQ(storedRows(), 0u) << fault;
+  }
+  auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  ASSERT_EQ(orders.size(), 2u);
+  for (const auto& order : orders) EXPECT_EQ(order.value("pay_status", ""), "已付款");
+}
+
+// Two taps on "确认下单并支付" a second apart while the server is slow to take the reservation: one
+// reservation is sent and one payment screen opens.
+TEST_F(FoodOrderTest, TwoTapsOnASlowTableFormSendOneReservation) {
+  signInDemo();
+  auto form = fillReservation(wenchang());
+  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 3000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(1);
+  EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);
+  EXPECT_EQ(nav->viewControllers().size(), 3u);
+  EXPECT_TRUE(top<shop::OrderPayTypeVC>());
+}
+
+// The reply to the reservation broke off after the server took it: the reservation may exist, so the
+// button says so and sends no second one; the dishes stay in the cart and no payment opens.
+TEST_F(FoodOrderTest, AReservationWhoseReplyWasLostIsNotSentAgain) {
+  signInDemo();
+  auto form = fillReservation(wenchang());
+  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(1);
+  EXPECT_NE(driver().hudStatus().value_or("").find("可能已"), std::string::npos) << driver().hudStatus().value_or("");
+  EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);
+  EXPECT_EQ(top<FoodTypeYuyueVC>(), form.get());
+  EXPECT_EQ(storedRows(), 2u);
+}
+
+// A reservation answered after the member left the form opens nothing, shows nothing and keeps the
+// dishes in the cart; its reservation waits unpaid on the server.
+TEST_F(FoodOrderTest, AReservationAnsweredAfterTheFormWasLeftOpensNothingAndKeepsTheDishes) {
+  signInDemo();
+  auto form = fillReservation(wenchang());
+  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 1500}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(1);
+  EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(storedRows(), 2u);
+  EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << driver().hudStatus().value_or("");
+  EXPECT_TRUE(loggedRequests("bespeaks/buy_bespeak").empty());
 }
 
 TEST_F(FoodOrderTest, ARefusedReservationKeepsTheCart) {

@@ -124,6 +124,8 @@ void FoodTypeYuyueVC::viewDidLoad() {
 }
 
 void FoodTypeYuyueVC::payMethod(ui::Button*) {
+  // One reservation at a time: a second tap while it is out would book twice.
+  if (reserving_) return;
   const std::pair<ui::TextField*, const char*> checks[] = {
       {telField_.get(), "请输入手机号"},
       {nameField_.get(), "请输入姓名"},
@@ -137,11 +139,14 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
       return;
     }
   }
-  // A reservation the server accepted is paid, never made again.
+  // A reservation the server accepted is paid, never made again; one whose answer never came may
+  // exist, and nothing here can tell.
   if (reservation_) return openPayment();
+  if (reservationMayExist_) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::kReservationMayExistText));
   float total = foodTotal(foodArr_);
   std::string note = foodOrderNote(foodArr_, noteTextView_->text());
   ui::ProgressHUD::showWithStatus("预约中...");
+  reserving_ = true;
   api::APIClient::sharedClient().orderFoodYuyueWithTag(
       ui::shared(this), total, note, telField_->text(), nameField_->text(), numField_->text(), timeField_->text(),
       addressField_->text(),
@@ -151,6 +156,8 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
 }
 
 void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply) {
+  reserving_ = false;
+  if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) reservationMayExist_ = true;
   // A form the member has left shows nothing and opens nothing: no order is made for the reservation,
   // so the dishes stay in the cart.
   bool onScreen = isOnScreen();

@@ -21,7 +21,8 @@ namespace food {
 // arrival time (not before the form was opened) and address, a note, and the amount. "确认下单并支付"
 // sends the reservation with the order note; once the server accepts it with the reservation's id, the
 // dishes leave the food cart and the payment screen settles the reservation. Pressed again, the button
-// pays that reservation (and, once made, its order): it never books or orders twice.
+// pays that reservation (and, once made, its order): it never books or orders twice. It sends one
+// reservation at a time, and none after one whose answer never came (that one may exist).
 class FoodTypeYuyueVC : public kit::QUScrollVC {
  public:
   void loadView() override;
@@ -57,6 +58,8 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
   model::Models<model::FoodGoods> foodArr_;
   std::optional<std::string> shopId_, shopName_;
   std::shared_ptr<model::OrderYuyuePost> reservation_;  // accepted by the server
+  bool reserving_ = false;                               // a reservation is out
+  bool reservationMayExist_ = false;                     // one was sent and no answer came
   std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
   std::shared_ptr<ui::TextField> telField_, numField_, nameField_, addressField_;
   std::shared_ptr<kit::QUTextField> timeField_;

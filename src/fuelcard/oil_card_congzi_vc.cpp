@@ -7,6 +7,7 @@
 #include "kit/view_factories.h"
 #include "services/alipay_result.h"
 #include "services/alipay.h"
+#include "shop/made_order.h"
 #include "shop/order_pay_popup_view.h"
 #include "shop/order_signer.h"
 #include "ui/navigation_controller.h"
@@ -103,6 +104,11 @@ bool OilCardCongziVC::textFieldShouldBeginEditing(ui::TextField& field) { return
 void OilCardCongziVC::submitMethod() {
   // While a top-up is being created or is with its payment service, a second one would pay twice.
   if (paying_) return;
+  // One whose answer never came may exist, and nothing here can tell: none is made again.
+  if (topUpMayExist_) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(shop::kTopUpMayExistText));
+    return;
+  }
   if (accontTextField_->text().empty()) {
     ui::ProgressHUD::showErrorWithStatus("请输入加油卡卡号");
     return;
@@ -115,7 +121,7 @@ void OilCardCongziVC::submitMethod() {
 }
 
 void OilCardCongziVC::payWithMethod(int payMethod) {
-  if (paying_) return;
+  if (paying_ || topUpMayExist_) return;
   paying_ = true;
   // The amount the member confirmed on the sheet is the one a payment may take.
   std::string amount = moneyTextField_->text();
@@ -125,6 +131,7 @@ void OilCardCongziVC::payWithMethod(int payMethod) {
                                                    std::shared_ptr<model::OrderAlipayResp> alipay,
                                                    api::APIObjectPtr reply) {
         self->paying_ = false;
+        if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) self->topUpMayExist_ = true;
         // A screen the member has left shows nothing and hands nothing on: the top-up stays unpaid.
         if (!self->isOnScreen()) return;
         if (!reply || !reply->isSuccess()) {

@@ -16,7 +16,8 @@ namespace fuelcard {
 
 // "加油卡充值": pays money onto one card. The member picks or types an amount, confirms, chooses the pay
 // method on the pay sheet, and the screen creates the top-up on the server and hands it to the chosen
-// payment service. A paid Alipay top-up shows the success page.
+// payment service. A paid Alipay top-up shows the success page. After a top-up whose answer never came
+// the screen makes none: it may exist.
 class OilCardCongziVC : public kit::QUVC, public ui::TextFieldDelegate, public services::WXApiDelegate {
  public:
   // The pay methods of the pay sheet and of the top-up order.
@@ -61,6 +62,7 @@ class OilCardCongziVC : public kit::QUVC, public ui::TextFieldDelegate, public s
   std::shared_ptr<ui::TextField> moneyTextField_;
   std::optional<std::string> confirmedAmount_;  // the amount of the top-up last created
   bool paying_ = false;  // a top-up is being created, or is with Alipay until it answers
+  bool topUpMayExist_ = false;  // one was sent and no answer came
 };
 
 }  // namespace fuelcard

@@ -228,6 +228,37 @@ TEST_F(TopUpTest, SwitchingThePayMethodKeepsOneTopUp) {
   EXPECT_EQ(all.back()["cents"], 20000);
 }
 
+// A second "确认充值" a second after the first, while the server is slow to make the top-up, opens no
+// second sheet and sends nothing. When the reply to a top-up broke off after the server made it, the
+// top-up may exist: a later "确认充值" says so and makes none.
+TEST_F(TopUpTest, ATopUpIsMadeOnceWhateverTheNetworkDoes) {
+  signInDemo();
+  auto alipay = std::make_shared<services::RecordingAlipaySDK>();
+  services::AlipaySDK::setDefaultService(alipay);
+  showTopUp(demoCard());
+  fault("/app/jyk/add_recharge", "delay", "", 2500);
+  confirmWith("100元", "支付宝");
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("确认充值"));
+  driver().advance(0.5);
+  EXPECT_FALSE(driver().isTextVisible("付款详情"));
+  ASSERT_TRUE(waitFor([&] { return alipay->pendingPayments() == 1; })) << hud().value_or("");
+  EXPECT_EQ(sent("jyk/add_recharge").size(), 1u);
+  ASSERT_TRUE(alipay->finishPayment("6001"));
+  driver().advance(1);
+
+  fault("/app/jyk/add_recharge", "cut");
+  confirmWith("500元", "支付宝");
+  ASSERT_TRUE(waitFor([&] { return hud() == api::kNetworkFailureText; })) << hud().value_or("");
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("确认充值"));
+  driver().advance(0.5);
+  EXPECT_NE(hud().value_or("").find("可能已"), std::string::npos) << hud().value_or("");
+  EXPECT_FALSE(driver().isTextVisible("付款详情"));
+  EXPECT_EQ(sent("jyk/add_recharge").size(), 2u);
+  EXPECT_EQ(alipay->calls().size(), 1u);
+}
+
 TEST_F(TopUpTest, EmptyFieldsAndAClosedSheetSendNothing) {
   signInDemo();
   auto noNumber = std::make_shared<model::OilCard>();

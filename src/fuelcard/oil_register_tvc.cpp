@@ -9,6 +9,7 @@
 #include "kit/view_factories.h"
 #include "model/user.h"
 #include "services/image_source.h"
+#include "shop/made_order.h"
 #include "ui/device.h"
 #include "ui/navigation_controller.h"
 #include "ui/navigation_item.h"
@@ -175,6 +176,11 @@ ui::ImagePtr OilRegisterTVC::imageByScalingAndCroppingForSourceImage(const ui::I
 
 void OilRegisterTVC::rightMethod() {
   if (submitting_) return;
+  // An application whose answer never came may have been granted: none is sent again.
+  if (applicationMayExist_) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(shop::kApplicationMayExistText));
+    return;
+  }
   view()->endEditing(true);
 
   const std::pair<bool, const char*> checks[] = {
@@ -231,6 +237,7 @@ void OilRegisterTVC::apply() {
       ui::shared(this), nameStr_, mobileStr_, idCardStr_, carStr_, card_img_1_, card_img_2_, car_img_,
       [self = ui::shared(this)](api::APIObjectPtr reply) {
         self->submitting_ = false;
+        if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) self->applicationMayExist_ = true;
         if (reply && reply->isSuccess()) {
           if (ui::NavigationController* nav = self->navigationController())
             nav->pushViewController(ui::make<OilCardRegisterSuccessVC>(), true);

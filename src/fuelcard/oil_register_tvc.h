@@ -14,7 +14,8 @@ namespace fuelcard {
 // "加油卡申请": the application for a fuel card: name, identity-card number, mobile number and
 // driving-licence number, and photos of the identity card's two sides and of the driving licence.
 // "提交" checks the form, uploads the photos one at a time, keeping each server path so that a later
-// "提交" resumes at the first photo not yet uploaded, then sends the application.
+// "提交" resumes at the first photo not yet uploaded, then sends the application. After an application
+// whose answer never came it sends none: the card may exist.
 class OilRegisterTVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::ActionSheetDelegate {
  public:
   using Text = std::optional<std::string>;
@@ -74,6 +75,7 @@ class OilRegisterTVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   Text card_img_1_, card_img_2_, car_img_;
   int isLoadImageStatus_ = 0;
   bool submitting_ = false;
+  bool applicationMayExist_ = false;  // one was sent and no answer came
 };
 
 }  // namespace fuelcard

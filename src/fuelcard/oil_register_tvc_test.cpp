@@ -76,9 +76,9 @@ class ApplicationTest : public testing::FuelcardScreenTest {
     driver().settle();
   }
   // Every text and photo; the driving-licence number is still being edited at the end.
-  void fillIn(OilRegisterTVC& form) {
+  void fillIn(OilRegisterTVC& form, const std::string& idCard = "330106199001011234") {
     type(form, 0, "青禾居民");
-    type(form, 1, "330106199001011234");
+    type(form, 1, idCard);
     type(form, 2, "13700137000");
     pick(form, 4, photo(3000, 4000));
     pick(form, 5, photo(300, 200));
@@ -127,6 +127,36 @@ TEST_F(ApplicationTest, AnApplicationUploadsTheThreePhotosOneAtATimeAndTheSucces
   driver().advance(1);
   ASSERT_EQ(nav->viewControllers().size(), 2u);
   EXPECT_EQ(driver().topClassName(), "OilCardTVC");
+}
+
+// Two taps a second apart while the server is slow to take the application send it once; when the
+// reply to an application broke off after the server took it, the card may exist: a later "提交" says
+// so and sends nothing.
+TEST_F(ApplicationTest, AnApplicationIsSentOnceWhateverTheNetworkDoes) {
+  signInDemo();
+  size_t cards = cardsOnServer().size();
+  for (std::string kind : {"delay", "cut"}) {
+    auto form = showForm();
+    fillIn(*form, kind == "delay" ? "330106199001011234" : "33010619900101123X");
+    fault("/app/jyk/add_jyk", kind, "", kind == "delay" ? 2500 : 0);
+    ASSERT_TRUE(submit());
+    ASSERT_TRUE(waitFor([&] { return sent("jyk/add_jyk").size() == (kind == "delay" ? 1u : 2u); })) << hud().value_or("");
+    if (kind == "cut") {
+      ASSERT_TRUE(waitFor([&] { return hud() == api::kNetworkFailureText; })) << hud().value_or("");
+    }
+    driver().advance(1);
+    ASSERT_TRUE(submit());
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(1);
+    if (kind == "delay") {
+      EXPECT_EQ(driver().topClassName(), "OilCardRegisterSuccessVC");
+    } else {
+      EXPECT_NE(hud().value_or("").find("可能已"), std::string::npos) << hud().value_or("");
+      EXPECT_EQ(driver().topClassName(), "OilRegisterTVC");
+    }
+    EXPECT_EQ(cardsOnServer().size(), ++cards) << kind;
+  }
+  EXPECT_EQ(sent("jyk/add_jyk").size(), 2u);
 }
 
 // The checks run in this order (the mobile number before the identity card), each stopping the

@@ -15,6 +15,7 @@
 #include "merchant/seller_yuding_vc.h"
 #include "merchant/shop_combo_view.h"
 #include "shop/order_pay_type_vc.h"
+#include "sandbox/test_support.h"
 #include "ui/progress_hud.h"
 
 namespace merchant {
@@ -189,6 +190,47 @@ TEST_F(MerchantRoadTest, ACinemaTicketGoesToPaymentWithoutARegistration) {
   EXPECT_EQ(field(orders[0], "product_id"), combo->iD.value_or("?"));
   EXPECT_EQ(field(orders[0], "number"), "2");
   EXPECT_EQ(field(orders[0], "pay_type"), "3");
+}
+
+// Two taps a second apart while the server is slow to register the booking send one registration and
+// open one payment. When the reply to a registration broke off after the server took it, the booking
+// may exist: a later tap says so and registers none.
+TEST_F(MerchantRoadTest, ABookingIsRegisteredOnceWhateverTheNetworkDoes) {
+  signInDemo();
+  auto list = openList("960");
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
+  auto detail = top<SellerDetailVC>();
+  ASSERT_TRUE(detail);
+  chooseFirstSetMenu(*detail);
+  for (const char* fault : {"delay", "cut"}) {
+    ASSERT_TRUE(driver().tapText("预约"));
+    auto form = top<SellerYudingVC>();
+    ASSERT_TRUE(form) << fault;
+    fillForm(*form);
+    size_t before = sent("bespeaks/bespeaks_from").size();
+    sandbox().setFault({{"path", "/app/bespeaks/bespeaks_from"}, {"kind", fault}, {"delayMs", 2500}, {"count", 1}});
+    submit(*form);
+    if (std::string(fault) == "cut") {
+      ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("");
+    }
+    driver().advance(1);
+    submit(*form);
+    settleRequests();
+    EXPECT_EQ(sent("bespeaks/bespeaks_from").size(), before + 1) << fault;
+    if (std::string(fault) == "delay") {
+      auto pay = top<shop::OrderPayTypeVC>();
+      EXPECT_TRUE(pay) << driver().hudStatus().value_or("");
+      ASSERT_TRUE(driver().tapBack());
+    } else {
+      EXPECT_NE(driver().hudStatus().value_or("").find("可能已"), std::string::npos)
+          << driver().hudStatus().value_or("");
+      EXPECT_EQ(top<SellerYudingVC>(), form);
+    }
+    driver().advance(1);
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_EQ(top<SellerDetailVC>(), detail);
+  }
 }
 
 TEST_F(MerchantRoadTest, EachReservationServiceAsksForAnAddressAndBooks) {

@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "kit/view_factories.h"
 #include "merchant/payment_handoff.h"
+#include "shop/made_order.h"
 #include "model/code_tables.h"
 #include "model/foundation.h"
 #include "model/user.h"
@@ -270,6 +271,9 @@ void SellerYudingVC::submitMethod() {
   if (!noteText_.empty()) item_->note = noteText_;
   if (!hasText(item_->note)) item_->note = kDefaultNote;
 
+  // A registration whose answer never came may exist, and nothing here can tell: none is sent again.
+  if (!reservation_ && !isMovie() && registrationMayExist_)
+    return ui::ProgressHUD::showErrorWithStatus(std::string(shop::kReservationMayExistText));
   ui::ProgressHUD::showWithStatus("预订中...");
   // A booking the server registered is paid, never booked again.
   if (reservation_) return showPayment(reservation_, nullptr, reservationMoney_);
@@ -288,6 +292,7 @@ void SellerYudingVC::submitMethod() {
   api::APIClient::sharedClient().bespeaksFromWithTag(
       self, *item_, [self, money = amount()](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
         self->submitting_ = false;
+        if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) self->registrationMayExist_ = true;
         // A form the member has left shows nothing and opens no payment.
         bool onScreen = self->isOnScreen();
         auto fail = [onScreen](std::optional<std::string> text) {

@@ -18,7 +18,7 @@ namespace merchant {
 // "957") go straight to payment with a ticket order; every other booking is first registered with the
 // server ("bespeaks/bespeaks_from") and then paid as a reservation. Once registered, or once the
 // payment screen made the order, the button pays that booking or order again: it never books or orders
-// twice. Made with
+// twice, and after a registration whose answer never came it registers none. Made with
 // QUTVC::initWithStyle<SellerYudingVC>(Grouped); the caller sets the merchant, the type id and (from
 // merchant detail) the set menu, then pushes it.
 class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::TextViewDelegate {
@@ -74,6 +74,7 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   base::Date chooseDate_{};
   std::string noteText_;
   bool submitting_ = false;
+  bool registrationMayExist_ = false;                   // one was sent and no answer came
   std::shared_ptr<model::OrderYuyuePost> reservation_;  // registered by the server
   float reservationMoney_ = 0;                           // its amount, as the form showed it then
   std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();

@@ -130,7 +130,9 @@ TEST_F(BookingFormTest, ChecksInOrderThenRegistersTheHotelBookingAndPaysTheAmoun
   EXPECT_TRUE(driver.isTextVisible("￥396.00"));
 }
 
-TEST_F(BookingFormTest, ARefusedOrFailedRegistrationLeavesTheFormToSubmitAgainWithTheNewTime) {
+// A refused registration leaves the form to be submitted again; one whose answer never came may have
+// registered the booking, so the form registers none after it.
+TEST_F(BookingFormTest, ARefusedRegistrationLeavesTheFormToSubmitAgainWithTheNewTimeAFailedOneNot) {
   auto form = openForm("961");
   fillAll(*form);
   submit(*form);
@@ -143,14 +145,21 @@ TEST_F(BookingFormTest, ARefusedOrFailedRegistrationLeavesTheFormToSubmitAgainWi
   form->timeField()->setText("2031-05-06 07:08:09");
   submit(*form);
   EXPECT_EQ(pending("bespeaks/bespeaks_from")->field("time"), "2031-05-06 07:08:09");
-  fail("bespeaks/bespeaks_from");
-  EXPECT_EQ(driver.hudStatus(), api::kNetworkFailureText);
-
   // Signed out meanwhile: nothing is pushed.
-  submit(*form);
   model::User::logout();
   answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "9"}});
   EXPECT_EQ(driver.hudStatus(), api::kLoginFirstText);
+  driver.advance(1);
+  EXPECT_EQ(driver.topViewController(), form.get());
+
+  signIn("7");
+  submit(*form);
+  fail("bespeaks/bespeaks_from");
+  EXPECT_EQ(driver.hudStatus(), api::kNetworkFailureText);
+  submit(*form);
+  EXPECT_FALSE(pending("bespeaks/bespeaks_from"));
+  EXPECT_EQ(driver.hudStatus(), shop::kReservationMayExistText);
+  EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 3u);
   driver.advance(1);
   EXPECT_EQ(driver.topViewController(), form.get());
 }

@@ -104,12 +104,22 @@ bool OrderPayTypeVC::makesOrder() const {
 
 void OrderPayTypeVC::startLoadPay() {
   if (loading_) return;
+  bool makes = !createdOrderId_ && makesOrder();
+  if (makes && made_->orderId) {
+    // Another payment screen of the confirmation made the order: this one pays it.
+    createdOrderId_ = made_->orderId;
+    makes = false;
+  }
+  // One order request per confirmation at a time, and none on a guess while a lost one may have made it.
+  if (makes && made_->isPending()) return waitForOrder();
+  if (makes && made_->mayExist()) return findLostOrder();
   ui::ProgressHUD::showWithStatus("处理中...");
   loading_ = true;
   auto self = ui::shared(this);
-  api::PayCall done = [self](std::shared_ptr<model::OrderWeixinPayResp> weixin,
-                             std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
+  api::PayCall done = [self, makes](std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                                    std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
     self->loading_ = false;
+    if (makes) self->made_->answered(orderAnswerOf(reply), reply ? reply->order_id : std::nullopt, self->money_);
     // A screen the member has left shows nothing over the screens now in front, and hands nothing on:
     // the order waits unpaid on the server, to be paid from the order list.
     bool onScreen = self->isOnScreen();
@@ -126,9 +136,7 @@ void OrderPayTypeVC::startLoadPay() {
         self->createdOrderId_ = self->order_id_;
       }
     }
-    for (const auto& created : self->orderCreated_) created(self->createdOrderId_);
-    // The cart's lines are the order's now.
-    if (self->itemNomal_) base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
+    self->orderExists(self->createdOrderId_);
     if (!onScreen) return;
     ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
     self->handingOff_ = true;
@@ -136,6 +144,7 @@ void OrderPayTypeVC::startLoadPay() {
   };
   auto& client = api::APIClient::sharedClient();
   api::Tag tag(self);
+  if (makes) made_->sending();
   if (createdOrderId_) {
     // The order exists: another method pays that very order, it never makes a second one.
     client.orderPayWithTag(tag, createdOrderId_, pay_type_, done);
@@ -159,6 +168,45 @@ void OrderPayTypeVC::startLoadPay() {
     loading_ = false;
     ui::ProgressHUD::dismiss();
   }
+}
+
+void OrderPayTypeVC::orderExists(const std::optional<std::string>& orderId) {
+  for (const auto& created : orderCreated_) created(orderId);
+  // The cart's lines are the order's now.
+  if (itemNomal_) base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
+}
+
+void OrderPayTypeVC::waitForOrder() {
+  loading_ = true;
+  ui::ProgressHUD::showWithStatus(kWaitingForOrderText);
+  made_->whenAnswered([weak = ui::weak(this)] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->loading_ = false;
+    // A screen the member has left acts no more: the order, if made, waits in the order list.
+    if (self->isOnScreen()) self->startLoadPay();
+  });
+}
+
+void OrderPayTypeVC::findLostOrder() {
+  loading_ = true;
+  ui::ProgressHUD::showWithStatus("处理中...");
+  auto self = ui::shared(this);
+  LostOrder lost;
+  lost.since = made_->firstSent().value_or(0);
+  lost.amount = amountText();
+  shop::findLostOrder(api::Tag(self), lost, [self](LostOrderFound found, std::optional<std::string> orderId) {
+    self->loading_ = false;
+    // Whether the order exists is not known: no second one is made on a guess.
+    if (saysOrderMayExist(found, *self)) return;
+    self->made_->listRead(orderId, self->money_);
+    if (found == LostOrderFound::Found) {
+      self->createdOrderId_ = orderId;
+      self->orderExists(orderId);
+    }
+    // The member's tap goes on: it pays the order found, or makes the one that does not exist.
+    if (self->isOnScreen()) self->startLoadPay();
+  });
 }
 
 void OrderPayTypeVC::startPay() {
@@ -225,11 +273,7 @@ std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& m
   }
   pay->setMoney(money);
   fill(*pay);
-  std::weak_ptr<MadeOrder> weakMade = made;
-  pay->onOrderCreated([weakMade, money](const std::optional<std::string>& orderId) {
-    auto made = weakMade.lock();
-    if (made && orderId && !made->orderId) *made = {orderId, money};
-  });
+  if (made) pay->setMadeOrder(made);
   return pay;
 }
 

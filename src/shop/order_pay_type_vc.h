@@ -9,6 +9,7 @@
 #include "kit/base_screens.h"
 #include "model/models.h"
 #include "services/wechat.h"
+#include "shop/made_order.h"
 #include "ui/button.h"
 #include "ui/label.h"
 
@@ -19,9 +20,12 @@ namespace shop {
 // itemNomal, itemYuyue, itemMovieYuyue, itemMiao, addressId, order_id wins) and pushes it. A tap on
 // "微信支付" or "支付宝支付" creates the order on the server for that method (or pays the existing order)
 // and hands the reply's parameters to the WeChat or Alipay SDK; once an order exists, the other method
-// pays that order. An Alipay amount that is not the one shown is never handed on. An Alipay result
-// takes this screen and the two beneath it off the stack 0.5 s later. A screen the member has left
-// hands nothing on and shows nothing: its order waits unpaid on the server.
+// pays that order. It sends no order request while one for the same confirmation (MadeOrder) is out:
+// it waits for that one and pays the order it made. After an order request that got no answer it
+// looks for the order in the member's order list before it makes one. An Alipay amount that is not the
+// one shown is never handed on. An Alipay result takes this screen and the two beneath it off the
+// stack 0.5 s later. A screen the member has left hands nothing on and shows nothing: its order waits
+// unpaid on the server.
 class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
  public:
   // Told the order an order request made or named: its id when the reply named one.
@@ -51,9 +55,12 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   void setAddressId(std::optional<std::string> addressId) { addressId_ = std::move(addressId); }
   void setNoteStr(std::optional<std::string> noteStr) { noteStr_ = std::move(noteStr); }
   // Runs, in the order they were added, each time the server has answered an order request with "y"
-  // (the order exists then), also when the member has left the screen: the takeaway empties its cart
-  // rows, a confirmation keeps the order to pay it again.
+  // or the order list showed the order a lost reply made (the order exists then), also when the member
+  // has left the screen: the takeaway empties its cart rows.
   void onOrderCreated(OrderCreated orderCreated) { orderCreated_.push_back(std::move(orderCreated)); }
+  // The confirmation's record of its order, shared by its payment screens (each screen has one of its
+  // own until it is given one).
+  void setMadeOrder(std::shared_ptr<MadeOrder> made) { made_ = std::move(made); }
   // An existing unpaid order.
   void setOrder_id(std::optional<std::string> orderId) { order_id_ = std::move(orderId); }
   // The booking's category type id; kept for the reservation callers.
@@ -71,7 +78,8 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   const std::shared_ptr<model::OrderAlipayResp>& payAlipayResp() const { return payAlipayResp_; }
   void setPayWeixinResp(std::shared_ptr<model::OrderWeixinPayResp> resp) { payWeixinResp_ = std::move(resp); }
   void setPayAlipayResp(std::shared_ptr<model::OrderAlipayResp> resp) { payAlipayResp_ = std::move(resp); }
-  // An order request is under way: method taps are ignored until it is answered.
+  // An order request is under way, or the screen waits for another screen's or looks for a lost
+  // one: method taps are ignored until it is answered.
   bool isLoading() const { return loading_; }
   // A created order is on its way to its payment service (from the reply until WeChat has the request
   // or Alipay has answered; after an Alipay answer the screen is leaving): method taps are ignored.
@@ -104,6 +112,12 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   void alipayResult(const nlohmann::json& resultDic);
   // An input that makes a new order (every one but order_id).
   bool makesOrder() const;
+  // Waits for the order request another payment screen of the confirmation has out, then goes on.
+  void waitForOrder();
+  // After an order request that got no answer: the order list says whether it made the order.
+  void findLostOrder();
+  // An order the server has (made, or found in the order list): those told of it are told.
+  void orderExists(const std::optional<std::string>& orderId);
 
   float money_ = 0;
   int pay_type_ = kPayTypeWeixin;
@@ -116,6 +130,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
   std::vector<OrderCreated> orderCreated_;
   std::optional<std::string> createdOrderId_;
+  std::shared_ptr<MadeOrder> made_ = std::make_shared<MadeOrder>();
   std::optional<std::string> shownAmount_;  // the amount as shown ("55.90"), once the view is built
   bool loading_ = false;
   bool handingOff_ = false;
@@ -124,16 +139,9 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::shared_ptr<ui::Button> weixinBtn_, alipayBtn_;
 };
 
-// What a confirmation keeps of the order its payment screens make, so that submitting it again pays
-// that order instead of making another one.
-struct MadeOrder {
-  std::optional<std::string> orderId;  // named by the payment screen's reply
-  float money = 0;                     // the amount it was made for
-};
-
 // The payment screen for a confirmation's submit. Until `made` names an order, `fill` sets the screen's
-// order input, the screen shows `money`, and the order its reply names is kept in `made` (for as long
-// as `made` lives). Once it names one, the screen pays that order by its id, for its own amount.
+// order input, the screen shows `money` and keeps its order in `made`, with the confirmation's other
+// payment screens. Once it names one, the screen pays that order by its id, for its own amount.
 std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, float money,
                                              const std::function<void(OrderPayTypeVC&)>& fill);
 

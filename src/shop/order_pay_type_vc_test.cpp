@@ -5,13 +5,17 @@
 #include <fstream>
 
 #include "base/crypto/crypto.h"
+#include "base/fields.h"
 
 #include "kit/base_screens.h"
 #include "ui/alert.h"
 #include "ui/progress_hud.h"
 #include "services/alipay.h"
 #include "shop/format.h"
+#include "shop/register.h"
+#include "api/api_object.h"
 #include "shop/shop_test_support.h"
+#include "kit/screens.h"
 
 namespace shop {
 namespace {
@@ -73,6 +77,93 @@ class PayScreenTest : public testing::ShopScreenTest {
     auto out = nlohmann::json::array();
     for (size_t i = from; i < all.size(); ++i) out.push_back(all[i]);
     return out;
+  }
+
+  // One payment screen input of every road that makes an order, with the path of its order request and
+  // the kind of order the sandbox records: a limited offer, a takeaway, a cart order, a table
+  // reservation's order and cinema tickets.
+  struct Road {
+    const char* name;
+    const char* path;
+    const char* kind;
+    std::function<void(OrderPayTypeVC&)> fill;
+  };
+  std::vector<Road> orderRoads(const std::shared_ptr<model::GoodsThumb>& offer) {
+    auto cart = cartOrder();
+    float cartAmount = cartMoney;
+    auto reservation = server("/app/bespeaks/cate_bespeaks", {{"member_id", memberId()},
+                                                              {"note", "文昌快餐: 卤肉饭 * 3.00元/份 * 2份"},
+                                                              {"money", "6.00"},
+                                                              {"name", "张三"},
+                                                              {"number", "2"},
+                                                              {"time", "2031-05-06 12:00:00"},
+                                                              {"mobile", "13700137000"},
+                                                              {"address", "文昌街"}})
+                           .json;
+    EXPECT_EQ(reservation.value("status", ""), "y") << reservation.dump();
+    std::string bespeakid = reservation.value("bespeakid", "");
+    auto cinema = server("/app/bespeaks/seller", {{"bespeakid", "969"}, {"offset", "0"}, {"limit", "20"}}).json["shop"][0];
+    std::string cinemaId = base::formText(cinema["id"]).value_or("");
+    float ticket = std::stof(base::formText(cinema["price"]).value_or("0"));
+    std::string memberId = this->memberId();
+    return {
+        {"limited offer", "order/neworder", "flash",
+         [offer, memberId](OrderPayTypeVC& p) {
+           auto item = std::make_shared<model::OrderMiaosPost>();
+           item->member_id = memberId;
+           item->number = 1;
+           item->pay_type = 2;
+           item->pick_up_status = 2;
+           item->productid = offer->_id;
+           p.setItemMiao(item);
+           p.setMoney(float(offer->g_price));
+         }},
+        {"takeaway", "order/cate_order", "food",
+         [address = defaultAddressId()](OrderPayTypeVC& p) {
+           p.setAddressId(address);
+           p.setNoteStr(std::string("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"));
+           p.setMoney(25);
+         }},
+        {"cart", "order/add_order", "goods",
+         [cart, cartAmount](OrderPayTypeVC& p) {
+           p.setItemNomal(cart);
+           p.setMoney(cartAmount);
+         }},
+        {"table reservation", "bespeaks/buy_bespeak", "table",
+         [bespeakid, memberId](OrderPayTypeVC& p) {
+           auto item = std::make_shared<model::OrderYuyuePost>();
+           item->member_id = memberId;
+           item->bespeakid = bespeakid;
+           p.setItemYuyue(item);
+           p.setMoney(6);
+         }},
+        {"cinema tickets", "order/moves_order", "cinema",
+         [cinemaId, ticket, memberId](OrderPayTypeVC& p) {
+           auto item = std::make_shared<model::OrderYuyueMoviePost>();
+           item->member_id = memberId;
+           item->number = 2;
+           item->product_id = cinemaId;
+           p.setItemMovieYuyue(item);
+           p.setMoney(ticket * 2);
+         }},
+    };
+  }
+  // "支付宝支付" pays the road's order: its order request went once (counts before: `creations`,
+  // `payments`), and the road made one order of its kind since `seeded`, paid once by Alipay.
+  void payOnceWithAlipay(OrderPayTypeVC& pay, const Road& road, size_t seeded, size_t creations, size_t payments) {
+    tapAndHandOn(pay, "支付宝支付");
+    ASSERT_TRUE(waitForHud(kPaidText)) << road.name << ": " << driver().hudStatus().value_or("(none)");
+    EXPECT_EQ(requestsTo(road.path), creations + 1) << road.name;
+    EXPECT_EQ(requestsTo("order/order_pay"), payments + 1) << road.name;
+    size_t ofKind = 0;
+    for (const auto& order : sandboxOrders(seeded)) {
+      if (order["kind"] != road.kind) continue;
+      ++ofKind;
+      EXPECT_EQ(order["paid"], 1) << road.name;
+      EXPECT_EQ(order["paid_by"], "alipay") << road.name;
+    }
+    EXPECT_EQ(ofKind, 1u) << road.name;
+    driver().advance(0.5);
   }
 
   std::shared_ptr<ui::NavigationController> nav;
@@ -175,39 +266,7 @@ TEST_F(PayScreenTest, SwitchingTheMethodPaysTheOrderTheFirstReplyCreated) {
   ASSERT_TRUE(offer);
   int stockBefore = stockOf("673", offer->_id);
   size_t seeded = sandboxOrders().size();
-  auto cart = cartOrder();
-  float cartAmount = cartMoney;
-
-  struct Road {
-    const char* name;
-    const char* path;
-    const char* kind;
-    std::function<void(OrderPayTypeVC&)> fill;
-  } roads[] = {
-      {"limited offer", "order/neworder", "flash",
-       [&](OrderPayTypeVC& p) {
-         auto item = std::make_shared<model::OrderMiaosPost>();
-         item->member_id = memberId();
-         item->number = 1;
-         item->pay_type = 2;
-         item->pick_up_status = 2;
-         item->productid = offer->_id;
-         p.setItemMiao(item);
-         p.setMoney(float(offer->g_price));
-       }},
-      {"takeaway", "order/cate_order", "food",
-       [&](OrderPayTypeVC& p) {
-         p.setAddressId(defaultAddressId());
-         p.setNoteStr(std::string("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"));
-         p.setMoney(25);
-       }},
-      {"cart", "order/add_order", "goods",
-       [&](OrderPayTypeVC& p) {
-         p.setItemNomal(cart);
-         p.setMoney(cartAmount);
-       }},
-  };
-  for (const auto& road : roads) {
+  for (const auto& road : orderRoads(offer)) {
     size_t creations = requestsTo(road.path), payments = requestsTo("order/order_pay");
     confirmer->setConfirms(false);
     auto pay = pushPayScreen(road.fill);
@@ -216,19 +275,7 @@ TEST_F(PayScreenTest, SwitchingTheMethodPaysTheOrderTheFirstReplyCreated) {
     EXPECT_TRUE(pay->createdOrderId()) << road.name;
 
     confirmer->setConfirms(true);
-    tapAndHandOn(*pay, "支付宝支付");
-    ASSERT_TRUE(waitForHud(kPaidText)) << road.name << ": " << driver().hudStatus().value_or("(none)");
-    EXPECT_EQ(requestsTo(road.path), creations + 1) << road.name;
-    EXPECT_EQ(requestsTo("order/order_pay"), payments + 1) << road.name;
-    size_t ofKind = 0;
-    for (const auto& order : sandboxOrders(seeded)) {
-      if (order["kind"] != road.kind) continue;
-      ++ofKind;
-      EXPECT_EQ(order["paid"], 1) << road.name;
-      EXPECT_EQ(order["paid_by"], "alipay") << road.name;
-    }
-    EXPECT_EQ(ofKind, 1u) << road.name;
-    driver().advance(0.5);
+    payOnceWithAlipay(*pay, road, seeded, creations, payments);
   }
   EXPECT_EQ(stockOf("673", offer->_id), stockBefore - 1) << "one piece taken for the one bought";
 }
@@ -444,6 +491,77 @@ TEST_F(PayScreenTest, RefusalsAndMissingParametersShowTheirText) {
   weixin->sign = "AB";
   pay->startPay();
   EXPECT_EQ(ui::ProgressHUD::status(), "支付失败，请重试");
+}
+
+// A reply lost on its way back (the server made the order, the connection broke off halfway through its
+// answer): the next tap finds that order in the member's order list and pays it. Every road that makes
+// an order ends with one order of its kind, paid once, and its order request sent once.
+TEST_F(PayScreenTest, ATapAfterALostReplyPaysTheOrderItMade) {
+  signInDemo();
+  auto offer = onSale("673");
+  ASSERT_TRUE(offer);
+  size_t seeded = sandboxOrders().size();
+  for (const auto& road : orderRoads(offer)) {
+    size_t creations = requestsTo(road.path), payments = requestsTo("order/order_pay");
+    sandbox().setFault({{"path", std::string("/app/") + road.path}, {"kind", "cut"}, {"count", 1}});
+    auto pay = pushPayScreen(road.fill);
+    tapAndHandOn(*pay, "支付宝支付");
+    EXPECT_EQ(driver().hudStatus(), api::kNetworkFailureText) << road.name;
+    payOnceWithAlipay(*pay, road, seeded, creations, payments);
+  }
+}
+
+// The order list after a lost reply: when it cannot be read, nothing is made and the member is led to
+// "我的订单"; when it shows no such order (the request made none), the order is made then.
+TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
+  signInDemo();
+  registerShopScreens(kit::ScreenRegistry::shared());
+  auto pay = payForCartOrder();
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "cut"}, {"count", 1}});
+  tapAndHandOn(*pay, "支付宝支付");
+  ASSERT_EQ(driver().hudStatus(), api::kNetworkFailureText);
+
+  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "status_n"}, {"count", 1}});
+  tapAndHandOn(*pay, "微信支付");
+  auto popups = driver().popups();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_TRUE(popups[0].message.value_or("").find("我的订单") != std::string::npos) << popups[0].message.value_or("");
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(requestsTo("order/order_pay"), 0u);
+  ASSERT_TRUE(driver().tapPopupButton("我的订单"));
+  driver().advance(1);
+  EXPECT_EQ(driver().topTitle(), "我的订单");
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+
+  // The order the lost reply made is still found, and paid.
+  tapAndHandOn(*pay, "支付宝支付");
+  ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(firstOrder().value("pay_status", ""), "已付款");
+  EXPECT_EQ(orders()["orders"].size(), 1u);
+  driver().advance(0.5);
+
+  // A request answered with an HTTP error made nothing: the list shows no order of that amount since,
+  // and the order is made on the next tap.
+  auto offer = onSale("824");
+  ASSERT_TRUE(offer);
+  auto flash = pushPayScreen([&](OrderPayTypeVC& p) {
+    auto item = std::make_shared<model::OrderMiaosPost>();
+    item->member_id = memberId();
+    item->number = 1;
+    item->pick_up_status = 2;
+    item->productid = offer->_id;
+    p.setItemMiao(item);
+    p.setMoney(float(offer->g_price));
+  });
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "http500"}, {"count", 1}});
+  tapAndHandOn(*flash, "支付宝支付");
+  ASSERT_EQ(driver().hudStatus(), api::kNetworkFailureText);
+  tapAndHandOn(*flash, "支付宝支付");
+  ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
+  EXPECT_EQ(requestsTo("order/neworder"), 2u);
+  EXPECT_EQ(orders()["orders"].size(), 2u);
 }
 
 TEST_F(PayScreenTest, WithoutAMemberTheIdRoadsSendNothing) {

@@ -271,8 +271,10 @@ void OrderSubmitVC::paySingleTap() {
 }
 
 void OrderSubmitVC::submitMethod() {
-  // A points order already on its way, or made (the screen is leaving), would be created twice.
-  if (submitting_ || pointsOrdered_) return;
+  // A points order on its way, or being looked for, would be created twice.
+  if (submitting_) return;
+  // Made while the member was elsewhere: the confirmation leaves now, as it would have then.
+  if (pointsOrdered_) return pointsOrderMade(pointsInfo_);
   noteTextView_->resignFirstResponder();
   item_->note = noteOf(cartArr_, noteTextView_->text());
   if (cartArr_.empty()) {
@@ -316,28 +318,58 @@ void OrderSubmitVC::submitMethod() {
 
   if (bespeakidType_ == "669") {
     item_->pay_type = 4;
-    submitting_ = true;
-    auto self = ui::shared(this);
-    api::APIClient::sharedClient().orderAddWithTag(
-        api::Tag(self), *item_,
-        [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
-               api::APIObjectPtr reply) {
-          self->submitting_ = false;
-          // A screen the member has left shows nothing over the screens in front.
-          bool onScreen = self->isOnScreen();
-          if (reply && reply->status == "y") {
-            self->pointsOrdered_ = true;
-            base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
-            if (onScreen) ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-            base::RunLoop::main().after(0.8, [self] { self->popToDetailVC(); });
-          } else if (onScreen) {
-            ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-          }
-        });
+    // A points order whose reply was lost may exist: the order list tells before another is made.
+    if (madeOrder_->mayExist()) return findPointsOrder();
+    sendPointsOrder();
     return;
   }
   auto pay = payScreenFor(madeOrder_, moneySum(cartArr_), [&](OrderPayTypeVC& p) { p.setItemNomal(item_); });
   if (auto* nav = navigationController()) nav->pushViewController(pay, true);
+}
+
+void OrderSubmitVC::sendPointsOrder() {
+  submitting_ = true;
+  madeOrder_->sending();
+  auto self = ui::shared(this);
+  api::APIClient::sharedClient().orderAddWithTag(
+      api::Tag(self), *item_,
+      [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
+             api::APIObjectPtr reply) {
+        self->submitting_ = false;
+        self->madeOrder_->answered(orderAnswerOf(reply), reply ? reply->order_id : std::nullopt, 0);
+        if (reply && reply->status == "y") return self->pointsOrderMade(reply->infoText());
+        // A screen the member has left shows nothing over the screens in front.
+        if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+      });
+}
+
+void OrderSubmitVC::findPointsOrder() {
+  submitting_ = true;
+  int count = 0;
+  for (const auto& cart : cartArr_) count += cart->num;
+  // A points order has no money amount, and it is paid as it is made.
+  LostOrder lost{.since = madeOrder_->firstSent().value_or(0), .amount = "0.00", .count = count, .unpaid = false};
+  auto self = ui::shared(this);
+  findLostOrder(api::Tag(self), lost, [self](LostOrderFound found, std::optional<std::string> orderId) {
+    self->submitting_ = false;
+    if (saysOrderMayExist(found, *self)) return;
+    self->madeOrder_->listRead(orderId, 0);
+    if (found == LostOrderFound::Found) return self->pointsOrderMade(std::string(kPointsOrderFoundText));
+    if (self->isOnScreen()) self->sendPointsOrder();
+  });
+}
+
+void OrderSubmitVC::pointsOrderMade(const std::optional<std::string>& info) {
+  if (!pointsOrdered_) base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
+  pointsOrdered_ = true;
+  pointsInfo_ = info;
+  // Only a confirmation in front leaves: one the member covered with another screen pops nothing.
+  if (!isOnScreen()) return;
+  ui::ProgressHUD::showSuccessWithStatus(info);
+  auto self = ui::shared(this);
+  base::RunLoop::main().after(0.8, [self] {
+    if (self->isOnScreen()) self->popToDetailVC();
+  });
 }
 
 void OrderSubmitVC::popToDetailVC() { leaveLevels(*this, 2); }

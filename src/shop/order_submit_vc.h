@@ -16,8 +16,10 @@ namespace shop {
 // Order confirmation: the default address, the goods, the pay and delivery choice, the amount and a
 // note, and "提交订单", which turns the cart lines into a points order at once, a flash-sale order
 // ("824", "673") or a cart order, the last two on the payment screen. Once the payment screen has made
-// the order, "提交订单" opens the payment of that order: one confirmation makes one order. Made with
-// ui::make; the caller sets the lines and its type id, then pushes it.
+// the order, "提交订单" opens the payment of that order, and while its order request is out a new
+// payment screen waits for it: one confirmation makes one order. After a request that got no answer
+// the order list is asked before another is made. Made with ui::make; the caller sets the lines and
+// its type id, then pushes it.
 class OrderSubmitVC : public kit::QUScrollVC {
  public:
   OrderSubmitVC();
@@ -32,7 +34,8 @@ class OrderSubmitVC : public kit::QUScrollVC {
   void setBespeakidType(std::optional<std::string> type) { bespeakidType_ = std::move(type); }
   const std::shared_ptr<model::OrderSubmit>& item() const { return item_; }
   const std::shared_ptr<model::Address>& currentAddress() const { return currentAddress_; }
-  // The points order is under way: submits are ignored until it is answered.
+  // The points order is under way (or being looked for in the order list): submits are ignored until
+  // it is answered.
   bool isSubmitting() const { return submitting_; }
   // The order the payment screen made for this confirmation (none yet: no id).
   const MadeOrder& madeOrder() const { return *madeOrder_; }
@@ -63,6 +66,12 @@ class OrderSubmitVC : public kit::QUScrollVC {
   const std::shared_ptr<ui::TextView>& noteTextView() const { return noteTextView_; }
 
  private:
+  void sendPointsOrder();
+  // After a points order request that got no answer: the order list tells whether it was made.
+  void findPointsOrder();
+  // The points order exists: the confirmation and the cart beneath it leave, when it is in front.
+  void pointsOrderMade(const std::optional<std::string>& info);
+
   model::Models<model::Cart> cartArr_;
   std::optional<std::string> bespeakidType_;
   std::shared_ptr<model::OrderSubmit> item_;
@@ -70,6 +79,7 @@ class OrderSubmitVC : public kit::QUScrollVC {
   std::shared_ptr<MadeOrder> madeOrder_ = std::make_shared<MadeOrder>();
   bool submitting_ = false;
   bool pointsOrdered_ = false;
+  std::optional<std::string> pointsInfo_;  // what the server said of the points order made
 
   std::shared_ptr<ui::Label> peopleNameLable_, peopleTelLable_, peopleAddressLable_;
   std::shared_ptr<ui::ImageView> goodsImgView_;

@@ -1,0 +1,215 @@
+// One confirmation makes one order, whatever the network does on the way: a second submit while the
+// first order is being made, a reply that broke off after the server made the order, a screen covered
+// while its points order was answered. Against the sandbox, through the screens a member taps.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "kit/screens.h"
+#include "shop/order_pay_type_vc.h"
+#include "shop/order_submit_vc.h"
+#include "shop/register.h"
+#include "api/api_object.h"
+#include "shop/shop_test_support.h"
+#include "ui/alert.h"
+
+namespace shop {
+namespace {
+
+const char* const kPaidText = "订单已支付成功！可在\"我的订单\"里面查看实时进度";
+
+class OneOrderTest : public testing::ShopScreenTest {
+ protected:
+  void SetUp() override {
+    testing::ShopScreenTest::SetUp();
+    if (IsSkipped()) return;
+    registerShopScreens(kit::ScreenRegistry::shared());
+    seeded = sandboxOrders().size();
+  }
+
+  // The confirmation of the lines over two screens, its default address loaded.
+  std::shared_ptr<OrderSubmitVC> open(model::Models<model::Cart> carts, std::optional<std::string> type) {
+    auto screen = ui::make<OrderSubmitVC>();
+    screen->setCartArr(std::move(carts));
+    screen->setBespeakidType(std::move(type));
+    nav = showThemedStack({ui::make<kit::QUVC>(), ui::make<kit::QUVC>()}, screen);
+    EXPECT_TRUE(waitFor([&] { return screen->currentAddress() != nullptr; }));
+    driver().settle();
+    return screen;
+  }
+  model::Models<model::Cart> serverLines(bool points = false) {
+    base::Fields f = {{"member_id", memberId()}};
+    if (points) f["type"] = "2";
+    return model::listFromJSON<model::Cart>(server("/app/cart/cart_list", f).json["cart"])
+        .value_or(model::Models<model::Cart>{});
+  }
+  // A flash sale's line as goods detail hands it on.
+  model::Models<model::Cart> flashLine() {
+    auto offer = onSale("824");
+    EXPECT_TRUE(offer);
+    auto line = std::make_shared<model::Cart>();
+    line->name = offer ? offer->g_name : std::nullopt;
+    line->num = 1;
+    line->iD = offer ? offer->_id : std::nullopt;
+    line->price = offer ? offer->g_price : 0;
+    return {line};
+  }
+  // The cheapest points goods, one of it in the points cart, as its lines.
+  model::Models<model::Cart> pointsLines() {
+    auto goods = goodsModelsOfType("6691");
+    auto cheapest = *std::min_element(goods.begin(), goods.end(), [](const auto& x, const auto& y) {
+      return std::stoi(x->g_integral.value_or("0")) < std::stoi(y->g_integral.value_or("0"));
+    });
+    addToCart(*cheapest->_id, 1, true);
+    return serverLines(true);
+  }
+  int points() {
+    auto v = server("/app/member/member_data", {{"id", memberId()}}).json["member"]["integral"];
+    return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>();
+  }
+  std::shared_ptr<OrderPayTypeVC> payScreen() {
+    return std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
+  }
+  // Runs the clock on until the payment screen shows the paid text.
+  bool paid() {
+    return waitFor([&] {
+      driver().advance(0.1);
+      return driver().hudStatus().value_or("").starts_with(kPaidText);
+    });
+  }
+  nlohmann::json sandboxOrders() { return sandbox().get("/__sandbox/orders").json; }
+  // The sandbox's orders of a kind made by this test.
+  std::vector<nlohmann::json> made(const std::string& kind) {
+    std::vector<nlohmann::json> out;
+    auto all = sandboxOrders();
+    for (size_t i = seeded; i < all.size(); ++i)
+      if (all[i]["kind"] == kind) out.push_back(all[i]);
+    return out;
+  }
+
+  std::shared_ptr<ui::NavigationController> nav;
+  size_t seeded = 0;
+};
+
+struct Road {
+  const char* kind;
+  const char* path;
+  bool flash;
+};
+const Road kRoads[] = {{"flash", "order/neworder", true}, {"goods", "order/add_order", false}};
+
+// Submitted again while the server is still making the first order (back after a second, "提交订单",
+// "支付宝支付"): the new payment screen waits for that order and pays it; no second order request goes.
+TEST_F(OneOrderTest, ASubmitWhileTheOrderIsBeingMadeWaitsForItAndPaysIt) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 2);
+  for (const Road& road : kRoads) {
+    auto screen = open(road.flash ? flashLine() : serverLines(), road.flash ? std::optional<std::string>("824")
+                                                                           : std::nullopt);
+    sandbox().setFault(
+        {{"path", std::string("/app/") + road.path}, {"kind", "delay"}, {"delayMs", 2500}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    driver().advance(1);
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_EQ(nav->viewControllers().back(), screen) << road.kind;
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    auto again = payScreen();
+    ASSERT_TRUE(again) << road.kind;
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    EXPECT_EQ(driver().hudStatus(), "等待订单生成...") << road.kind;
+    ASSERT_TRUE(paid()) << road.kind << ": " << driver().hudStatus().value_or("(none)");
+
+    EXPECT_EQ(requestsTo(road.path), 1u) << road.kind;
+    auto orders = made(road.kind);
+    ASSERT_EQ(orders.size(), 1u) << road.kind;
+    EXPECT_EQ(orders[0]["paid_by"], "alipay") << road.kind;
+    driver().advance(1);
+  }
+  EXPECT_EQ(requestsTo("order/order_pay"), 2u);
+}
+
+// The reply to the order request breaks off after the server made the order: tapped again on the
+// payment screen, or submitted again from the confirmation, the order the lost reply made is paid.
+TEST_F(OneOrderTest, AnOrderWhoseReplyWasLostIsPaidNotMadeAgain) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 2);
+  addToCart(*goodsModelsOfType("826")[1]->_id, 1);
+  for (const Road& road : kRoads) {
+    for (bool fromConfirmation : {false, true}) {
+      std::string label = std::string(road.kind) + (fromConfirmation ? " from the confirmation" : " on the same screen");
+      size_t sentBefore = requestsTo(road.path);
+      auto lines = road.flash ? flashLine() : serverLines();
+      if (!road.flash) lines.resize(1);  // a cart line of its own each time
+      open(lines, road.flash ? std::optional<std::string>("824") : std::nullopt);
+      sandbox().setFault({{"path", std::string("/app/") + road.path}, {"kind", "cut"}, {"count", 1}});
+      ASSERT_TRUE(driver().tapText("提交订单"));
+      auto first = payScreen();
+      ASSERT_TRUE(driver().tapText("支付宝支付"));
+      ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << label << ": " << driver().hudStatus().value_or("");
+      if (fromConfirmation) {
+        ASSERT_TRUE(driver().tapBack());
+        driver().advance(1);
+        ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+        ASSERT_TRUE(driver().tapText("提交订单"));
+        ASSERT_NE(payScreen(), first) << label;
+      }
+      ASSERT_TRUE(driver().tapText("支付宝支付"));
+      ASSERT_TRUE(paid()) << label << ": " << driver().hudStatus().value_or("(none)");
+      EXPECT_EQ(requestsTo(road.path), sentBefore + 1) << label;
+      driver().advance(1);
+    }
+    auto orders = made(road.kind);
+    ASSERT_EQ(orders.size(), 2u) << road.kind;
+    for (const auto& order : orders) EXPECT_EQ(order["paid_by"], "alipay") << road.kind;
+  }
+  EXPECT_GE(requestsTo("order/orders"), 4u);
+}
+
+// A points order whose reply was lost is found in the order list on the next submit: the points are
+// taken once and the confirmation leaves as after its reply.
+TEST_F(OneOrderTest, APointsOrderWhoseReplyWasLostIsNotMadeAgain) {
+  signInDemo();
+  int before = points();
+  auto lines = pointsLines();
+  ASSERT_EQ(lines.size(), 1u);
+  open(lines, std::string("669"));
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }))
+      << driver().hudStatus().value_or("");
+  driver().advance(0.8);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(made("points").size(), 1u);
+  EXPECT_EQ(points(), before - int(lines[0]->integral));
+}
+
+// A points order answered while the member has covered the confirmation with the address book: the
+// screens stay where the member put them. A second tap a second after the first sends nothing.
+TEST_F(OneOrderTest, APointsOrderAnsweredUnderAnotherScreenPopsNothing) {
+  signInDemo();
+  auto screen = open(pointsLines(), std::string("669"));
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 2000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tap(*screen->peopleAddressLable()));
+  driver().advance(1);
+  ASSERT_EQ(nav->viewControllers().size(), 4u);
+  auto book = nav->viewControllers().back();
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(2);
+  ASSERT_EQ(nav->viewControllers().size(), 4u);
+  EXPECT_EQ(nav->viewControllers().back(), book);
+  EXPECT_EQ(nav->viewControllers()[2], screen);
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(made("points").size(), 1u);
+}
+
+}  // namespace
+}  // namespace shop
