@@ -17,7 +17,7 @@ constexpr KindName kKinds[] = {
     {Fault::Kind::kStatusN, "status_n"},      {Fault::Kind::kStatusNWithoutInfo, "status_n_no_info"},
     {Fault::Kind::kInfoObject, "info_object"},  {Fault::Kind::kCut, "cut"},
     {Fault::Kind::kLate, "late"},             {Fault::Kind::kHttpNoBody, "http_no_body"},
-    {Fault::Kind::kDeep, "deep"},
+    {Fault::Kind::kDeep, "deep"},             {Fault::Kind::kReply, "reply"},
 };
 
 constexpr int kMaxDelayMs = 30000;
@@ -164,6 +164,7 @@ nlohmann::json FaultTable::list() const {
     if (f.kind == Fault::Kind::kHttpNoBody) j["httpStatus"] = f.httpStatus;
     if (f.kind == Fault::Kind::kDeep) j["depth"] = f.depth;
     if (f.kind == Fault::Kind::kStatusN) j["info"] = f.info;
+    if (f.kind == Fault::Kind::kReply) j["reply"] = f.reply;
     out.push_back(std::move(j));
   }
   return out;
@@ -194,6 +195,8 @@ std::optional<Reply> FaultTable::replyFor(const Fault& fault) {
       return Reply::json({{"status", "n"}});
     case Fault::Kind::kInfoObject:
       return Reply::json({{"status", "n"}, {"info", {{"code", 1001}, {"message", "出错了"}}}});
+    case Fault::Kind::kReply:
+      return Reply::json(fault.reply);
   }
   return std::nullopt;
 }
@@ -252,6 +255,10 @@ Reply ControlRoutes::setFault(const std::string& body) {
     int64_t status = j["httpStatus"].get<int64_t>();
     if (status < 200 || status > 599) return Reply::refusal("httpStatus 应在 200 到 599 之间", 400);
     f.httpStatus = static_cast<int>(status);
+  }
+  if (f.kind == Fault::Kind::kReply) {
+    if (!j.contains("reply")) return Reply::refusal("reply 故障需要 reply", 400);
+    f.reply = j["reply"];
   }
   if (j.contains("depth")) f.depth = static_cast<int>(std::clamp<int64_t>(j["depth"].get<int64_t>(), 1, kMaxDepth));
   if (j.contains("count") && j["count"].get<int64_t>() > 0)

@@ -56,12 +56,14 @@ struct Fault {
     kLate,        // the route runs; its reply is held delayMs (up to 60 s) before it goes
     kHttpNoBody,  // HTTP httpStatus with an empty body; the route does not run
     kDeep,        // a JSON body of arrays nested depth levels; the route does not run
+    kReply,       // HTTP 200 with the JSON `reply` as the body; the route does not run
   };
   Kind kind = Kind::kHttp500;
   std::string info;  // kStatusN: the info text
   int delayMs = 0;   // kDelay, kLate
   int httpStatus = 502;  // kHttpNoBody
   int depth = 100000;    // kDeep
+  nlohmann::json reply;  // kReply
   int remaining = -1;  // how many requests it still hits; -1 until cleared
 
   static std::optional<Kind> kindNamed(const std::string& name);

@@ -59,6 +59,7 @@ TEST_F(Control, FaultsReplaceTheReplyOfOnePath) {
       {{{"kind", "late"}, {"delayMs", 200}}, 200, "application/json", true, "y"},
       {{{"kind", "http_no_body"}, {"httpStatus", 404}}, 404, "application/json", false, ""},
       {{{"kind", "deep"}, {"depth", 3}}, 200, "application/json", true, ""},
+      {{{"kind", "reply"}, {"reply", {{"status", "n"}, {"info", "换掉的回答"}}}}, 200, "application/json", true, "n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault.dump());
@@ -104,6 +105,7 @@ TEST_F(Control, RefusesMalformedFaultsAndUnknownRoutes) {
                        "application/json").status,
             400);
   EXPECT_EQ(sb.postRaw("/__sandbox/faults", "{", "application/json").status, 400);
+  EXPECT_EQ(sb.postRaw("/__sandbox/faults", R"({"path":"/app/x","kind":"reply"})", "application/json").status, 400);
   EXPECT_EQ(sb.postRaw("/__sandbox/faults", R"({"path":"/app/x","kind":"explode"})", "application/json").status, 400);
   EXPECT_EQ(sb.postRaw("/__sandbox/nothing", "", "application/json").status, 404);
   EXPECT_EQ(sb.get("/__sandbox/log?since=abc").status, 400);

@@ -19,6 +19,11 @@ std::optional<std::string> APIObject::infoText() const {
   return std::nullopt;
 }
 
+bool APIObject::isFailureWithoutAnswer() const {
+  if (isSuccess() || isRefusal()) return false;
+  return !(isLocal && info == kLoginFirstText);
+}
+
 std::shared_ptr<APIObject> APIObject::infoWithError(const base::http::Error&) {
   return infoWithErrorMessage(kNetworkFailureText);
 }

@@ -199,6 +199,24 @@ TEST_F(APITest, TheMemberCheckSendsNothingAndAnswersAtOnce) {
   EXPECT_EQ(calls.size(), 1u);
 }
 
+// A failure without an answer is one whose outcome the server never told: no reply, a reply it does not
+// speak. Its own "y" and "n", and the member check that sends nothing, are answers.
+TEST_F(APITest, AFailureWithoutAnswerIsNeitherTheServersYNorItsN) {
+  struct Case {
+    APIObjectPtr reply;
+    bool withoutAnswer;
+  } cases[] = {
+      {APIObject::infoWithError(base::http::Error{}), true},
+      {APIObject::fromReply(json::array({1})), true},
+      {APIObject::fromReply({{"info", "x"}}), true},
+      {APIObject::fromReply({{"status", 1}, {"info", "服务器繁忙"}}), true},
+      {APIObject::fromReply({{"status", "y"}}), false},
+      {APIObject::fromReply({{"status", "n"}, {"info", "暂无默认收货地址"}}), false},
+      {APIObject::infoWithErrorMessage(kLoginFirstText), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.reply->isFailureWithoutAnswer(), c.withoutAnswer) << c.reply->info.dump();
+}
+
 // ---- completion shapes
 
 using Carts = ListOf<model::Cart>;
@@ -286,16 +304,25 @@ TEST_F(APITest, PaymentPostsTheMemberNotificationBeforeTheCompletionOnSuccess) {
   EXPECT_EQ(events, (std::vector<std::string>{"notified", "w-:y", "-a:n", "--:n"}));
 }
 
+// A list (empty or not) comes without an APIObject; a refusal in the status envelope, a reply that is no
+// list and a transport failure come as failures, never as an empty list.
 TEST_F(APITest, BareJSONMapsTheWholeReplyWithoutAnAPIObject) {
   std::vector<std::string> seen;
   Completion<ListOf<model::Scate>> call = [&](ListOf<model::Scate> l, APIObjectPtr r) {
-    seen.push_back((l ? std::to_string(l->size()) : "nil") + (r ? ":" + *r->infoText() : ""));
+    seen.push_back((l ? std::to_string(l->size()) : "nil") +
+                   (r ? ":" + r->infoText().value_or("-") + (r->isFailureWithoutAnswer() ? "?" : "") : ""));
   };
   auto read = [](const json& r) { return model::listFromJSON<model::Scate>(r); };
   exchange(bareJSON(call, read), Answer::json({{{"scate_id", "1"}, {"name", "快餐"}}, {{"scate_id", "2"}}}));
+  exchange(bareJSON(call, read), Answer::json(json::array()));
   exchange(bareJSON(call, read), Answer::json({{"status", "n"}}));
+  exchange(bareJSON(call, read), Answer::json({{"status", "n"}, {"info", "暂停服务"}}));
+  exchange(bareJSON(call, read), Answer::json({{"status", 1}, {"info", "服务器繁忙"}}));
+  exchange(bareJSON(call, read), Answer::json(json::object()));
   exchange(bareJSON(call, read), Answer::transportError());
-  EXPECT_EQ(seen, (std::vector<std::string>{"2", "nil", std::string("nil:") + kNetworkFailureText}));
+  const std::string network = std::string(kNetworkFailureText) + "?";
+  EXPECT_EQ(seen, (std::vector<std::string>{"2", "0", "nil:-", "nil:暂停服务", "nil:服务器繁忙?", "nil:" + network,
+                                            "nil:" + network}));
 }
 
 TEST_F(APITest, MultipartUploadCarriesTheFilePartAndAnswersWithReplyAndObject) {

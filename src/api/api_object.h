@@ -31,6 +31,11 @@ class APIObject {
   // The server's own answer "n"; a failure made on the device is no answer, nor is a reply without a
   // status.
   bool isRefusal() const { return status == "n" && !isLocal; }
+  // The load failed without an answer the server speaks: no reply came, or one that is neither "y" nor
+  // the server's own "n" (a transport failure, a 3xx to 5xx, a body that is no JSON object or carries
+  // another status). It says nothing of what the server holds, so a screen says it as a failure and asks
+  // again, never as none. The member check's "请先登录", which sends nothing, is not one.
+  bool isFailureWithoutAnswer() const;
   // info when it is a text.
   std::optional<std::string> infoText() const;
 

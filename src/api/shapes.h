@@ -165,13 +165,18 @@ ReplyBlock payment(std::function<void(W, P, APIObjectPtr)> call, Read read) {
   };
 }
 
-// Bare JSON (the second server's replies carry no status): (read(whole reply), nullptr).
+// Bare JSON (the second server's replies carry no status): (read(whole reply), nullptr). A reply in the
+// status envelope is a refusal, whose info is the member's message; one that `read` cannot take (not
+// the list or object it expects) is no answer: (empty, reply) for both, never an empty list.
 template <class V, class Read>
 ReplyBlock bareJSON(std::function<void(V, APIObjectPtr)> call, Read read) {
   return [call = std::move(call), read = std::move(read)](const std::optional<base::http::Error>& error,
                                                          const nlohmann::json& reply) {
     if (error) return detail::answerEmpty(call, APIObject::infoWithError(*error));
-    if (call) call(read(reply), nullptr);
+    if (reply.is_object() && reply.contains("status")) return detail::answerEmpty(call, APIObject::fromReply(reply));
+    V value = read(reply);
+    if (!value) return detail::answerEmpty(call, APIObject::infoWithErrorMessage(kNetworkFailureText));
+    if (call) call(std::move(value), nullptr);
   };
 }
 

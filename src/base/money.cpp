@@ -49,8 +49,10 @@ std::string centsText(int64_t cents) {
   return text;
 }
 
+bool isAmount(double value) { return std::isfinite(value) && value >= 0 && value < 1e9; }
+
 std::optional<std::string> amountText(double value, int places) {
-  if (!std::isfinite(value) || value < 0 || value >= 1e9) return std::nullopt;
+  if (!isAmount(value)) return std::nullopt;
   char text[32];
   // Adding zero turns -0 into 0, so zero never shows a sign.
   std::snprintf(text, sizeof text, "%.*f", places, value + 0.0);

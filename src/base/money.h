@@ -30,6 +30,28 @@ std::optional<std::string> amountText(double value, int places = 2);
 // most nine whole digits and two places ("128", "12.5", "0"; "-0" as "0"); nullopt for anything else
 // (missing, "", "NaN", "-inf", "-1", "1e3", "12.345", "12元").
 std::optional<std::string> amountText(const std::optional<std::string>& text);
+// A value a screen may show as an amount and an order may carry: finite, not below zero, fewer than
+// ten whole digits (the bounds of amountText).
+bool isAmount(double value);
+
+// The total of lines of `count(line)` pieces at `value(line)` each, added as the orders add them: each
+// line's value times its count and the running sum in single precision. nullopt as soon as a value, a
+// line or the running sum is no amount, or a count is below zero: a total is an amount or none, never
+// an infinity or a figure past the bounds.
+template <class Lines, class Value, class Count>
+std::optional<float> amountSum(const Lines& lines, Value value, Count count) {
+  float sum = 0;
+  for (const auto& line : lines) {
+    double each = value(line);
+    auto pieces = count(line);
+    if (!isAmount(each) || pieces < 0) return std::nullopt;
+    float part = float(each) * float(pieces);
+    sum += part;
+    if (!isAmount(part) || !isAmount(sum)) return std::nullopt;
+  }
+  return sum;
+}
+
 // "￥" + amountText + `unit` ("￥55.90元" with the unit "元"), or "" when there is no amount.
 std::string yuanText(double value, std::string_view unit = "");
 std::string yuanText(const std::optional<std::string>& text, std::string_view unit = "");

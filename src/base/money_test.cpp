@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace base {
 namespace {
@@ -57,6 +58,40 @@ TEST(AmountText, APaymentAmountIsAboveZeroWhereAShownAmountMayBeZero) {
   EXPECT_EQ(plainAmountCents("12.5"), 1250);
   EXPECT_EQ(plainAmountCentsOf(nlohmann::json(12.29)), 1229);
   EXPECT_EQ(plainAmountCentsOf(nlohmann::json(1e64)), std::nullopt);
+}
+
+// A total is an amount or none: one line without an amount, a negative count, or a sum past the
+// bounds leaves no total, where float arithmetic would give an infinity or a figure of many digits.
+TEST(AmountSum, IsAnAmountOrNone) {
+  struct Line {
+    double value;
+    int count;
+  };
+  struct Case {
+    std::vector<Line> lines;
+    std::optional<float> total;
+  };
+  const Case cases[] = {
+      {{}, 0.0f},
+      {{{0.1, 3}, {19.99, 1}}, 0.1f * 3.0f + 19.99f},
+      {{{12.5, 0}}, 0.0f},
+      {{{-0.0, 1}}, 0.0f},
+      {{{55.9, 1}, {1e300, 1}}, std::nullopt},
+      {{{kInf, 1}}, std::nullopt},
+      {{{std::nan(""), 1}}, std::nullopt},
+      {{{-1, 1}}, std::nullopt},
+      {{{12.5, -1}}, std::nullopt},
+      {{{1e9, 1}}, std::nullopt},
+      {{{6e8, 2}}, std::nullopt},                   // each line an amount, the line past the bounds
+      {{{6e8, 1}, {6e8, 1}}, std::nullopt},         // each line an amount, the sum past the bounds
+      {{{999999999.99, 999}}, std::nullopt},        // twelve whole digits
+      {{{5e8, 1}, {4e8, 1}}, 9e8f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.size() ? c.lines.back().value : 0);
+    auto total = amountSum(c.lines, [](const Line& l) { return l.value; }, [](const Line& l) { return l.count; });
+    EXPECT_EQ(total, c.total);
+  }
 }
 
 }  // namespace

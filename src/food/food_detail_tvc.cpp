@@ -7,6 +7,7 @@
 
 #include "food/food_detail_table_view_cell.h"
 #include "food/food_order_note.h"
+#include "kit/failed_load.h"
 #include "kit/screens.h"
 #include "kit/search_bar_title.h"
 #include "kit/theme.h"
@@ -106,6 +107,11 @@ void FoodDetailTVC::viewDidLoad() {
   kit::QUTVC::viewDidLoad();
   setTitle("美食详情");
   loadShopInfoUI();
+  requestMenu();
+}
+
+void FoodDetailTVC::requestMenu() {
+  menuFailed_ = false;
   ui::ProgressHUD::showWithStatus("加载中...");
   api::APIClient::sharedClient().getShopsInfoWithTag(
       ui::shared(this), baseItem_->shop_id,
@@ -119,8 +125,15 @@ void FoodDetailTVC::menuArrived(const std::shared_ptr<model::FoodShop>& shop, co
   bool hasShop = shop && shop->shop_info;
   if (!hasCategories && !hasShop) {
     ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+    // A menu that never came is no empty menu: the table says so, and a tap on it asks again.
+    if (reply && reply->isFailureWithoutAnswer() && tableArr().empty()) {
+      menuFailed_ = true;
+      setErrMsg(kit::failedLoadText(*reply));
+      if (tableView()) tableView()->reloadData();
+    }
     return;
   }
+  setErrMsg(std::nullopt);
   if (hasCategories) {
     for (const auto& category : *shop->goods) {
       if (!category || !category->goods) continue;
@@ -263,6 +276,12 @@ void FoodDetailTVC::fillCell(FoodDetailTableViewCell& cell, const std::shared_pt
 
 void FoodDetailTVC::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
+  if (tableArr().empty() && menuFailed_) {
+    setErrMsg(std::nullopt);
+    tableView.reloadData();
+    requestMenu();
+    return;
+  }
   auto dish = dishAt(indexPath);
   if (!dish) return;
   std::string id = dish->goods_id.value_or("");

@@ -71,6 +71,8 @@ class FoodDetailTVC : public kit::QUTVC {
   bool isCollapsed(int section) const;
   void fillCell(class FoodDetailTableViewCell& cell, const std::shared_ptr<model::FoodGoods>& dish);
   void menuArrived(const std::shared_ptr<model::FoodShop>& shop, const api::APIObjectPtr& reply);
+  // Asks the food server for the shop and its menu.
+  void requestMenu();
 
   std::shared_ptr<model::Shop> baseItem_;
   std::vector<std::string> selectArr_;
@@ -79,6 +81,7 @@ class FoodDetailTVC : public kit::QUTVC {
   std::shared_ptr<ui::Label> nameLable_, addressLable_;
   std::shared_ptr<PhoneLineView> telLable_;
   std::shared_ptr<ui::View> bottomBar_;
+  bool menuFailed_ = false;  // the last load got no answer: the message row asks again
 };
 
 }  // namespace food

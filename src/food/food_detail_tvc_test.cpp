@@ -1,5 +1,7 @@
 #include "food/food_detail_tvc.h"
 
+#include "api/api_object.h"
+
 #include "food/food_detail_table_view_cell.h"
 #include "food/food_order_note.h"
 #include "food/food_test_fixture.h"
@@ -200,6 +202,25 @@ TEST_F(FoodMenuTest, AFailedLoadShowsTheNetworkMessageAndKeepsTheEntry) {
   EXPECT_EQ(menu->addressLable()->text(), "暂无");
   EXPECT_TRUE(menu->tableArr().empty());
   EXPECT_EQ(menu->tableView()->numberOfSections(), 1);
+}
+
+// The menu that got no answer says so in its table for as long as the screen shows, not only in the
+// HUD, and a tap there asks again.
+TEST_F(FoodMenuTest, AMenuThatGotNoAnswerIsSaidAndATapAsksAgain) {
+  const std::string said = std::string(api::kNetworkFailureText) + "，点击重试";
+  for (const char* kind : {"cut", "http_no_body"}) {
+    SCOPED_TRACE(kind);
+    sandbox().setFault({{"path", "/api/qvtm_app_api/getShopsInfo"}, {"kind", kind}});
+    auto menu = open();
+    driver().advance(2.5);
+    EXPECT_TRUE(driver().isTextVisible(said));
+    sandbox().clearFaults();
+    ASSERT_TRUE(driver().tapText(said));
+    ASSERT_TRUE(waitFor([&] { return menu->tableArr().size() == 3u; }));
+    driver().settle();
+    EXPECT_TRUE(driver().isTextVisible("文昌快餐"));
+    EXPECT_FALSE(driver().isTextVisible(said));
+  }
 }
 
 TEST_F(FoodMenuTest, APoppedMenuIsDestroyedOnceItsRequestEnds) {

@@ -6,6 +6,7 @@
 #include "food/order_amounts_block.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
+#include "base/money.h"
 #include "base/notification_center.h"
 #include "model/store.h"
 #include "shop/my_cart_tvc.h"
@@ -90,35 +91,25 @@ void FoodOrderSubmitVC::viewDidLoad() {
 
 void FoodOrderSubmitVC::viewWillAppear(bool animated) {
   kit::QUScrollVC::viewWillAppear(animated);
-  ui::ProgressHUD::showWithStatus("加载中...");
-  api::APIClient::sharedClient().addressDefultWithTag(
-      ui::shared(this), [self = ui::shared(this)](std::shared_ptr<model::Address> address, api::APIObjectPtr reply) {
-        if (address && reply && reply->isSuccess()) {
-          self->currentAddress_ = std::move(address);
-          self->reloadUI();
-          ui::ProgressHUD::dismiss();
-        } else {
-          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-        }
-      });
+  loadAddress();
   reloadUI();
+}
+
+void FoodOrderSubmitVC::loadAddress() {
+  address_.load(ui::shared(this), [self = ui::shared(this)] { self->reloadUI(); });
 }
 
 void FoodOrderSubmitVC::reloadUI() {
   if (!isViewLoaded()) return;
-  std::string total = "￥" + money2(foodTotal(foodArr_));
+  std::string total = base::yuanText(foodTotal(foodArr_));
   goodsPriceLable_->setText(total);
   totalLable_->setText(total);
-  auto field = [this](const std::optional<std::string>& value) {
-    return currentAddress_ ? value.value_or("") : std::string("暂无");
-  };
-  std::shared_ptr<model::Address> address = currentAddress_ ? currentAddress_ : std::make_shared<model::Address>();
-  peopleNameLable_->setText("收件人:" + field(address->name));
-  peopleTelLable_->setText("联系电话:" + field(address->mobile));
-  peopleAddressLable_->setText("地址:" + field(address->address));
+  address_.show(*peopleNameLable_, *peopleTelLable_, *peopleAddressLable_);
 }
 
 void FoodOrderSubmitVC::addressSingleTap(ui::TapGestureRecognizer*) {
+  // After a load that got no answer the panel asks again; the address book would not know more.
+  if (address_.failed()) return loadAddress();
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(links::addressList(), true);
 }
 
@@ -129,7 +120,9 @@ bool FoodOrderSubmitVC::gestureRecognizer(ui::GestureRecognizer&, const ui::Touc
 
 void FoodOrderSubmitVC::payMethod(ui::Button*) {
   std::string note = foodOrderNote(foodArr_, noteTextView_->text());
-  if (!currentAddress_) {
+  if (!address_.address()) {
+    // Only the server's answer that there is none is "no address"; otherwise the address is asked for.
+    if (address_.waitsOrAsksAgain([this] { loadAddress(); })) return;
     ui::ProgressHUD::showErrorWithStatus(kNoAddressText);
     return;
   }
@@ -137,7 +130,7 @@ void FoodOrderSubmitVC::payMethod(ui::Button*) {
   // The dishes stay in the cart until the server has the order: backing out of payment, or an order
   // the server refuses, keeps them. Once it has one, submitting again pays that order.
   auto dishes = foodArr_;
-  auto pay = links::takeawayPayScreen(madeOrder_, note, total, currentAddress_->iD,
+  auto pay = links::takeawayPayScreen(madeOrder_, note, total, address_.address()->iD,
                                       [dishes](const std::optional<std::string>&) { deleteCartRows(dishes); });
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
 }

@@ -7,6 +7,7 @@
 #include "kit/base_screens.h"
 #include "model/models.h"
 #include "model/stored.h"
+#include "shop/default_address.h"
 #include "shop/order_pay_type_vc.h"
 #include "ui/button.h"
 #include "ui/gesture.h"
@@ -28,7 +29,7 @@ class FoodOrderSubmitVC : public kit::QUScrollVC, public ui::GestureRecognizerDe
   void setShopName(std::optional<std::string> shopName) { shopName_ = std::move(shopName); }
   void setFoodArr(model::Models<model::FoodGoods> foodArr) { foodArr_ = std::move(foodArr); }
   const model::Models<model::FoodGoods>& foodArr() const { return foodArr_; }
-  const std::shared_ptr<model::Address>& currentAddress() const { return currentAddress_; }
+  const std::shared_ptr<model::Address>& currentAddress() const { return address_.address(); }
 
   void reloadUI();
   void addressSingleTap(ui::TapGestureRecognizer* sender);
@@ -48,9 +49,12 @@ class FoodOrderSubmitVC : public kit::QUScrollVC, public ui::GestureRecognizerDe
   static constexpr const char* kNoAddressText = "您未选择购买商品的收货地址";
 
  private:
+  // Asks for the default address; its reply redraws.
+  void loadAddress();
+
   std::optional<std::string> shopName_;
   model::Models<model::FoodGoods> foodArr_;
-  std::shared_ptr<model::Address> currentAddress_;
+  shop::DefaultAddress address_;
   std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
   std::shared_ptr<ui::Label> peopleNameLable_, peopleTelLable_, peopleAddressLable_;
   std::shared_ptr<ui::Label> goodsPriceLable_, totalLable_;

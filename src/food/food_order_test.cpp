@@ -4,6 +4,7 @@
 #include <ctime>
 #include <regex>
 
+#include "api/api_object.h"
 #include "food/food_order_submit_vc.h"
 #include "food/food_select_type_vc.h"
 #include "food/food_test_fixture.h"
@@ -477,6 +478,46 @@ TEST_F(FoodReplyTest, AnAcceptedReservationWithoutItsIdKeepsTheCart) {
     driver().advance(1);
     EXPECT_EQ(nav->topViewController(), form.get()) << reply.dump();
     EXPECT_EQ(model::Store::shared().query<model::FoodGoods>().size(), 1u) << reply.dump();
+  }
+}
+
+// The takeaway's default address that got no answer is said where the address stands, not taken for
+// none: "确认下单并支付" asks for it again instead of saying that none was chosen, and so does a tap on the
+// address, which then shows it.
+TEST_F(FoodOrderTest, AnAddressThatGotNoAnswerIsSaidAndAskedForAgain) {
+  signInDemo();
+  const std::string said = std::string(api::kNetworkFailureText) + "，点击重试";
+  for (int status : {0, 502, 301}) {
+    SCOPED_TRACE(status);
+    if (status == 0) {
+      sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "cut"}});
+    } else {
+      sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "http_no_body"}, {"httpStatus", status}});
+    }
+    auto submit = ui::make<FoodOrderSubmitVC>();
+    submit->setFoodArr(wenchang());
+    nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, submit);
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    driver().advance(2.5);
+    EXPECT_TRUE(driver().isTextVisible(said));
+    EXPECT_FALSE(driver().isTextVisible("收件人:暂无"));
+
+    size_t asked = loggedRequests("address/default_address").size();
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    EXPECT_NE(driver().hudStatus(), FoodOrderSubmitVC::kNoAddressText);
+    ASSERT_TRUE(waitFor([&] { return loggedRequests("address/default_address").size() > asked; }));
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    EXPECT_EQ(top<FoodOrderSubmitVC>(), submit.get());
+
+    sandbox().clearFaults();
+    driver().advance(2.5);
+    ASSERT_TRUE(driver().tapText(said));
+    ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
+    driver().settle();
+    EXPECT_EQ(top<FoodOrderSubmitVC>(), submit.get());
+    EXPECT_EQ(submit->peopleNameLable()->text(), "收件人:" + submit->currentAddress()->name.value_or(""));
+    EXPECT_FALSE(driver().isTextVisible(said));
+    model::Store::shared().clear<model::FoodGoods>();
   }
 }
 

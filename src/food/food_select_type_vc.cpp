@@ -1,6 +1,7 @@
 #include "food/food_select_type_vc.h"
 
 #include "api/api_client.h"
+#include "base/money.h"
 #include "food/food_order_note.h"
 #include "food/food_order_submit_vc.h"
 #include "food/food_type_yuyue_vc.h"
@@ -37,7 +38,7 @@ void FoodSelectTypeVC::loadView() {
   totalTitle->makeConstraints({totalTitle->topAnchor() == panel->topAnchor(),
                                totalTitle->leftAnchor() == panel->leftAnchor() + 10,
                                totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == kLineHeight});
-  totalLable_ = UIView_AutoSize::newUILableWithText(*panel, "￥" + money2(foodTotal(foodArr_)), kit::kThemeColor,
+  totalLable_ = UIView_AutoSize::newUILableWithText(*panel, base::yuanText(foodTotal(foodArr_)), kit::kThemeColor,
                                                     ui::Font::systemFont(14), ui::TextAlignment::Right);
   totalLable_->makeConstraints({totalLable_->topAnchor() == totalTitle->topAnchor(),
                                 totalLable_->leftAnchor() == totalTitle->rightAnchor() + 10,

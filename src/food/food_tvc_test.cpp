@@ -7,6 +7,8 @@
 #include "merchant/seller_table_view_cell.h"
 #include "model/store.h"
 
+#include "api/api_object.h"
+
 namespace food::testing {
 namespace {
 
@@ -199,6 +201,29 @@ TEST_F(FoodTVCTest, FailuresShowTheMergeMessage) {
   // The stored names show first; the failed reply leaves "分类" alone.
   ASSERT_TRUE(waitFor([&] { return again->classArr(1).size() == 1; }));
   EXPECT_EQ(again->classArr(1), std::vector<std::string>{"分类"});
+}
+
+// The food server's refusal in the status envelope, or a reply that is no list, is a failed load that
+// says so: never "暂无数据", which only an empty list says.
+TEST_F(FoodTVCTest, AReplyThatIsNoListIsAFailureNotAnEmptyList) {
+  struct Case {
+    nlohmann::json reply;
+    std::string said;
+  } cases[] = {
+      {{{"status", 1}, {"info", "服务器繁忙"}}, "服务器繁忙"},
+      {{{"status", "n"}, {"info", "暂停服务"}}, "暂停服务"},
+      {nlohmann::json::object(), api::kNetworkFailureText},
+      {"shops", api::kNetworkFailureText},
+      {nlohmann::json::array(), FoodTVC::kNoDataText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    sandbox().setFault({{"path", "/api/qvtm_app_api/getShops"}, {"kind", "reply"}, {"reply", c.reply}});
+    auto list = open();
+    EXPECT_TRUE(list->tableArr().empty());
+    EXPECT_EQ(list->errMsg(), c.said);
+    EXPECT_TRUE(driver().isTextVisible(c.said));
+  }
 }
 
 TEST_F(FoodTVCTest, APoppedListIsDestroyedOnceItsRequestsEnd) {

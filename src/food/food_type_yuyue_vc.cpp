@@ -1,6 +1,7 @@
 #include "food/food_type_yuyue_vc.h"
 
 #include "api/api_client.h"
+#include "base/money.h"
 #include "food/food_links.h"
 #include "food/food_order_note.h"
 #include "food/food_order_submit_vc.h"
@@ -47,7 +48,7 @@ void FoodTypeYuyueVC::loadView() {
   }
   ui::View& content = *contentView();
   const ui::Font font = ui::Font::systemFont(15);
-  const std::string amount = "￥" + money2(foodTotal(foodArr_));
+  const std::string amount = base::yuanText(foodTotal(foodArr_));
 
   auto panel = newUIViewWithBgColor(content, ui::Color::whiteColor());
   panel->makeConstraints({panel->topAnchor() == content.topAnchor() + 10, panel->leftAnchor() == content.leftAnchor(),

@@ -82,9 +82,14 @@ void SellerDetailVC::loadView() {
                                   addressLable_->rightAnchor() == content.rightAnchor() - kMargin,
                                   addressLable_->heightAnchor() == 40});
 
+  failedRow_ = kit::addFailedLoadRow(content, this, &SellerDetailVC::askAgain);
+  failedRow_->makeConstraints({failedRow_->topAnchor() == addressLable_->bottomAnchor() + kMargin,
+                               failedRow_->leftAnchor() == content.leftAnchor(),
+                               failedRow_->rightAnchor() == content.rightAnchor()});
+
   comboView_ = newUIView(content);
   comboView_->setClipsToBounds(true);
-  comboView_->makeConstraints({comboView_->topAnchor() == addressLable_->bottomAnchor() + kMargin,
+  comboView_->makeConstraints({comboView_->topAnchor() == failedRow_->bottomAnchor(),
                                comboView_->leftAnchor() == content.leftAnchor(),
                                comboView_->rightAnchor() == content.rightAnchor(), comboView_->heightAnchor() == 0});
 
@@ -119,24 +124,62 @@ void SellerDetailVC::viewDidLoad() {
   auto shopid = seller_ ? seller_->iD : std::nullopt;
   // Both requests need the merchant, and the set menus need the category too.
   if (!hasText(shopid) || !hasText(bespeakid_)) return;
+  requestDetail();
+  requestSetMenus();
+}
+
+void SellerDetailVC::requestDetail() {
   ui::ProgressHUD::showWithStatus("加载中...");
   auto self = ui::shared(this);
-  auto& client = api::APIClient::sharedClient();
-  client.shopWithTag(self, shopid, [self](std::shared_ptr<model::Seller> seller, api::APIObjectPtr reply) {
-    if (!seller && !(reply && reply->isSuccess())) {
-      ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-      return;
-    }
-    ui::ProgressHUD::dismiss();
-    if (!seller) return;  // a reply without a merchant keeps the one shown
-    self->seller_ = std::move(seller);
-    self->loadHotelDetail();
-  });
-  client.shopComboWithTag(self, shopid, bespeakid_,
-                          [self](api::ListOf<model::ShopCombo> list, api::APIObjectPtr) {
-                            self->comboArr_ = list.value_or(model::Models<model::ShopCombo>{});
-                            self->loadHotelArrData();
-                          });
+  api::APIClient::sharedClient().shopWithTag(
+      self, seller_ ? seller_->iD : std::nullopt, [self](std::shared_ptr<model::Seller> seller, api::APIObjectPtr reply) {
+        self->detailFailure_ = !seller && reply && reply->isFailureWithoutAnswer() ? reply : nullptr;
+        self->showFailures();
+        if (!seller && !(reply && reply->isSuccess())) {
+          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+          return;
+        }
+        ui::ProgressHUD::dismiss();
+        if (!seller) return;  // a reply without a merchant keeps the one shown
+        self->seller_ = std::move(seller);
+        self->loadHotelDetail();
+      });
+}
+
+void SellerDetailVC::requestSetMenus() {
+  auto self = ui::shared(this);
+  api::APIClient::sharedClient().shopComboWithTag(
+      self, seller_ ? seller_->iD : std::nullopt, bespeakid_,
+      [self](api::ListOf<model::ShopCombo> list, api::APIObjectPtr reply) {
+        // Set menus that never came are not "none": the rows shown stay, and the failure row says so.
+        if (!list && reply && reply->isFailureWithoutAnswer()) {
+          self->setMenusFailure_ = reply;
+          self->showFailures();
+          return;
+        }
+        self->setMenusFailure_ = nullptr;
+        self->showFailures();
+        self->comboArr_ = list.value_or(model::Models<model::ShopCombo>{});
+        self->loadHotelArrData();
+      });
+}
+
+void SellerDetailVC::askAgain() {
+  bool detail = detailFailure_ != nullptr, setMenus = setMenusFailure_ != nullptr;
+  detailFailure_ = setMenusFailure_ = nullptr;
+  showFailures();
+  if (detail) requestDetail();
+  if (setMenus) requestSetMenus();
+}
+
+void SellerDetailVC::showFailures() {
+  if (!failedRow_) return;
+  const auto& failure = setMenusFailure_ ? setMenusFailure_ : detailFailure_;
+  if (failure) {
+    failedRow_->showFailure(*failure);
+  } else {
+    failedRow_->fold();
+  }
 }
 
 void SellerDetailVC::viewWillDisappear(bool animated) {
@@ -204,7 +247,7 @@ void SellerDetailVC::loadHotelArrData() {
     ui::View& content = *contentView();
     comboView_->remakeConstraints({comboView_->leftAnchor() == content.leftAnchor(),
                                    comboView_->rightAnchor() == content.rightAnchor(),
-                                   comboView_->topAnchor() == addressLable_->bottomAnchor() + kMargin,
+                                   comboView_->topAnchor() == failedRow_->bottomAnchor(),
                                    comboView_->bottomAnchor() == previous->bottomAnchor() + kMargin});
   }
 

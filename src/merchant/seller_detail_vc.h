@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/base_screens.h"
+#include "kit/failed_load.h"
 #include "kit/item_btn_view.h"
 #include "model/models.h"
 #include "ui/button.h"
@@ -42,6 +43,9 @@ class SellerDetailVC : public kit::QUScrollVC, public kit::QUItemBtnViewDelegate
   void yuyueMethod();
   void loadHotelDetail();
   void loadHotelArrData();
+  // The failure row's action: asks again for the merchant, the set menus or both, whichever got no
+  // answer.
+  void askAgain();
 
   const std::shared_ptr<ui::ImageView>& topImgView() const { return topImgView_; }
   const std::shared_ptr<ui::Label>& nameLable() const { return nameLable_; }
@@ -49,6 +53,8 @@ class SellerDetailVC : public kit::QUScrollVC, public kit::QUItemBtnViewDelegate
   const std::shared_ptr<ui::Label>& addressLable() const { return addressLable_; }
   const std::shared_ptr<ui::MarkupLabel>& telLable() const { return telLable_; }
   const std::shared_ptr<ui::View>& comboView() const { return comboView_; }
+  // Says, where the set menus stand, that the merchant or its set menus got no answer.
+  const std::shared_ptr<kit::FailedLoadRow>& failedRow() const { return failedRow_; }
   const std::shared_ptr<ui::WebView>& hotelNoteView() const { return hotelNoteView_; }
   // nullptr until the set menus have been answered.
   const std::shared_ptr<ui::RoundedButton>& yuyueButton() const { return yuyueButton_; }
@@ -57,6 +63,10 @@ class SellerDetailVC : public kit::QUScrollVC, public kit::QUItemBtnViewDelegate
 
  private:
   void telephoneTapped();
+  void requestDetail();
+  void requestSetMenus();
+  // Shows the failure row while a load got no answer (the newest failure's text), folds it otherwise.
+  void showFailures();
 
   std::shared_ptr<model::Seller> seller_;
   std::optional<std::string> bespeakid_;
@@ -68,6 +78,8 @@ class SellerDetailVC : public kit::QUScrollVC, public kit::QUItemBtnViewDelegate
   std::shared_ptr<ui::Label> discountLable_;
   std::shared_ptr<ui::Label> addressLable_;
   std::shared_ptr<ui::MarkupLabel> telLable_;
+  std::shared_ptr<kit::FailedLoadRow> failedRow_;
+  api::APIObjectPtr detailFailure_, setMenusFailure_;  // the replies that came without an answer
   std::shared_ptr<ui::View> comboView_;
   std::shared_ptr<ui::WebView> hotelNoteView_;
   std::shared_ptr<ui::RoundedButton> yuyueButton_;

@@ -182,6 +182,47 @@ TEST_F(SellerDetailTest, AnIdOnlyEntryAndFailedRepliesKeepWhatIsShown) {
   EXPECT_TRUE(driver.openedURLs().empty());
 }
 
+// Set menus or a merchant record that got no answer are not taken for none: where the set menus stand
+// the screen says that the network failed, for as long as it shows, and a tap there asks again for what
+// failed; what was shown stays.
+TEST_F(SellerDetailTest, LoadsThatGotNoAnswerAreSaidAndATapAsksAgain) {
+  const std::string said = std::string(api::kNetworkFailureText) + "，点击重试";
+  auto hotel = std::make_shared<model::Seller>();
+  hotel->iD = "5";
+  hotel->name = "西湖宾馆";
+  auto screen = open(hotel, "960");
+  answer("bespeaks/seller_data", {{"status", "y"}, {"shop", {{"id", "5"}, {"name", "西湖国宾馆"}}}});
+  fail("bespeaks/set_meal");
+  driver.advance(2.5);
+  EXPECT_TRUE(driver.isTextVisible(said));
+  EXPECT_TRUE(driver.isTextVisible("西湖国宾馆"));
+  EXPECT_TRUE(rows(*screen).empty());
+  EXPECT_FALSE(driver.isTextVisible("预约"));
+  ASSERT_TRUE(driver.tapText(said));
+  EXPECT_TRUE(pending("bespeaks/set_meal"));
+  EXPECT_FALSE(pending("bespeaks/seller_data"));
+  answer("bespeaks/set_meal", twoCombos());
+  EXPECT_EQ(rows(*screen).size(), 2u);
+  EXPECT_FALSE(driver.isTextVisible(said));
+  EXPECT_FALSE(screen->yuyueButton()->isHidden());
+
+  // An entry by id whose record got no answer says so too; the set menus that came stay.
+  auto id = std::make_shared<model::Seller>();
+  id->iD = "9";
+  screen = open(id, "961");
+  fail("bespeaks/seller_data");
+  answer("bespeaks/set_meal", twoCombos());
+  driver.advance(2.5);
+  EXPECT_TRUE(driver.isTextVisible(said));
+  ASSERT_TRUE(driver.tapText(said));
+  EXPECT_TRUE(pending("bespeaks/seller_data"));
+  EXPECT_FALSE(pending("bespeaks/set_meal"));
+  answer("bespeaks/seller_data", {{"status", "y"}, {"shop", {{"id", "9"}, {"name", "湖滨茶馆"}}}});
+  EXPECT_TRUE(driver.isTextVisible("湖滨茶馆"));
+  EXPECT_FALSE(driver.isTextVisible(said));
+  EXPECT_EQ(rows(*screen).size(), 2u);
+}
+
 TEST_F(SellerDetailTest, ASuccessfulReplyWithoutAMerchantKeepsTheOneShown) {
   auto hotel = std::make_shared<model::Seller>();
   hotel->iD = "5";

@@ -58,10 +58,15 @@ void GoodsDetailVC::loadView() {
   auto bar = newUIViewWithBgColor(root, kBarColor);
   bar->makeConstraints({bar->leftAnchor() == root.leftAnchor(), bar->rightAnchor() == root.rightAnchor(),
                         bar->bottomAnchor() == root.bottomAnchor(), bar->heightAnchor() == 50});
+  // Above the bar, where it shows whatever part of the page is scrolled into view.
+  failedRow_ = kit::addFailedLoadRow(root, this, &GoodsDetailVC::refreshDetail);
+  failedRow_->makeConstraints({failedRow_->leftAnchor() == root.leftAnchor(),
+                               failedRow_->rightAnchor() == root.rightAnchor(),
+                               failedRow_->bottomAnchor() == bar->topAnchor()});
   scrollView()->remakeConstraints({scrollView()->topAnchor() == root.topAnchor(),
                                    scrollView()->leftAnchor() == root.leftAnchor(),
                                    scrollView()->rightAnchor() == root.rightAnchor(),
-                                   scrollView()->bottomAnchor() == bar->topAnchor(),
+                                   scrollView()->bottomAnchor() == failedRow_->topAnchor(),
                                    scrollView()->widthAnchor() == root.widthAnchor()});
 
   topImgView_ = newUIImageView(content);
@@ -166,12 +171,20 @@ void GoodsDetailVC::viewDidLoad() {
   setTitle(std::string("商品详情"));
   goodsNumber_ = 1;
   loadGoodsDetailUI();
+  refreshDetail();
+}
+
+void GoodsDetailVC::refreshDetail() {
+  failedRow_->fold();
   ui::ProgressHUD::showWithStatus("加载中...");
   auto self = ui::shared(this);
   api::APIClient::sharedClient().getProductInfoWithTag(
       api::Tag(self), baseItem_->_id, [self](std::shared_ptr<model::GoodsThumb> goods, api::APIObjectPtr reply) {
         if (goods && reply && reply->status == "y") takeDetail(*self->baseItem_, reply->products);
         ui::ProgressHUD::dismiss();
+        // Details that never came are no goods without details: the screen says so and keeps what it
+        // shows, and a tap on the row asks again.
+        if (reply && reply->isFailureWithoutAnswer()) self->failedRow_->showFailure(*reply);
         self->loadGoodsDetailUI();
         self->loadGoodsDetailNoteUI();
       });

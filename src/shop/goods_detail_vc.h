@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/base_screens.h"
+#include "kit/failed_load.h"
 #include "model/models.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
@@ -33,6 +34,8 @@ class GoodsDetailVC : public kit::QUScrollVC, public ui::WebViewDelegate {
   void setBespeakidType(std::optional<std::string> type) { bespeakidType_ = std::move(type); }
   int goodsNumber() const { return goodsNumber_; }
 
+  // Asks the server for the goods' details (on loading, and again from the failure row).
+  void refreshDetail();
   // Fills every text, picture and visibility from the goods and the type id.
   void loadGoodsDetailUI();
   // Loads the description page.
@@ -58,6 +61,8 @@ class GoodsDetailVC : public kit::QUScrollVC, public ui::WebViewDelegate {
   const std::shared_ptr<ui::Label>& numLable() const { return numLable_; }
   const std::shared_ptr<ui::Button>& shopBtn() const { return shopBtn_; }
   const std::shared_ptr<ui::WebView>& goodsNoteView() const { return goodsNoteView_; }
+  // Says, above the bar, that the details got no answer.
+  const std::shared_ptr<kit::FailedLoadRow>& failedRow() const { return failedRow_; }
   const std::shared_ptr<ui::Button>& addCartBtn() const { return addCartBtn_; }
   const std::shared_ptr<ui::Button>& cartBtn() const { return cartBtn_; }
 
@@ -71,6 +76,7 @@ class GoodsDetailVC : public kit::QUScrollVC, public ui::WebViewDelegate {
   std::shared_ptr<ui::ImageView> topImgView_;
   std::shared_ptr<ui::Label> nameLable_, priceNewLable_, priceOldLable_, zheLable_, numLable_;
   std::shared_ptr<ui::Button> shopBtn_;
+  std::shared_ptr<kit::FailedLoadRow> failedRow_;
   std::shared_ptr<ui::WebView> goodsNoteView_;
   std::shared_ptr<ui::Constraint> noteHeight_;
   std::shared_ptr<ui::Button> addCartBtn_, cartBtn_;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "account/login_vc.h"
+#include "api/api_object.h"
 #include "kit/screens.h"
 #include "shop/format.h"
 #include "shop/goods_num_select_view.h"
@@ -140,6 +141,52 @@ TEST_F(GoodsDetailTest, PricesAndTheDiscountShowOnlyAsAmounts) {
     if (c.discount) {
       EXPECT_EQ(screen->zheLable()->text(), c.discount);
     }
+  }
+}
+
+// A refresh that got no answer (the reply cut off, an error without a body, a status the server does
+// not speak, the servers gone) is said where the description stands, from the start and for as long as
+// the screen shows, over the list's picture, name and price, which stay; a tap there asks again.
+TEST_F(GoodsDetailTest, ARefreshThatGotNoAnswerIsSaidAndATapAsksAgain) {
+  auto listed = goodsModelsOfType("826").at(0);
+  struct Case {
+    nlohmann::json fault;  // null: the servers are stopped
+    std::string said;
+  };
+  const std::string network = api::kNetworkFailureText;
+  const Case cases[] = {
+      {{{"kind", "cut"}}, network},
+      {{{"kind", "http_no_body"}, {"httpStatus", 404}}, network},
+      {{{"kind", "reply"}, {"reply", {{"status", 1}, {"info", "服务器繁忙"}}}}, "服务器繁忙"},
+      {nullptr, network},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    if (c.fault.is_null()) {
+      sandbox().stop();
+    } else {
+      auto fault = c.fault;
+      fault["path"] = "/app/products_app/product_detail";
+      sandbox().setFault(fault);
+    }
+    auto goods = std::make_shared<model::GoodsThumb>(*listed);
+    goods->g_note.reset();
+    auto screen = open(goods, "826");
+    const std::string said = c.said + "，点击重试";
+    for (double at : {0.2, 0.3, 0.5, 1.5}) {
+      driver().advance(at);
+      EXPECT_TRUE(driver().isTextVisible(said)) << "after " << at << " s more";
+      EXPECT_TRUE(driver().isTextVisible(*listed->g_name));
+      EXPECT_EQ(screen->priceNewLable()->text(), shop::strFormat("￥%.2f元", listed->g_price));
+    }
+    if (c.fault.is_null()) break;
+
+    sandbox().clearFaults();
+    ASSERT_TRUE(driver().tapText(said));
+    ASSERT_TRUE(waitFor([&] { return goods->g_note.has_value(); }));
+    driver().settle();
+    EXPECT_FALSE(driver().isTextVisible(said));
+    EXPECT_FALSE(screen->goodsNoteView()->html().empty());
   }
 }
 

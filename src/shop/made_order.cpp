@@ -39,12 +39,9 @@ bool isLostOrder(const model::OrderThumb& thumb, const LostOrder& order, long lo
 }  // namespace
 
 OrderAnswer orderAnswerOf(const api::APIObjectPtr& reply) {
-  if (!reply) return OrderAnswer::Unknown;
-  if (reply->isSuccess()) return OrderAnswer::Made;
-  if (reply->isRefusal()) return OrderAnswer::Refused;
-  // The member check answers on the device without sending anything.
-  if (reply->isLocal && reply->infoText() == api::kLoginFirstText) return OrderAnswer::Refused;
-  return OrderAnswer::Unknown;
+  if (!reply || reply->isFailureWithoutAnswer()) return OrderAnswer::Unknown;
+  // A refusal, or the member check, which answers on the device without sending anything.
+  return reply->isSuccess() ? OrderAnswer::Made : OrderAnswer::Refused;
 }
 
 void MadeOrder::sending() {

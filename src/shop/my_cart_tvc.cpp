@@ -245,17 +245,23 @@ void MyCartTVC::cellSelectAllMethod(ui::Button* sender) {
 }
 
 void MyCartTVC::updateTotalPrice() {
-  float sum = 0;
+  struct Line {
+    double value;
+    int count;
+  };
+  std::vector<Line> ticked;
   for (size_t i = 0; i < tableArr().size(); ++i) {
     if (!isTicked(keyOfRow(i))) continue;
     if (auto food = tableArr().at<model::FoodGoods>(i)) {
-      sum += float(food->price) * float(food->num);
+      ticked.push_back({food->price, food->num});
     } else if (auto cart = tableArr().at<model::Cart>(i)) {
-      sum += (isPointsCart() ? float(cart->integral) : float(cart->price)) * float(cart->num);
+      ticked.push_back({isPointsCart() ? cart->integral : cart->price, cart->num});
     }
   }
-  // A line priced at no plain amount makes the sum none: the total then shows no amount, as its line does.
-  totalPriceLable_->setText("合计:" + base::yuanText(double(sum), isPointsCart() ? "分" : "元"));
+  // A line priced at no amount, or a sum past the bounds, leaves no total: it then shows no amount, as
+  // such a line does.
+  auto sum = base::amountSum(ticked, [](const Line& l) { return l.value; }, [](const Line& l) { return l.count; });
+  totalPriceLable_->setText("合计:" + (sum ? base::yuanText(*sum, isPointsCart() ? "分" : "元") : std::string()));
 }
 
 void MyCartTVC::quantityChanged(size_t row, int count) {
@@ -381,12 +387,13 @@ ui::TableViewCellPtr MyCartTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
   int num = 0;
   if (auto food = tableArr().at<model::FoodGoods>(row)) {
     picture->setImageWithURL(APIObject_Additions::imageurl(food->picture), placeholder);
-    text->setText(strFormat("%s\n￥%.2f元/份\n%s", food->name.value_or("").c_str(), double(float(food->price)),
-                            food->shopName.value_or("").c_str()));
+    text->setText(food->name.value_or("") + "\n" + base::yuanText(double(float(food->price)), "元/份") + "\n" +
+                  food->shopName.value_or(""));
     num = food->num;
   } else if (auto cart = tableArr().at<model::Cart>(row)) {
     picture->setImageWithURL(APIObject_Additions::goodsImageurl(cart->img), placeholder);
-    text->setText(isPointsCart() ? strFormat("%s\n积分%.f", cart->name.value_or("").c_str(), double(float(cart->integral)))
+    auto points = base::amountText(double(float(cart->integral)), 0);
+    text->setText(isPointsCart() ? cart->name.value_or("") + "\n" + (points ? "积分" + *points : std::string())
                                  : cart->name.value_or("") + "\n" + base::yuanText(double(float(cart->price))));
     num = cart->num;
   }

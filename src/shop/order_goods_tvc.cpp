@@ -76,8 +76,10 @@ ui::TableViewCellPtr OrderGoodsTVC::tableViewCellForRowAtIndexPath(ui::TableView
   auto label = [&](int tag) { return std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(tag)); };
   if (auto name = label(kNameTag)) name->setText(cart->name);
   if (auto num = label(kNumTag)) num->setText(strFormat("数量：%i", cart->num));
-  if (auto price = label(kPriceTag))
-    price->setText(bespeakidType_ == "669" ? strFormat("积分：%.f", cart->integral) : base::yuanText(cart->price));
+  if (auto price = label(kPriceTag)) {
+    auto points = base::amountText(cart->integral, 0);
+    price->setText(bespeakidType_ == "669" ? (points ? "积分：" + *points : std::string()) : base::yuanText(cart->price));
+  }
   return cell;
 }
 

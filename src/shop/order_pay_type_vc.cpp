@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "base/notification_center.h"
 #include "base/run_loop.h"
 #include "kit/theme.h"
@@ -31,7 +32,7 @@ void OrderPayTypeVC::loadView() {
                                totalTitle->leftAnchor() == panel->leftAnchor() + 10,
                                totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == 50});
   shownAmount_ = amountText();
-  moneyLable_ = newUILableWithText(*panel, "￥" + *shownAmount_, kit::kThemeColor,
+  moneyLable_ = newUILableWithText(*panel, base::yuanText(shownAmount_), kit::kThemeColor,
                                    ui::Font::systemFont(14), ui::TextAlignment::Right);
   moneyLable_->makeConstraints({moneyLable_->topAnchor() == totalTitle->topAnchor(),
                                 moneyLable_->leftAnchor() == totalTitle->rightAnchor() + 10,
@@ -78,8 +79,9 @@ void OrderPayTypeVC::viewDidLoad() {
 }
 
 std::string OrderPayTypeVC::amountText() const {
-  // What the member was shown is what a payment may take, whatever was set since.
-  return shownAmount_.value_or(strFormat("%.2f", double(money_)));
+  // What the member was shown is what a payment may take, whatever was set since; an amount that is
+  // none (an infinity, beyond the bounds) is shown and taken as none.
+  return shownAmount_.value_or(base::amountText(double(money_)).value_or(""));
 }
 
 void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
@@ -89,6 +91,11 @@ void OrderPayTypeVC::selectType(int payType) {
   // A tap while the order is being created, or while a payment is on its way to its service (the
   // 0.3 s before the hand-off, the payment app's pages), would create or pay it a second time.
   if (loading_ || handingOff_) return;
+  // No order is made or paid for an amount the screen could not show.
+  if (amountText().empty()) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(kNoAmountText));
+    return;
+  }
   pay_type_ = payType;
   bool kept = payType == kPayTypeWeixin ? payWeixinResp_ != nullptr : payAlipayResp_ != nullptr;
   if (kept) {

@@ -41,8 +41,10 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // The amount in yuan: shown once, when the view is built; sent on the takeaway road.
   float money() const { return money_; }
   void setMoney(float money) { money_ = money; }
-  // The amount as shown (fixed when the view is built) and as a payment may take it: "55.90".
+  // The amount as shown (fixed when the view is built) and as a payment may take it: "55.90"; "" when
+  // it is no amount (base/money.h), which is neither shown nor paid.
   std::string amountText() const;
+  static constexpr const char* kNoAmountText = "订单金额有误，无法支付";
   int pay_type() const { return pay_type_; }
   void setPay_type(int payType) { pay_type_ = payType; }
 

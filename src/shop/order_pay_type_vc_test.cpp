@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "base/crypto/crypto.h"
 #include "base/fields.h"
@@ -650,6 +652,28 @@ TEST_F(PayReplyTest, AnAlipayAmountOtherThanTheOneShownIsNeverHandedOn) {
       EXPECT_EQ(driver().hudStatus(), "支付失败，请重试") << c.fee;
     }
   }
+}
+
+// An amount that is no plain finite amount within the bounds shows as none, never "￥inf", "￥nan" or a
+// figure of twelve digits, and no order is made or paid for it.
+TEST_F(PayReplyTest, AnAmountOutOfBoundsIsNeitherShownNorPaid) {
+  for (float money : {std::numeric_limits<float>::infinity(), std::nanf(""), 1e12f, -5.0f}) {
+    SCOPED_TRACE(money);
+    auto pay = ui::make<OrderPayTypeVC>();
+    pay->setMoney(money);
+    auto item = std::make_shared<model::OrderSubmit>();
+    item->cart_ids = "1";
+    pay->setItemNomal(item);
+    show(pay);
+    ui::ProgressHUD::dismiss();
+    EXPECT_EQ(pay->moneyLable()->text().value_or(""), "");
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    EXPECT_EQ(driver().hudStatus(), "订单金额有误，无法支付");
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    EXPECT_EQ(driver().hudStatus(), "订单金额有误，无法支付");
+    EXPECT_FALSE(pay->isLoading());
+  }
+  EXPECT_EQ(recording().requests().size(), 0u);
 }
 
 }  // namespace

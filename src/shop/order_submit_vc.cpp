@@ -181,32 +181,23 @@ void OrderSubmitVC::viewDidLoad() {
 
 void OrderSubmitVC::viewWillAppear(bool animated) {
   kit::QUScrollVC::viewWillAppear(animated);
-  ui::ProgressHUD::showWithStatus("加载中...");
-  auto self = ui::shared(this);
-  api::APIClient::sharedClient().addressDefultWithTag(
-      api::Tag(self), [self](std::shared_ptr<model::Address> address, api::APIObjectPtr reply) {
-        if (address && reply && reply->status == "y") {
-          self->currentAddress_ = address;
-          self->item_->addressid = address->iD;
-          self->reloadUI();
-          ui::ProgressHUD::dismiss();
-        } else {
-          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-        }
-      });
+  loadAddress();
   reloadUI();
 }
 
-float OrderSubmitVC::moneySum(const model::Models<model::Cart>& carts) {
-  float sum = 0;
-  for (const auto& cart : carts) sum += float(cart->price) * float(cart->num);
-  return sum;
+void OrderSubmitVC::loadAddress() {
+  address_.load(ui::shared(this), [self = ui::shared(this)] {
+    if (const auto& address = self->address_.address()) self->item_->addressid = address->iD;
+    self->reloadUI();
+  });
 }
 
-float OrderSubmitVC::integralSum(const model::Models<model::Cart>& carts) {
-  float sum = 0;
-  for (const auto& cart : carts) sum += float(cart->integral) * float(cart->num);
-  return sum;
+std::optional<float> OrderSubmitVC::moneySum(const model::Models<model::Cart>& carts) {
+  return base::amountSum(carts, [](const auto& cart) { return cart->price; }, [](const auto& cart) { return cart->num; });
+}
+
+std::optional<float> OrderSubmitVC::integralSum(const model::Models<model::Cart>& carts) {
+  return base::amountSum(carts, [](const auto& cart) { return cart->integral; }, [](const auto& cart) { return cart->num; });
 }
 
 std::string OrderSubmitVC::noteOf(const model::Models<model::Cart>& carts, const std::string& typed) {
@@ -224,26 +215,24 @@ void OrderSubmitVC::reloadUI() {
   if (!cartArr_.empty())
     goodsImgView_->setImageWithURL(APIObject_Additions::goodsImageurl(cartArr_.front()->img), ui::Image::named("bj.png"));
   goodsNumLable_->setText(strFormat("共%lu件", static_cast<unsigned long>(cartArr_.size())));
+  // Lines without an amount leave no total: the amounts then show none.
   if (bespeakidType_ == "669") {
-    double points = integralSum(cartArr_);
-    goodsPriceLable_->setText(strFormat("%.2f分", points));
-    totalLable_->setText(strFormat("合计总额：%.2f分", points));
+    auto points = integralSum(cartArr_);
+    std::string shown = points ? base::amountText(*points).value_or("") + "分" : std::string();
+    goodsPriceLable_->setText(shown);
+    totalLable_->setText("合计总额：" + shown);
   } else {
-    double money = moneySum(cartArr_);
-    goodsPriceLable_->setText(base::yuanText(money));
-    totalLable_->setText("合计总额：" + base::yuanText(money, "元"));
+    auto money = moneySum(cartArr_);
+    goodsPriceLable_->setText(money ? base::yuanText(*money) : std::string());
+    totalLable_->setText("合计总额：" + (money ? base::yuanText(*money, "元") : std::string()));
   }
   payTypeLable_->setText(item_->pay_type == 1 ? AFDataDefine_Additions::strWithOrderPayType(1) : std::string("在线支付"));
-  auto field = [&](const std::optional<std::string>* value) {
-    return value ? value->value_or("") : std::string("暂无");
-  };
-  const model::Address* a = currentAddress_.get();
-  peopleNameLable_->setText("收件人:" + field(a ? &a->name : nullptr));
-  peopleTelLable_->setText("联系电话:" + field(a ? &a->mobile : nullptr));
-  peopleAddressLable_->setText("地址:" + field(a ? &a->address : nullptr));
+  address_.show(*peopleNameLable_, *peopleTelLable_, *peopleAddressLable_);
 }
 
 void OrderSubmitVC::addressSingleTap() {
+  // After a load that got no answer the row asks again; the address book would not know more.
+  if (address_.failed()) return loadAddress();
   if (auto* nav = navigationController()) nav->pushViewController(kit::ScreenRegistry::shared().addressList(), true);
 }
 
@@ -281,7 +270,14 @@ void OrderSubmitVC::submitMethod() {
     ui::ProgressHUD::showErrorWithStatus(std::string("您未选择购买的商品"));
     return;
   }
+  // A line without an amount is never ordered, nor a total past the bounds: no payment of "￥inf".
+  if (!(bespeakidType_ == "669" ? integralSum(cartArr_) : moneySum(cartArr_))) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(kNoAmountText));
+    return;
+  }
   if (!item_->addressid || item_->addressid->empty()) {
+    // Only the server's answer that there is none is "no address"; otherwise the address is asked for.
+    if (address_.waitsOrAsksAgain([this] { loadAddress(); })) return;
     ui::ProgressHUD::showErrorWithStatus(std::string("您未选择购买商品的收货地址"));
     return;
   }
@@ -305,7 +301,7 @@ void OrderSubmitVC::submitMethod() {
     miao->number = first.num;
     miao->productid = first.gift_id && !first.gift_id->empty() ? first.gift_id : first.iD;
     // Only the first line is ordered, so only it is charged.
-    auto pay = payScreenFor(madeOrder_, float(first.price) * float(first.num),
+    auto pay = payScreenFor(madeOrder_, moneySum({cartArr_.front()}).value_or(0),
                             [&](OrderPayTypeVC& p) { p.setItemMiao(miao); });
     if (auto* nav = navigationController()) nav->pushViewController(pay, true);
     return;
@@ -323,7 +319,7 @@ void OrderSubmitVC::submitMethod() {
     sendPointsOrder();
     return;
   }
-  auto pay = payScreenFor(madeOrder_, moneySum(cartArr_), [&](OrderPayTypeVC& p) { p.setItemNomal(item_); });
+  auto pay = payScreenFor(madeOrder_, moneySum(cartArr_).value_or(0), [&](OrderPayTypeVC& p) { p.setItemNomal(item_); });
   if (auto* nav = navigationController()) nav->pushViewController(pay, true);
 }
 

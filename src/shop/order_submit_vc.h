@@ -6,6 +6,7 @@
 
 #include "kit/base_screens.h"
 #include "model/models.h"
+#include "shop/default_address.h"
 #include "shop/order_pay_type_vc.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -33,7 +34,7 @@ class OrderSubmitVC : public kit::QUScrollVC {
   const std::optional<std::string>& bespeakidType() const { return bespeakidType_; }
   void setBespeakidType(std::optional<std::string> type) { bespeakidType_ = std::move(type); }
   const std::shared_ptr<model::OrderSubmit>& item() const { return item_; }
-  const std::shared_ptr<model::Address>& currentAddress() const { return currentAddress_; }
+  const std::shared_ptr<model::Address>& currentAddress() const { return address_.address(); }
   // The points order is under way (or being looked for in the order list): submits are ignored until
   // it is answered.
   bool isSubmitting() const { return submitting_; }
@@ -50,9 +51,12 @@ class OrderSubmitVC : public kit::QUScrollVC {
   // This screen and the one beneath it leave the stack.
   void popToDetailVC();
 
-  // The sums over the lines, in single precision as the order adds them.
-  static float moneySum(const model::Models<model::Cart>& carts);
-  static float integralSum(const model::Models<model::Cart>& carts);
+  static constexpr const char* kNoAmountText = "商品金额有误，无法下单";
+
+  // The sums over the lines, in single precision as the order adds them; none when a line's price (or
+  // points), a count or the sum is no amount (base/money.h).
+  static std::optional<float> moneySum(const model::Models<model::Cart>& carts);
+  static std::optional<float> integralSum(const model::Models<model::Cart>& carts);
   // The note the order carries: each line's name, count, colour and size, then what the member typed.
   static std::string noteOf(const model::Models<model::Cart>& carts, const std::string& typed);
 
@@ -71,11 +75,13 @@ class OrderSubmitVC : public kit::QUScrollVC {
   void findPointsOrder();
   // The points order exists: the confirmation and the cart beneath it leave, when it is in front.
   void pointsOrderMade(const std::optional<std::string>& info);
+  // Asks for the default address; its reply redraws.
+  void loadAddress();
 
   model::Models<model::Cart> cartArr_;
   std::optional<std::string> bespeakidType_;
   std::shared_ptr<model::OrderSubmit> item_;
-  std::shared_ptr<model::Address> currentAddress_;
+  DefaultAddress address_;
   std::shared_ptr<MadeOrder> madeOrder_ = std::make_shared<MadeOrder>();
   bool submitting_ = false;
   bool pointsOrdered_ = false;

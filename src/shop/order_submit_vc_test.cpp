@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "api/api_object.h"
 #include "shop/format.h"
 #include "shop/order_pay_send_vc.h"
 #include "shop/order_pay_type_vc.h"
@@ -70,7 +73,7 @@ TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
   EXPECT_EQ(screen->peopleNameLable()->text(), "收件人:" + address.value("name", ""));
   EXPECT_EQ(screen->peopleAddressLable()->text(), "地址:" + address.value("address", ""));
   EXPECT_EQ(screen->goodsNumLable()->text(), "共3件");
-  double sum = OrderSubmitVC::moneySum(lines);
+  double sum = *OrderSubmitVC::moneySum(lines);
   EXPECT_EQ(screen->goodsPriceLable()->text(), strFormat("￥%.2f", sum));
   EXPECT_EQ(screen->totalLable()->text(), strFormat("合计总额：￥%.2f元", sum));
   EXPECT_EQ(screen->payTypeLable()->text(), "在线支付");
@@ -262,6 +265,103 @@ TEST_F(OrderSubmitTest, ThePayAndDeliveryChoiceComesBack) {
   driver().advance(1.5);
   EXPECT_FALSE(screen->item()->pstime);
   EXPECT_EQ(screen->item()->pick_up_status, 2);
+}
+
+// A default address that got no answer (the reply cut off, an error or a redirect without a body, a
+// body that is no JSON) is not taken for none: the address row says that the network failed, "提交订单"
+// asks for the address again instead of saying that none was chosen, and a tap on the row asks again
+// and shows the address once the server answers. The flash confirmation is the same screen.
+TEST_F(OrderSubmitTest, AnAddressThatGotNoAnswerIsSaidAndAskedForAgain) {
+  signInDemo();
+  const std::string failed = std::string(api::kNetworkFailureText) + "，点击重试";
+  auto address = server("/app/address/default_address", {{"member_id", memberId()}}).json["address"];
+  struct Case {
+    nlohmann::json fault;
+    std::optional<std::string> type;
+  } cases[] = {
+      {{{"kind", "cut"}}, std::nullopt},
+      {{{"kind", "http_no_body"}, {"httpStatus", 404}}, std::nullopt},
+      {{{"kind", "http_no_body"}, {"httpStatus", 302}}, std::string("824")},
+      {{{"kind", "notjson"}}, std::nullopt},
+      {{{"kind", "http500"}}, std::string("824")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    auto fault = c.fault;
+    fault["path"] = "/app/address/default_address";
+    sandbox().setFault(fault);
+    auto priced = line("A", 1);
+    priced->iD = "1";
+    priced->price = 12.5;
+    auto screen = open({priced}, c.type);
+    driver().advance(2.5);
+    EXPECT_TRUE(driver().isTextVisible(failed));
+    EXPECT_FALSE(driver().isTextVisible("收件人:暂无"));
+    EXPECT_FALSE(driver().isTextVisible("地址:暂无"));
+
+    size_t asked = requestsTo("address/default_address");
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    EXPECT_NE(driver().hudStatus(), "您未选择购买商品的收货地址");
+    ASSERT_TRUE(waitFor([&] { return requestsTo("address/default_address") > asked; }));
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    EXPECT_EQ(driver().hudStatus(), api::kNetworkFailureText);
+    EXPECT_EQ(nav->viewControllers().back(), screen);
+    driver().advance(2.5);
+    EXPECT_TRUE(driver().isTextVisible(failed));
+
+    sandbox().clearFaults();
+    ASSERT_TRUE(driver().tapText(failed));
+    ASSERT_TRUE(waitFor([&] { return screen->currentAddress() != nullptr; }));
+    driver().settle();
+    EXPECT_EQ(nav->viewControllers().back(), screen);  // asked again, not the address book
+    EXPECT_EQ(screen->peopleNameLable()->text(), "收件人:" + address.value("name", ""));
+    EXPECT_EQ(screen->peopleAddressLable()->text(), "地址:" + address.value("address", ""));
+    EXPECT_FALSE(driver().isTextVisible(failed));
+  }
+
+  // An address shown stays when a later load gets no answer, and is what the order goes with.
+  auto screen = nav->viewControllers().back();
+  sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "cut"}});
+  screen->viewWillAppear(false);
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+  driver().advance(2.5);
+  EXPECT_TRUE(driver().isTextVisible("收件人:" + address.value("name", "")));
+  EXPECT_FALSE(driver().isTextVisible(failed));
+  sandbox().clearFaults();
+}
+
+// A line whose price (or points) is no amount, or lines whose total is past the bounds, show no figure
+// and cannot be ordered: "提交订单" says why and opens no payment, so no "￥inf" can reach one.
+TEST_F(OrderSubmitTest, LinesWithoutAnAmountCannotBeOrdered) {
+  signInDemo();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::optional<std::string> type;
+    double value;
+    int num;
+  } cases[] = {
+      {std::nullopt, 1e300, 1}, {std::nullopt, inf, 1},       {std::nullopt, std::nan(""), 1},
+      {std::nullopt, -1, 1},    {std::nullopt, 12.5, -1},     {std::nullopt, 6e8, 2},
+      {std::string("824"), 1e300, 1}, {std::string("673"), 999999999.99, 999},
+      {std::string("669"), 1e300, 1}, {std::string("669"), inf, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type.value_or("cash") + " " + std::to_string(c.value) + " x " + std::to_string(c.num));
+    auto cart = line("A", c.num);
+    cart->iD = "1";
+    cart->price = c.type == "669" ? 0 : c.value;
+    cart->integral = c.type == "669" ? c.value : 0;
+    auto screen = open({cart}, c.type);
+    ASSERT_TRUE(waitFor([&] { return screen->currentAddress() != nullptr; }));
+    driver().settle();
+    EXPECT_EQ(screen->goodsPriceLable()->text().value_or(""), "");
+    for (const char* figure : {"inf", "nan", "000000000"})
+      EXPECT_EQ(screen->totalLable()->text().value_or("").find(figure), std::string::npos) << figure;
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    EXPECT_EQ(driver().hudStatus(), "商品金额有误，无法下单");
+    EXPECT_EQ(nav->viewControllers().back(), screen);
+  }
+  EXPECT_EQ(requestsTo("order/add_order"), 0u);
 }
 
 }  // namespace
