@@ -142,11 +142,19 @@ void UserInfoTVC::pickFrom(services::ImagePickerSourceType sourceType) {
   if (sourceType == services::ImagePickerSourceType::Camera && isFrontCameraAvailable())
     request.cameraDevice = services::ImagePickerCameraDevice::Front;
   request.mediaTypes = {services::kMediaTypeImage};
+  // The cropper gets the picture with the screen's width on its shorter side, one pixel a point: a
+  // larger photo is read no larger than that.
+  const double width = ui::Screen::mainScreen().bounds().width();
+  request.size = {width, width};
   std::weak_ptr<UserInfoTVC> weakSelf = ui::shared(this);
-  source().pickImage(request, [weakSelf](ui::ImagePtr original) {
+  source().pickImage(request, [weakSelf](services::PickedImage picked) {
     auto self = weakSelf.lock();
-    if (!self || !original) return;  // cancelled: nothing else
-    self->presentCropper(imageByScalingToMaxSize(original));
+    if (!self) return;
+    if (picked.failure) {
+      ui::ProgressHUD::showErrorWithStatus(*picked.failure);  // the row keeps its avatar
+      return;
+    }
+    if (picked.original) self->presentCropper(imageByScalingToMaxSize(picked.original));
   });
   base::logLine("Picker View Controller is presented");
 }
