@@ -196,7 +196,9 @@ TEST_F(ProfileTest, AvatarIsPickedCroppedShownAndUploaded) {
   EXPECT_FALSE(transport->last().field("photo").value_or("").empty());
   answerJSON(refused("上传失败"));
   EXPECT_EQ(driver.hudStatus(), "上传失败");
-  EXPECT_EQ(avatar->rightImgView->image(), profile->portraitImage) << "the new picture stays";
+  EXPECT_FALSE(profile->portraitImage);
+  avatar = std::dynamic_pointer_cast<QUFieldImgTableViewCell>(profile->tableView()->cellForRowAtIndexPath({0, 0}));
+  EXPECT_EQ(avatar->rightImgView->image()->name(), "defultHeadEdit.png") << "the member still has no avatar";
 }
 
 // A chosen picture that cannot be read, or that breaks off, is said so; no cropper opens, nothing is
