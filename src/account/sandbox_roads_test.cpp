@@ -8,6 +8,7 @@
 #include "account/my_tvc.h"
 #include "account/register1_vc.h"
 #include "account/register2_vc.h"
+#include "account/field_cells.h"
 #include "account/user_info_tvc.h"
 #include "base/bitmap.h"
 #include "kit/testing/screen_fixture.h"
@@ -250,6 +251,55 @@ TEST_F(SandboxRoadsTest, TheProfileIsUpdatedAndTheNewAvatarIsServed) {
   auto served = sandbox().get("/member_header/" + newHead);
   EXPECT_EQ(served.status, 200);
   EXPECT_FALSE(served.body.empty());
+  services::ImageSource::setShared(nullptr);
+}
+
+// An upload the server refused leaves the member the avatar they had; one whose answer never came may
+// have been taken, so the row shows the avatar of the member's record as the server gives it again.
+TEST_F(SandboxRoadsTest, AfterAFailedAvatarUploadTheRowShowsTheAvatarTheMemberHas) {
+  signInDemo();
+  auto images = std::make_shared<services::FakeImageSource>();
+  images->availableSources = {services::ImagePickerSourceType::PhotoLibrary};
+  services::ImageSource::setShared(images);
+  showScreen(kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped));
+  wait();
+  auto profile = kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped);
+  push(profile);
+  auto avatar = [&] {
+    auto cell = std::dynamic_pointer_cast<QUFieldImgTableViewCell>(profile->tableView()->cellForRowAtIndexPath({0, 0}));
+    EXPECT_TRUE(cell);
+    return cell ? cell->rightImgView : nullptr;
+  };
+  auto headOnServer = [&] {
+    return sandbox().post("/app/member/member_data", {{"id", "1"}}).json["member"].value("head_img", "");
+  };
+  auto shows = [&](const std::string& head) {
+    auto view = avatar();
+    return view && view->image() != profile->portraitImage && view->imageURL().value_or("").ends_with("/" + head);
+  };
+  ASSERT_FALSE(headOnServer().empty());
+  EXPECT_TRUE(shows(headOnServer()));
+
+  struct Case {
+    const char* fault;
+    bool taken;  // whether the server took the picture
+  } cases[] = {{"status_n", false}, {"cut", true}};
+  for (const Case& c : cases) {
+    const std::string before = headOnServer();
+    sandbox().setFault({{"path", "/app/member/upload_img"}, {"kind", c.fault}, {"count", 1}});
+    ASSERT_TRUE(driver().tapRow(*profile->tableView(), {0, 0}));
+    ASSERT_TRUE(driver().tapPopupButton("从相册中选取"));
+    ASSERT_TRUE(images->finishPick(ui::Image::withBitmap(std::make_shared<base::Bitmap>(600, 400, base::Rgba{30, 160, 200, 255}))));
+    driver().advance(1);
+    ASSERT_TRUE(driver().tapText("确定"));
+    driver().advance(1);
+    EXPECT_EQ(avatar()->image(), profile->portraitImage) << c.fault << ": the new picture shows while it is sent";
+    wait();
+    EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Error) << c.fault;
+    const std::string after = headOnServer();
+    EXPECT_EQ(after != before, c.taken) << c.fault;
+    EXPECT_TRUE(shows(after)) << c.fault << ": the row shows " << avatar()->imageURL().value_or("a picture of its own");
+  }
   services::ImageSource::setShared(nullptr);
 }
 

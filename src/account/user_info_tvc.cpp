@@ -1,5 +1,7 @@
 #include "account/user_info_tvc.h"
 
+#include <utility>
+
 #include "account/field_cells.h"
 #include "api/api_client.h"
 #include "base/log.h"
@@ -142,11 +144,19 @@ void UserInfoTVC::pickFrom(services::ImagePickerSourceType sourceType) {
   if (sourceType == services::ImagePickerSourceType::Camera && isFrontCameraAvailable())
     request.cameraDevice = services::ImagePickerCameraDevice::Front;
   request.mediaTypes = {services::kMediaTypeImage};
+  // The cropper gets the picture with the screen's width on its shorter side, one pixel a point: a
+  // larger photo is read no larger than that.
+  const double width = ui::Screen::mainScreen().bounds().width();
+  request.size = {width, width};
   std::weak_ptr<UserInfoTVC> weakSelf = ui::shared(this);
-  source().pickImage(request, [weakSelf](ui::ImagePtr original) {
+  source().pickImage(request, [weakSelf](services::PickedImage picked) {
     auto self = weakSelf.lock();
-    if (!self || !original) return;  // cancelled: nothing else
-    self->presentCropper(imageByScalingToMaxSize(original));
+    if (!self) return;
+    if (picked.failure) {
+      ui::ProgressHUD::showErrorWithStatus(*picked.failure);  // the row keeps its avatar
+      return;
+    }
+    if (picked.original) self->presentCropper(imageByScalingToMaxSize(picked.original));
   });
   base::logLine("Picker View Controller is presented");
 }
@@ -197,15 +207,31 @@ void UserInfoTVC::endLoadImg(ui::ImagePtr image) {
     ui::ProgressHUD::showErrorWithStatus(std::string("没有照片"));
     return;
   }
-  portraitImage = image;
+  ui::ImagePtr previous = std::exchange(portraitImage, image);
   if (isViewLoaded()) tableView()->reloadData();
   ui::ProgressHUD::showWithStatus("头像上传中...");
-  api::APIClient::sharedClient().userLogoUpdateWithTag(ui::shared(this), image->bitmap(), [](api::APIObjectPtr reply) {
-    if (reply->isSuccess())
-      ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-    else
-      ui::ProgressHUD::showErrorWithStatus(reply->infoText());
-  });
+  std::weak_ptr<UserInfoTVC> weakSelf = ui::shared(this);
+  api::APIClient::sharedClient().userLogoUpdateWithTag(
+      ui::shared(this), image->bitmap(), [weakSelf, image, previous](api::APIObjectPtr reply) {
+        if (reply->isSuccess()) {
+          ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+          return;
+        }
+        ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+        auto self = weakSelf.lock();
+        // A picture picked after this one is the one on its way now.
+        if (!self || self->portraitImage != image) return;
+        if (reply->isRefusal()) {
+          self->portraitImage = previous;  // the server kept the avatar the member had
+        } else {
+          // No answer: the server may have taken the picture or not. The row shows the avatar of the
+          // member's record, and the record is asked for again, which redraws the row with the answer.
+          self->portraitImage = nullptr;
+          base::NotificationCenter::defaultCenter().post(api::kMyUserInfoNeedChangedNotification);
+        }
+        if (self->isViewLoaded())
+          self->tableView()->reloadRowsAtIndexPaths({ui::IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None);
+      });
 }
 
 // ---------------------------------------------------------------- the table

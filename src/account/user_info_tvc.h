@@ -29,6 +29,8 @@ class UserInfoTVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::
   // The sheet of the avatar's sources.
   void editPortrait();
   // The end of the avatar pipeline: nullptr says there is no photo; a picture is shown and uploaded.
+  // When the server refuses it, the row shows again what it showed before; when no answer comes, the
+  // avatar of the member's record, which is then asked for again.
   void endLoadImg(ui::ImagePtr image);
 
   // A picture no wider than the screen as it is; a wider one scaled so that its shorter side is the
@@ -58,6 +60,8 @@ class UserInfoTVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::
 
   // The working copy of the signed-in member (an empty member when nobody is).
   std::shared_ptr<model::User> user;
+  // The avatar picked and cropped here, shown in row 0 over the server's while its upload runs and
+  // after it succeeded.
   ui::ImagePtr portraitImage;
   std::shared_ptr<kit::QUTextField> nikeField;
   std::shared_ptr<kit::QUTextField> sexField;

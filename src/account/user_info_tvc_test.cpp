@@ -38,6 +38,15 @@ class ProfileTest : public testing::AccountScreenTest {
     AccountScreenTest::TearDown();
   }
   std::shared_ptr<model::User> stored() { return model::User::currentUser(); }
+  // The member picks the picture in the album and takes the cropper's square as it opens.
+  void pickAndCrop(ui::ImagePtr image) {
+    ASSERT_TRUE(driver.tapRow(*profile->tableView(), {0, 0}));
+    ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
+    ASSERT_TRUE(images->finishPick(std::move(image)));
+    driver.advance(1);
+    ASSERT_TRUE(driver.tapText("确定"));
+    driver.advance(1);
+  }
 
   std::shared_ptr<services::FakeImageSource> images = std::make_shared<services::FakeImageSource>();
   std::shared_ptr<UserInfoTVC> profile;
@@ -153,6 +162,7 @@ TEST_F(ProfileTest, AvatarIsPickedCroppedShownAndUploaded) {
   ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
   ASSERT_EQ(images->requests().size(), 1u);
   EXPECT_EQ(images->requests()[0].sourceType, services::ImagePickerSourceType::PhotoLibrary);
+  EXPECT_EQ(images->requests()[0].size, (ui::Size{375, 375})) << "no more of the photo than the cropper takes";
   ASSERT_TRUE(images->finishPick(nullptr));
   driver.advance(1);
   EXPECT_EQ(nav->topViewController(), profile.get()) << "a cancelled pick ends there";
@@ -174,12 +184,7 @@ TEST_F(ProfileTest, AvatarIsPickedCroppedShownAndUploaded) {
   EXPECT_EQ(driver.hudStatus(), "没有照片");
   EXPECT_EQ(transport->count(), 0u);
 
-  ASSERT_TRUE(driver.tapRow(*profile->tableView(), {0, 0}));
-  ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
-  ASSERT_TRUE(images->finishPick(picture(300, 200)));
-  driver.advance(1);
-  ASSERT_TRUE(driver.tapText("确定"));
-  driver.advance(1);
+  pickAndCrop(picture(300, 200));
   EXPECT_FALSE(profile->presentedViewController());
   ASSERT_TRUE(profile->portraitImage);
   EXPECT_EQ(profile->portraitImage->size(), (ui::Size{200, 200})) << "the square under the frame, in the picture's pixels";
@@ -191,7 +196,33 @@ TEST_F(ProfileTest, AvatarIsPickedCroppedShownAndUploaded) {
   EXPECT_FALSE(transport->last().field("photo").value_or("").empty());
   answerJSON(refused("上传失败"));
   EXPECT_EQ(driver.hudStatus(), "上传失败");
-  EXPECT_EQ(avatar->rightImgView->image(), profile->portraitImage) << "the new picture stays";
+  EXPECT_FALSE(profile->portraitImage);
+  avatar = std::dynamic_pointer_cast<QUFieldImgTableViewCell>(profile->tableView()->cellForRowAtIndexPath({0, 0}));
+  EXPECT_EQ(avatar->rightImgView->image()->name(), "defultHeadEdit.png") << "the member still has no avatar";
+}
+
+// A chosen picture that cannot be read, or that breaks off, is said so; no cropper opens, nothing is
+// sent and the row keeps the avatar it showed.
+TEST_F(ProfileTest, APictureThatCannotBeUsedSaysSoAndTheRowKeepsItsAvatar) {
+  images->availableSources = {services::ImagePickerSourceType::PhotoLibrary};
+  pickAndCrop(picture(300, 200));
+  answerJSON(ok("上传成功"));
+  const ui::ImagePtr uploaded = profile->portraitImage;
+  ASSERT_TRUE(uploaded);
+
+  for (const char* failure : {services::kUnreadablePictureText, services::kIncompletePictureText}) {
+    ASSERT_TRUE(driver.tapRow(*profile->tableView(), {0, 0}));
+    ASSERT_TRUE(driver.tapPopupButton("从相册中选取"));
+    ASSERT_TRUE(images->failPick(failure));
+    driver.advance(1);
+    EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Error) << failure;
+    EXPECT_EQ(driver.hudStatus(), failure);
+    EXPECT_FALSE(profile->presentedViewController()) << failure;
+    EXPECT_EQ(profile->portraitImage, uploaded);
+    auto avatar = std::dynamic_pointer_cast<QUFieldImgTableViewCell>(profile->tableView()->cellForRowAtIndexPath({0, 0}));
+    EXPECT_EQ(avatar->rightImgView->image(), uploaded) << failure;
+  }
+  EXPECT_EQ(transport->count(), 1u);
 }
 
 TEST(ImageCropper, ZoomsAndMovesWithinItsLimitsAndCutsThePicturesPixels) {

@@ -130,10 +130,19 @@ void OilRegisterTVC::actionSheetClickedButtonAtIndex(ui::ActionSheet&, size_t bu
     return;
   }
   request.mediaTypes = {services::kMediaTypeImage};
+  // The photo is kept and sent with the screen's width on its shorter side, one pixel a point: a larger
+  // one is read no larger than that.
+  const double width = ui::Screen::mainScreen().bounds().width();
+  request.size = {width, width};
   // The picker's answer lands after it has gone; a screen left meanwhile keeps nothing.
-  services::ImageSource::shared().pickImage(request, [weak = ui::weak(this)](ui::ImagePtr original) {
+  services::ImageSource::shared().pickImage(request, [weak = ui::weak(this)](services::PickedImage picked) {
     auto self = weak.lock();
-    if (self && original) self->didPickImage(original);
+    if (!self) return;
+    if (picked.failure) {
+      ui::ProgressHUD::showErrorWithStatus(*picked.failure);  // the row keeps the photo it had
+      return;
+    }
+    if (picked.original) self->didPickImage(picked.original);
   });
   base::debugLine("Picker View Controller is presented");
 }

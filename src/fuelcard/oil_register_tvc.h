@@ -24,7 +24,8 @@ class OilRegisterTVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
 
   // "提交"; also entered again after each upload.
   void rightMethod();
-  // The photo sheet for the row chosen (isLoadImageStatus).
+  // The photo sheet for the row chosen (isLoadImageStatus). A picture that cannot be used is said so
+  // in an error HUD and the row keeps the photo it had.
   void editPortrait();
   // The photo picked for the row chosen: scaled, kept, and shown in its row.
   void didPickImage(const ui::ImagePtr& original);

@@ -9,6 +9,7 @@
 #include "fuelcard/fuelcard_test_support.h"
 #include "fuelcard/oil_card_register_success_vc.h"
 #include "fuelcard/oil_card_tvc.h"
+#include "fuelcard/pictures.h"
 #include "services/image_source.h"
 
 namespace fuelcard {
@@ -252,6 +253,35 @@ TEST_F(ApplicationTest, ASubmitResumesAtTheFirstPhotoWithoutAPath) {
   answer(json{{"status", "y"}, {"info", "申请成功"}});
   driver().advance(1);
   EXPECT_EQ(driver().topClassName(), "OilCardRegisterSuccessVC");
+}
+
+// A chosen picture that cannot be read, or that breaks off, is said so, and its row keeps the photo it
+// had (or its placeholder).
+TEST_F(ApplicationTest, APictureThatCannotBeUsedSaysSoAndTheRowKeepsWhatItHad) {
+  auto form = showForm();
+  pick(*form, 4, photo(3000, 4000));
+  ASSERT_EQ(pictures->requests().size(), 1u);
+  EXPECT_EQ(pictures->requests()[0].size, (ui::Size{375, 375})) << "no more of the photo than is sent";
+  const ui::ImagePtr kept = form->image1();
+  ASSERT_TRUE(kept);
+  auto rowImage = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<account::QUFieldImgTableViewCell>(form->tableView()->cellForRowAtIndexPath({0, row}));
+    return cell ? cell->rightImgView->image() : nullptr;
+  };
+  for (const char* failure : {services::kUnreadablePictureText, services::kIncompletePictureText}) {
+    for (int row : {4, 5}) {
+      ASSERT_TRUE(driver().tapRow(*form->tableView(), {0, row}));
+      ASSERT_TRUE(driver().tapPopupButton("从相册中选取"));
+      ASSERT_TRUE(pictures->failPick(failure));
+      driver().settle();
+      EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Error);
+      EXPECT_EQ(hud(), failure);
+    }
+    EXPECT_EQ(form->image1(), kept) << failure;
+    EXPECT_EQ(rowImage(4), kept);
+    EXPECT_FALSE(form->image2());
+    EXPECT_EQ(rowImage(5)->name(), kPhotoPlaceholderImage);
+  }
 }
 
 TEST_F(ApplicationTest, APhotoSourceThatIsMissingOffersNothingAndACancelledPickKeepsThePlaceholder) {

@@ -9,7 +9,11 @@
 
 namespace host {
 
-std::shared_ptr<base::Bitmap> QtImageDecoder::decode(std::string_view bytes, ui::Size cover) const {
+namespace {
+
+// Reads the picture, upright when `upright` (turned as its EXIF orientation says), no larger than it
+// takes to cover `cover` in the pixels of the picture as it is shown.
+std::shared_ptr<base::Bitmap> readPicture(std::string_view bytes, ui::Size cover, bool upright) {
   if (bytes.empty()) return nullptr;
   QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
   QBuffer buffer(&data);
@@ -17,13 +21,33 @@ std::shared_ptr<base::Bitmap> QtImageDecoder::decode(std::string_view bytes, ui:
   QImageReader reader(&buffer);
   QByteArray format = reader.format();
   if (format != "png" && format != "jpeg" && format != "jpg" && format != "gif") return nullptr;
-  QSize size = reader.size();
-  if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) return nullptr;
-  auto [width, height] = ui::decodedSize(size.width(), size.height(), cover);
-  if (width != size.width()) reader.setScaledSize(QSize(width, height));  // read row by row into the smaller size
+  QSize size = reader.size();  // as stored, before any turn
+  if (!size.isValid() || size.width() > QtImageDecoder::kMaxSide || size.height() > QtImageDecoder::kMaxSide)
+    return nullptr;
+  reader.setAutoTransform(upright);
+  const bool quarterTurn = upright && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+  const QSize shown = quarterTurn ? size.transposed() : size;
+  auto [width, height] = ui::decodedSize(shown.width(), shown.height(), cover);
+  if (width != shown.width()) {
+    // Read row by row into the smaller size, which Qt takes in the picture's stored orientation.
+    reader.setScaledSize(quarterTurn ? QSize(height, width) : QSize(width, height));
+  }
   QImage image = reader.read();  // the first frame of an animation
   if (image.isNull()) return nullptr;
-  return toBitmap(image, double(image.width()) / size.width());
+  return toBitmap(image, double(image.width()) / shown.width());
+}
+
+}  // namespace
+
+std::shared_ptr<base::Bitmap> QtImageDecoder::decode(std::string_view bytes, ui::Size cover) const {
+  return readPicture(bytes, cover, false);
+}
+
+ui::DecodedPhoto QtImageDecoder::decodePhoto(std::string_view bytes, ui::Size cover) const {
+  auto bitmap = readPicture(bytes, cover, true);
+  if (!bitmap) return {};
+  // Qt's JPEG reader fills a picture that breaks off with grey and only warns on the console.
+  return {std::move(bitmap), !ui::pictureEndsEarly(bytes)};
 }
 
 std::shared_ptr<base::Bitmap> toBitmap(const QImage& image, double scale) {

@@ -11,10 +11,13 @@ namespace host {
 
 // Decodes PNG, JPEG and GIF (its first frame) with Qt's readers. Pictures above 8192 pixels a side are
 // refused before they are decoded, as the header decoder refuses them. A picture decoded smaller than
-// it is is read at that size, so it is never held whole.
+// it is is read at that size, so it is never held whole: a 48 MP photo wanted at the screen's width
+// costs a few MB, not the 192 MB it has.
 class QtImageDecoder final : public ui::ImageDecoder {
  public:
   std::shared_ptr<base::Bitmap> decode(std::string_view bytes, ui::Size cover) const override;
+  // Qt turns the photo as its EXIF orientation says while it reads it.
+  ui::DecodedPhoto decodePhoto(std::string_view bytes, ui::Size cover) const override;
   static constexpr int kMaxSide = 8192;
 };
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "services/testing/photos.h"
+
 namespace host {
 namespace {
 
@@ -80,6 +84,67 @@ TEST(QtImageDecoder, RefusesWhatIsNoPictureOrTooLarge) {
   EXPECT_EQ(decoder.decode(png.substr(0, 30), {}), nullptr) << "cut short";
   EXPECT_EQ(decoder.decode(encoded(picture(1, 1, Qt::blue), "BMP"), {}), nullptr) << "not a format the app uses";
   EXPECT_EQ(decoder.decode(encoded(picture(QtImageDecoder::kMaxSide + 1, 1, Qt::blue), "PNG"), {}), nullptr);
+}
+
+// Which corner of a picture of services::testing::markedPicture the red quarter is in: "TL", "TR",
+// "BL", "BR", or "" when not exactly one is red.
+std::string redCorner(const base::Bitmap& b) {
+  std::string found;
+  int corners = 0;
+  for (auto [name, x, y] : {std::tuple{"TL", b.width() / 8, b.height() / 8}, std::tuple{"TR", b.width() * 7 / 8, b.height() / 8},
+                            std::tuple{"BL", b.width() / 8, b.height() * 7 / 8},
+                            std::tuple{"BR", b.width() * 7 / 8, b.height() * 7 / 8}}) {
+    base::Rgba p = b.pixel(x, y);
+    if (p.r > 150 && p.b < 100) found = name, ++corners;
+  }
+  return corners == 1 ? found : "";
+}
+
+// A photo is read as the member is to see it: turned as its EXIF orientation says and no larger than
+// it is wanted, a 48 MP one too; one that breaks off is read and reported so. Pictures of the servers
+// are shown as they are stored.
+TEST(QtImageDecoder, ReadsPhotosUprightAtTheSizeWantedAndSaysWhenOneBreaksOff) {
+  using services::testing::photoJPEG;
+  QtImageDecoder decoder;
+  struct Case {
+    int orientation;
+    ui::Size cover;
+    int width, height;
+    const char* red;
+  } cases[] = {
+      {1, {}, 600, 400, "TL"},         {2, {}, 600, 400, "TR"},         {3, {}, 600, 400, "BR"},
+      {4, {}, 600, 400, "BL"},         {5, {}, 400, 600, "TL"},         {6, {}, 400, 600, "TR"},
+      {7, {}, 400, 600, "BR"},         {8, {}, 400, 600, "BL"},         {6, {200, 200}, 200, 300, "TR"},
+  };
+  for (const Case& c : cases) {
+    ui::DecodedPhoto photo = decoder.decodePhoto(photoJPEG(600, 400, c.orientation), c.cover);
+    ASSERT_TRUE(photo.bitmap) << c.orientation;
+    EXPECT_TRUE(photo.complete);
+    EXPECT_EQ(photo.bitmap->width(), c.width) << c.orientation;
+    EXPECT_EQ(photo.bitmap->height(), c.height) << c.orientation;
+    EXPECT_EQ(redCorner(*photo.bitmap), c.red) << c.orientation;
+    EXPECT_DOUBLE_EQ(photo.bitmap->scale(), c.width / (c.width > c.height ? 600.0 : 400.0)) << c.orientation;
+  }
+  auto stored = decoder.decode(photoJPEG(600, 400, 6), {});
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->width(), 600) << "a server's picture is drawn as it is stored";
+
+  ui::DecodedPhoto large = decoder.decodePhoto(photoJPEG(8000, 6000, 6), {375, 375});
+  ASSERT_TRUE(large.bitmap) << "48 MP";
+  EXPECT_EQ(large.bitmap->width(), 375);
+  EXPECT_EQ(large.bitmap->height(), 500);
+  EXPECT_EQ(redCorner(*large.bitmap), "TR");
+
+  const std::string whole = photoJPEG(1600, 1200);
+  ui::DecodedPhoto cut = decoder.decodePhoto(services::testing::cutShort(whole, 0.5), {375, 375});
+  ASSERT_TRUE(cut.bitmap) << "Qt fills in the rest";
+  EXPECT_FALSE(cut.complete);
+  EXPECT_TRUE(decoder.decodePhoto(whole + "trailing bytes", {}).complete) << "what follows the picture is no part of it";
+  EXPECT_FALSE(decoder.decodePhoto("not a picture", {}).bitmap);
+  std::string png = encoded(picture(40, 40, Qt::blue), "PNG");
+  ui::DecodedPhoto cutPng = decoder.decodePhoto(png.substr(0, png.size() - 20), {});
+  EXPECT_TRUE(!cutPng.bitmap || !cutPng.complete) << "a PNG cut short";
+  EXPECT_TRUE(decoder.decodePhoto(png, {}).complete);
 }
 
 TEST(QtImage, ConvertsOncePerBitmap) {

@@ -5,6 +5,7 @@
 #include "ui/alert.h"
 #include "ui/application.h"
 #include "ui/navigation_controller.h"
+#include "ui/progress_hud.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/window.h"
 
@@ -86,8 +87,9 @@ using services::ImagePickerSourceType;
 services::ImageSource& source() { return services::ImageSource::shared(); }
 
 void pick(const services::ImagePickRequest& request, EndLoadOriginalImage endLoadOriginalImage) {
-  source().pickImage(request, [end = std::move(endLoadOriginalImage)](ui::ImagePtr original) {
-    if (original && end) end(std::move(original));
+  source().pickImage(request, [end = std::move(endLoadOriginalImage)](services::PickedImage picked) {
+    if (picked.failure) ui::ProgressHUD::showErrorWithStatus(*picked.failure);
+    if (picked.original && end) end(std::move(picked.original));
   });
   base::debugLine("Picker View Controller is presented");
 }

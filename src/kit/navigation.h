@@ -52,7 +52,8 @@ namespace UIViewController_UIImagePicker {
 using EndLoadOriginalImage = std::function<void(ui::ImagePtr original)>;
 
 // Offers "拍照" (the front camera when there is one) and "从相册中选取" in a sheet titled "相片选取" over
-// the screen; each does nothing when its source is not available. A cancelled pick calls nothing.
+// the screen; each does nothing when its source is not available. A cancelled pick calls nothing; a
+// picture that cannot be used calls nothing either and its failure shows in an error HUD.
 void startPickerImage(ui::ViewController& self, EndLoadOriginalImage endLoadOriginalImage);
 
 bool isCameraAvailable();

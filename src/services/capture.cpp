@@ -182,13 +182,17 @@ void FolderCameraFeed::poll() {
     if (seen != shown_.end() && seen->second == modified) continue;
     shown_[key] = modified;
     auto bytes = ui::readFileBytes(file);
-    auto picture = bytes ? ui::imageDecoder().decode(*bytes, {}) : nullptr;
-    if (!picture) {
+    auto photo = bytes ? ui::imageDecoder().decodePhoto(*bytes, kFrameSize) : ui::DecodedPhoto{};
+    if (!photo.bitmap) {
       base::logLine("camera: " + file.string() + " is not a picture");
       continue;
     }
+    if (!photo.complete) {
+      base::logLine("camera: " + file.string() + " breaks off");
+      continue;
+    }
     auto sink = sink_;
-    sink(*picture);
+    sink(*photo.bitmap);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "base/bitmap.h"
 #include "base/run_loop.h"
 #include "services/camera.h"
+#include "ui/geometry.h"
 
 namespace services {
 
@@ -59,8 +60,10 @@ class CameraFeed {
 // The desktop's camera: a folder of pictures (the setting "cameraFolder", default "camera" in the
 // home folder). While it runs it looks at the folder every half second, and each picture file that is
 // new or changed since it was last shown becomes one frame; pictures are decoded with the installed
-// image decoder. A file shown once is not shown again until it changes; one the feed stopped before
-// showing is shown after the next start.
+// image decoder as photos, upright and no larger than a frame of the high preset's video (kFrameSize
+// covered), however large the photo. A file shown once is not shown again until it changes; one the
+// feed stopped before showing is shown after the next start; one that breaks off (still being
+// written) is shown once it has changed.
 class FolderCameraFeed final : public CameraFeed {
  public:
   FolderCameraFeed();
@@ -78,6 +81,8 @@ class FolderCameraFeed final : public CameraFeed {
   void poll();
 
   static constexpr double kPollInterval = 0.5;
+  // The high preset's frames are 1920 x 1080: 1080 pixels on the shorter side.
+  static constexpr ui::Size kFrameSize{1080, 1080};
 
  private:
   std::filesystem::path folder_;

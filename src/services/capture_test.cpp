@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "base/testing/temp_home.h"
@@ -8,6 +9,7 @@
 #include "services/location_provider.h"
 #include "services/photo_album.h"
 #include "services/qr_code.h"
+#include "services/testing/photos.h"
 #include "ui/testing/driver.h"
 
 namespace services {
@@ -107,6 +109,27 @@ TEST(FolderCameraFeedTest, EachPictureFileIsOneFrameUntilItChanges) {
   feed.stop();
   driver.advance(1);
   EXPECT_EQ(widths.size(), 1u);
+}
+
+// A phone's photo is a frame as the camera's video gives one: upright and 1080 pixels on its shorter
+// side. One still being written is a frame once it is whole.
+TEST(FolderCameraFeedTest, PhotosBecomeUprightVideoSizedFramesOnceWhole) {
+  ui::testing::Driver driver;
+  base::testing::TempHome home;
+  auto folder = home.path() / "camera";
+  std::filesystem::create_directories(folder);
+  const std::string photo = testing::photoJPEG(2000, 1500, 6);
+  std::ofstream(folder / "photo.jpg", std::ios::binary) << testing::cutShort(photo, 0.6);
+  FolderCameraFeed feed(folder);
+  std::vector<std::pair<int, int>> frames;
+  feed.start([&](const base::Bitmap& frame) { frames.emplace_back(frame.width(), frame.height()); });
+  EXPECT_TRUE(frames.empty()) << "half a photo is no frame";
+  std::ofstream(folder / "photo.jpg", std::ios::binary) << photo;
+  std::filesystem::last_write_time(folder / "photo.jpg",
+                                   std::filesystem::last_write_time(folder / "photo.jpg") + std::chrono::seconds(1));
+  driver.advance(FolderCameraFeed::kPollInterval);
+  EXPECT_EQ(frames, (std::vector<std::pair<int, int>>{{1080, 1440}}));
+  feed.stop();
 }
 
 TEST(FolderCameraFeedTest, APictureAfterOneThatStoppedTheFeedWaitsForTheNextStart) {

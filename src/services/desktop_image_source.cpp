@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "base/log.h"
 #include "base/run_loop.h"
@@ -26,8 +23,8 @@ bool hasPictureName(const std::filesystem::path& file) {
 }
 
 // Answers on the main loop: a pick never completes inside the call that started it.
-void answerLater(std::function<void(ui::ImagePtr)> done, ui::ImagePtr image) {
-  base::RunLoop::main().post([done = std::move(done), image = std::move(image)] { done(image); });
+void answerLater(std::function<void(PickedImage)> done, PickedImage picked) {
+  base::RunLoop::main().post([done = std::move(done), picked = std::move(picked)] { done(picked); });
 }
 
 }  // namespace
@@ -79,34 +76,28 @@ std::optional<std::filesystem::path> DesktopImageSource::newestPicture(const std
   return newest;
 }
 
-ui::ImagePtr DesktopImageSource::readPicture(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto image = ui::Image::withData(bytes);
-  if (!image || image->bitmap().empty()) return nullptr;
-  return image;
+PickedImage DesktopImageSource::readPicture(const std::filesystem::path& file, ui::Size size) {
+  auto bytes = ui::readFileBytes(file);
+  PickedImage picked = bytes ? photoFromBytes(*bytes, size) : PickedImage{nullptr, kUnreadablePictureText};
+  if (picked.failure) base::logLine("image source: " + file.string() + ": " + *picked.failure);
+  return picked;
 }
 
-void DesktopImageSource::pickImage(const ImagePickRequest& request, std::function<void(ui::ImagePtr original)> done) {
+void DesktopImageSource::pickImage(const ImagePickRequest& request, std::function<void(PickedImage picked)> done) {
   if (!done) return;
-  auto readOrSay = [](const std::filesystem::path& file) {
-    auto image = readPicture(file);
-    if (!image) base::logLine("image source: no picture could be read from " + file.string());
-    return image;
-  };
+  const ui::Size size = request.size;
   if (request.sourceType == ImagePickerSourceType::Camera) {
     auto newest = cameraFolder_ ? newestPicture(*cameraFolder_) : std::nullopt;
-    answerLater(std::move(done), newest ? readOrSay(*newest) : nullptr);
+    answerLater(std::move(done), newest ? readPicture(*newest, size) : PickedImage{});
     return;
   }
   if (chooser_) {
-    chooser_([done = std::move(done), readOrSay](std::optional<std::filesystem::path> chosen) {
-      answerLater(done, chosen ? readOrSay(*chosen) : nullptr);
+    chooser_([done = std::move(done), size](std::optional<std::filesystem::path> chosen) {
+      answerLater(done, chosen ? readPicture(*chosen, size) : PickedImage{});
     });
     return;
   }
-  answerLater(std::move(done), albumImage_ ? readOrSay(*albumImage_) : nullptr);
+  answerLater(std::move(done), albumImage_ ? readPicture(*albumImage_, size) : PickedImage{});
 }
 
 }  // namespace services

@@ -19,8 +19,10 @@ const FileChooser& desktopFileChooser();
 // The desktop's picture sources. The album is a picture file: chosen in the host's file dialog, or,
 // without a display, the file named by the setting "albumImage". The camera exists only when the
 // setting "cameraFolder" names a folder: taking a photo reads the newest picture in it (what a capture
-// tool last saved there). Each pick answers once, on the main run loop, after the source has gone:
-// with the picture, or with nullptr when the member cancelled or the file held no readable picture.
+// tool last saved there). A picture is read upright and no larger than the request's size asks. Each
+// pick answers once, on the main run loop, after the source has gone: with the picture, with the
+// failure to tell when the file holds no readable picture or one that breaks off, or with neither when
+// the member cancelled (or the camera's folder holds no picture).
 class DesktopImageSource final : public ImageSource {
  public:
   DesktopImageSource(FileChooser chooser, std::optional<std::filesystem::path> albumImage,
@@ -31,12 +33,13 @@ class DesktopImageSource final : public ImageSource {
   bool isSourceTypeAvailable(ImagePickerSourceType source) const override;
   bool isCameraDeviceAvailable(ImagePickerCameraDevice device) const override;
   std::vector<std::string> availableMediaTypesForSourceType(ImagePickerSourceType source) const override;
-  void pickImage(const ImagePickRequest& request, std::function<void(ui::ImagePtr original)> done) override;
+  void pickImage(const ImagePickRequest& request, std::function<void(PickedImage picked)> done) override;
 
   // The newest regular file of the folder with a picture's name, if any.
   static std::optional<std::filesystem::path> newestPicture(const std::filesystem::path& folder);
-  // The picture in the file; nullptr when it cannot be read or decoded.
-  static ui::ImagePtr readPicture(const std::filesystem::path& file);
+  // The photo in the file, read to cover `size` (see photoFromBytes); a file that cannot be opened is
+  // unreadable.
+  static PickedImage readPicture(const std::filesystem::path& file, ui::Size size = {});
 
  private:
   FileChooser chooser_;

@@ -23,26 +23,113 @@ uint32_t littleEndian16(std::string_view b, size_t at) {
   return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
-std::optional<std::pair<int, int>> jpegSize(std::string_view b) {
+// Walks a JPEG's segments up to its first scan, handing `visit` each one's marker, the offset of its
+// contents and their length (which may reach past the bytes there are); `visit` answers true to stop.
+// Returns the offset of the first scan's data, or npos when the walk stopped first, was told to stop
+// or found no segment where one belongs.
+template <class Visit>
+size_t walkJpeg(std::string_view b, Visit visit) {
   size_t i = 2;
   while (i + 4 <= b.size()) {
-    if (static_cast<unsigned char>(b[i]) != 0xFF) return std::nullopt;
+    if (static_cast<unsigned char>(b[i]) != 0xFF) return std::string_view::npos;
     unsigned char marker = static_cast<unsigned char>(b[i + 1]);
     if (marker == 0xFF) {  // fill byte
       ++i;
       continue;
     }
     size_t length = bigEndian(b, i + 2, 2);
-    bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (startOfFrame) {
-      if (i + 9 > b.size()) return std::nullopt;
-      return std::make_pair(int(bigEndian(b, i + 7, 2)), int(bigEndian(b, i + 5, 2)));
-    }
-    if (length < 2) return std::nullopt;
+    if (length < 2) return std::string_view::npos;
+    if (visit(marker, i + 4, length - 2)) return std::string_view::npos;
     i += 2 + length;
+    if (marker == 0xDA) return i <= b.size() ? i : std::string_view::npos;  // start of scan
+  }
+  return std::string_view::npos;
+}
+
+std::optional<std::pair<int, int>> jpegSize(std::string_view b) {
+  std::optional<std::pair<int, int>> size;
+  walkJpeg(b, [&](unsigned char marker, size_t at, size_t) {
+    bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (!startOfFrame) return false;
+    if (at + 5 <= b.size()) size = std::make_pair(int(bigEndian(b, at + 3, 2)), int(bigEndian(b, at + 1, 2)));
+    return true;
+  });
+  return size;
+}
+
+bool isJpeg(std::string_view b) {
+  return b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8;
+}
+
+bool isPng(std::string_view b) { return b.size() >= 24 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8); }
+
+// The orientation tag of IFD0 of a TIFF structure (the body of an EXIF segment), if it holds one.
+std::optional<int> tiffOrientation(std::string_view t) {
+  if (t.size() < 8) return std::nullopt;
+  const bool little = t.substr(0, 2) == "II";
+  if (!little && t.substr(0, 2) != "MM") return std::nullopt;
+  auto number = [&](size_t at, size_t n) -> uint64_t {
+    uint64_t v = 0;
+    for (size_t k = 0; k < n; ++k) {
+      auto byte = static_cast<unsigned char>(t[little ? at + n - 1 - k : at + k]);
+      v = (v << 8) | byte;
+    }
+    return v;
+  };
+  if (number(2, 2) != 42) return std::nullopt;
+  const uint64_t ifd = number(4, 4);
+  if (ifd + 2 > t.size()) return std::nullopt;
+  const uint64_t entries = number(size_t(ifd), 2);
+  for (uint64_t k = 0; k < entries; ++k) {
+    const uint64_t entry = ifd + 2 + 12 * k;
+    if (entry + 12 > t.size()) break;
+    if (number(size_t(entry), 2) != 0x0112) continue;
+    constexpr uint64_t kShort = 3;
+    if (number(size_t(entry) + 2, 2) != kShort || number(size_t(entry) + 4, 4) != 1) return std::nullopt;
+    const auto value = int(number(size_t(entry) + 8, 2));
+    return value >= 1 && value <= 8 ? std::optional<int>(value) : std::nullopt;
   }
   return std::nullopt;
 }
+
+constexpr base::Rgba kHeaderGrey{128, 128, 128, 255};
+
+// A picture of the header decoder: one grey, `width` x `height` decoded to cover `cover`.
+std::shared_ptr<base::Bitmap> greyPicture(int width, int height, Size cover) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  auto [dw, dh] = decodedSize(width, height, cover);
+  return std::make_shared<base::Bitmap>(dw, dh, kHeaderGrey, double(dw) / width);
+}
+
+}  // namespace
+
+int exifOrientation(std::string_view bytes) {
+  if (!isJpeg(bytes)) return 1;
+  std::optional<int> orientation;
+  walkJpeg(bytes, [&](unsigned char marker, size_t at, size_t length) {
+    constexpr std::string_view kExif("Exif\0\0", 6);
+    std::string_view contents = bytes.substr(at, length);
+    if (marker != 0xE1 || !contents.starts_with(kExif)) return false;
+    orientation = tiffOrientation(contents.substr(kExif.size()));
+    return true;  // the first EXIF segment is the picture's own
+  });
+  return orientation.value_or(1);
+}
+
+bool pictureEndsEarly(std::string_view bytes) {
+  if (isPng(bytes)) {
+    // The end chunk's type, after the header chunk, with its check value after it.
+    size_t end = bytes.rfind("IEND");
+    return end == std::string_view::npos || end < 33 || end + 8 > bytes.size();
+  }
+  if (!isJpeg(bytes)) return false;
+  size_t scan = walkJpeg(bytes, [](unsigned char, size_t, size_t) { return false; });
+  // Scan data never holds the end-of-image marker: inside it every 0xFF byte is followed by 0 or a
+  // restart marker.
+  return scan == std::string_view::npos || bytes.find("\xFF\xD9", scan) == std::string_view::npos;
+}
+
+namespace {
 
 std::shared_ptr<const ImageDecoder>& installedDecoder() {
   static std::shared_ptr<const ImageDecoder> decoder = std::make_shared<HeaderImageDecoder>();
@@ -70,15 +157,13 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
 }
 
 std::optional<std::pair<int, int>> HeaderImageDecoder::pictureSize(std::string_view b) {
-  if (b.size() >= 24 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) && b.substr(12, 4) == "IHDR") {
+  if (isPng(b) && b.substr(12, 4) == "IHDR") {
     return std::make_pair(int(bigEndian(b, 16, 4)), int(bigEndian(b, 20, 4)));
   }
   if (b.size() >= 10 && (b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a")) {
     return std::make_pair(int(littleEndian16(b, 6)), int(littleEndian16(b, 8)));
   }
-  if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8) {
-    return jpegSize(b);
-  }
+  if (isJpeg(b)) return jpegSize(b);
   return std::nullopt;
 }
 
@@ -94,11 +179,15 @@ std::pair<int, int> decodedSize(int width, int height, Size cover) {
 
 std::shared_ptr<base::Bitmap> HeaderImageDecoder::decode(std::string_view bytes, Size cover) const {
   auto size = pictureSize(bytes);
-  if (!size) return nullptr;
+  return size ? greyPicture(size->first, size->second, cover) : nullptr;
+}
+
+DecodedPhoto HeaderImageDecoder::decodePhoto(std::string_view bytes, Size cover) const {
+  auto size = pictureSize(bytes);
+  if (!size) return {};
   auto [w, h] = *size;
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
-  auto [dw, dh] = decodedSize(w, h, cover);
-  return std::make_shared<base::Bitmap>(dw, dh, base::Rgba{128, 128, 128, 255}, double(dw) / w);
+  if (exifOrientation(bytes) >= 5) std::swap(w, h);
+  return {greyPicture(w, h, cover), !pictureEndsEarly(bytes)};
 }
 
 const ImageDecoder& imageDecoder() { return *installedDecoder(); }

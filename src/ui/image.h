@@ -12,6 +12,12 @@
 
 namespace ui {
 
+// A photo of the camera or the album as the decoder read it.
+struct DecodedPhoto {
+  std::shared_ptr<base::Bitmap> bitmap;  // nullptr: the bytes are no picture the decoder can read
+  bool complete = true;                  // false: the file ends before the picture does
+};
+
 // Turns encoded picture bytes into pixels. The host decodes with its image library; without a host
 // the header decoder answers.
 class ImageDecoder {
@@ -22,7 +28,20 @@ class ImageDecoder {
   // decodedSize) and never held whole; the bitmap's scale is then its pixels per pixel of the picture,
   // so the picture keeps its size in points. An empty size decodes the picture whole.
   virtual std::shared_ptr<base::Bitmap> decode(std::string_view bytes, Size cover) const = 0;
+  // A photo as a camera stores it: turned as its EXIF orientation says, so that it stands upright, and
+  // decoded as decode() does, `cover` being in the upright picture's pixels. A photo cut short is
+  // reported so (see pictureEndsEarly), whatever the decoder made of the part it had.
+  virtual DecodedPhoto decodePhoto(std::string_view bytes, Size cover) const = 0;
 };
+
+// The EXIF orientation of a JPEG, 1 to 8: how the stored picture is to be turned to stand upright (1,
+// as stored, when it says nothing or cannot be read). 5 to 8 turn it a quarter, so width and height
+// swap.
+int exifOrientation(std::string_view bytes);
+// Whether the bytes are a JPEG or PNG that breaks off: a JPEG whose picture data is not followed by the
+// marker that ends it, a PNG without its end chunk. Such a file is what a copy or a download cut short
+// leaves; its decoder fills in what is missing.
+bool pictureEndsEarly(std::string_view bytes);
 
 // The pixels a width x height picture is decoded at to cover `cover`: with its proportions, as small
 // as it can be and still fill that size in any content mode; never larger than the picture.
@@ -33,6 +52,8 @@ std::pair<int, int> decodedSize(int width, int height, Size cover);
 class HeaderImageDecoder final : public ImageDecoder {
  public:
   std::shared_ptr<base::Bitmap> decode(std::string_view bytes, Size cover) const override;
+  // The upright size (orientations 5 to 8 swap the header's sides).
+  DecodedPhoto decodePhoto(std::string_view bytes, Size cover) const override;
   // The pixel size written in the header, if the bytes start like a picture.
   static std::optional<std::pair<int, int>> pictureSize(std::string_view bytes);
 };

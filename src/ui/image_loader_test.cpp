@@ -111,6 +111,9 @@ TEST(ImageLoader, DecodedOffTheMainThreadTheSameWayAndACancelledLoadStaysSilent)
       open.wait();
       return HeaderImageDecoder().decode(bytes, cover);
     }
+    DecodedPhoto decodePhoto(std::string_view bytes, Size cover) const override {
+      return HeaderImageDecoder().decodePhoto(bytes, cover);
+    }
   };
   std::promise<void> gate;
   auto gated = std::make_shared<GatedDecoder>();

@@ -44,6 +44,81 @@ TEST(HeaderImageDecoder, ReadsSizesAndRefusesTheRest) {
   EXPECT_EQ(image->size(), (Size{320, 160}));
 }
 
+// A JPEG's start with one EXIF segment holding the TIFF structure, then a frame and a scan with
+// `scanData` after it; the marker that ends the picture follows unless `cut`.
+std::string exifJpeg(const std::string& tiff, bool cut = false, const std::string& scanData = "\x12\xFF\x00\x34") {
+  std::string payload = std::string("Exif\0\0", 6) + tiff;
+  size_t length = payload.size() + 2;
+  std::string b("\xFF\xD8\xFF\xE1", 4);
+  b += char(length >> 8), b += char(length & 0xFF);
+  b += payload;
+  b += std::string("\xFF\xC0\x00\x0B\x08\x00\x02\x00\x03\x01\x01\x11\x00", 13);  // 3 x 2, one component
+  b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10) + scanData;
+  return cut ? b : b + "\xFF\xD9";
+}
+
+// IFD0 with one entry: tag, type, count and a value in the first two bytes of its value field.
+std::string tiff(bool little, uint16_t tag, uint16_t type, uint32_t count, uint16_t value, uint32_t ifd = 8) {
+  auto n = [little](uint32_t v, int bytes) {
+    std::string out(size_t(bytes), '\0');
+    for (int i = 0; i < bytes; ++i) out[size_t(little ? i : bytes - 1 - i)] = char((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  std::string t = little ? "II" : "MM";
+  t += n(42, 2) + n(ifd, 4) + std::string(ifd - 8, '\0') + n(1, 2) + n(tag, 2) + n(type, 2) + n(count, 4);
+  t += little ? n(value, 2) + n(0, 2) : n(value, 2) + n(0, 2);
+  return t + n(0, 4);
+}
+
+// EXIF comes from the member's files: every reading of it is bounded, and what it cannot read is as
+// stored (1).
+TEST(PhotoHeaders, TheOrientationIsReadWhereACameraWritesItAndNowhereElse) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int orientation;
+  } cases[] = {
+      {"big-endian", exifJpeg(tiff(false, 0x0112, 3, 1, 6)), 6},
+      {"little-endian", exifJpeg(tiff(true, 0x0112, 3, 1, 8)), 8},
+      {"IFD further on", exifJpeg(tiff(true, 0x0112, 3, 1, 3, 20)), 3},
+      {"another tag", exifJpeg(tiff(false, 0x0110, 3, 1, 6)), 1},
+      {"not a short", exifJpeg(tiff(false, 0x0112, 4, 1, 6)), 1},
+      {"beyond 8", exifJpeg(tiff(false, 0x0112, 3, 1, 9)), 1},
+      {"IFD outside", exifJpeg(tiff(false, 0x0112, 3, 1, 6).substr(0, 4) + std::string("\x00\x00\xFF\xF0", 4)), 1},
+      {"entry cut off", exifJpeg(tiff(false, 0x0112, 3, 1, 6).substr(0, 16)), 1},
+      {"no TIFF mark", exifJpeg("XX" + tiff(false, 0x0112, 3, 1, 6).substr(2)), 1},
+      {"segment longer than the file", exifJpeg(tiff(false, 0x0112, 3, 1, 6)).substr(0, 30), 1},
+      {"no EXIF", jpeg(3, 2), 1},
+      {"a PNG", png(3, 2), 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exifOrientation(c.bytes), c.orientation) << c.name;
+
+  auto turned = HeaderImageDecoder().decodePhoto(exifJpeg(tiff(false, 0x0112, 3, 1, 6)), {});
+  ASSERT_TRUE(turned.bitmap);
+  EXPECT_EQ(turned.bitmap->width(), 2) << "upright: the sides swap";
+  EXPECT_EQ(turned.bitmap->height(), 3);
+  EXPECT_TRUE(turned.complete);
+}
+
+TEST(PhotoHeaders, AFileEndsEarlyWithoutItsEndMarker) {
+  const std::string upright = tiff(false, 0x0112, 3, 1, 1);
+  EXPECT_FALSE(pictureEndsEarly(exifJpeg(upright)));
+  EXPECT_FALSE(pictureEndsEarly(exifJpeg(upright) + "trailing bytes"));
+  EXPECT_TRUE(pictureEndsEarly(exifJpeg(upright, true)));
+  EXPECT_TRUE(pictureEndsEarly(exifJpeg(upright).substr(0, 40))) << "cut before its scan";
+  EXPECT_TRUE(pictureEndsEarly(exifJpeg(upright, true, "\x12\xFF\xD0\x34")))
+      << "a restart marker in the scan is no end";
+  std::string embedded = exifJpeg(tiff(false, 0x0112, 3, 1, 1) + "\xFF\xD8\xFF\xD9", true);
+  EXPECT_TRUE(pictureEndsEarly(embedded)) << "a thumbnail's end before the scan is not the picture's";
+  EXPECT_TRUE(HeaderImageDecoder().decodePhoto(exifJpeg(upright, true), {}).bitmap);
+  EXPECT_FALSE(HeaderImageDecoder().decodePhoto(exifJpeg(upright, true), {}).complete);
+
+  std::string wholePng = png(3, 2) + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+  EXPECT_FALSE(pictureEndsEarly(wholePng));
+  EXPECT_TRUE(pictureEndsEarly(png(3, 2)));
+  EXPECT_FALSE(pictureEndsEarly("GIF89a")) << "only JPEG and PNG are judged";
+}
+
 TEST(Image, NamedImagesPreferTheScaleTwoFile) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("quill-ui-assets-" + std::to_string(::getpid()));
