@@ -62,6 +62,7 @@ struct Fault {
   int delayMs = 0;   // kDelay, kLate
   int httpStatus = 502;  // kHttpNoBody
   int depth = 100000;    // kDeep
+  std::string member;    // kDeep: the member of a status "y" reply the nesting stands in; empty: the body
   int remaining = -1;  // how many requests it still hits; -1 until cleared
 
   static std::optional<Kind> kindNamed(const std::string& name);

@@ -59,6 +59,7 @@ TEST_F(Control, FaultsReplaceTheReplyOfOnePath) {
       {{{"kind", "late"}, {"delayMs", 200}}, 200, "application/json", true, "y"},
       {{{"kind", "http_no_body"}, {"httpStatus", 404}}, 404, "application/json", false, ""},
       {{{"kind", "deep"}, {"depth", 3}}, 200, "application/json", true, ""},
+      {{{"kind", "deep"}, {"depth", 3}, {"member", "info"}}, 200, "application/json", true, "y"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault.dump());
