@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QString>
+#include <QTimer>
 #include <QWindow>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -271,6 +273,12 @@ std::shared_ptr<ui::ScrollView> topmostScrollView(ui::testing::Driver& d) {
 
 }  // namespace
 
+bool Automation::waitForOutside(const std::function<bool()>& cond, double seconds) {
+  QTimer look;  // its ticks wake the loop
+  look.start(std::chrono::milliseconds(50));
+  return session_.runUntil(cond, seconds);
+}
+
 bool Automation::execute(const Command& c) {
   ui::testing::Driver& d = session_.driver();
   const std::string& a = c.argument;
@@ -324,8 +332,7 @@ bool Automation::execute(const Command& c) {
     const char* console = std::getenv("QUILL_SANDBOX_CONSOLE");
     if (!console || !*console) return fail("no sandbox console: QUILL_SANDBOX_CONSOLE names none");
     std::optional<std::string> code;
-    for (int i = 0; i < int(kWaitTextTimeout * 10) && !(code = lastSmsCode(console, a)); ++i)
-      session_.runUntil([] { return false; }, 0.1);
+    waitForOutside([&] { return (code = lastSmsCode(console, a)).has_value(); }, kWaitTextTimeout);
     if (!code) return fail("the sandbox printed no SMS to " + a);
     return check(d.typeText(*code));
   }
@@ -334,7 +341,7 @@ bool Automation::execute(const Command& c) {
     const char* request = std::getenv("QUILL_SANDBOX_STOP");
     if (!request || !*request) return fail("no end-to-end runner: QUILL_SANDBOX_STOP names no file");
     if (!std::ofstream(request)) return fail(std::string("cannot write ") + request);
-    if (session_.runUntil([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
+    if (waitForOutside([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
     return fail("the runner did not stop the sandbox within " + std::to_string(int(kStopSandboxTimeout)) + " s");
   }
   if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {

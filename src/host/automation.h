@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -78,6 +79,9 @@ class Automation {
   bool execute(const Command& command);
   bool fail(std::string reason);
   void printScreen();
+  // Waits up to `seconds` for something another process does (the end-to-end runner's files), looking
+  // every 50 ms: nothing in the application wakes its loop when that changes.
+  bool waitForOutside(const std::function<bool()>& cond, double seconds);
   // Real input as the window system gives it to the window.
   void sendToWindow(QEvent& event);
   void pressKey(const Key& key);
