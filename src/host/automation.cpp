@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/wait_scale.h"
 #include "host/session.h"
 #include "ui/scroll_view.h"
 #include "ui/window.h"
@@ -276,7 +277,7 @@ std::shared_ptr<ui::ScrollView> topmostScrollView(ui::testing::Driver& d) {
 bool Automation::waitForOutside(const std::function<bool()>& cond, double seconds) {
   QTimer look;  // its ticks wake the loop
   look.start(std::chrono::milliseconds(50));
-  return session_.runUntil(cond, seconds);
+  return session_.runUntil(cond, base::scaledWait(seconds));
 }
 
 bool Automation::execute(const Command& c) {
@@ -370,8 +371,9 @@ bool Automation::execute(const Command& c) {
       seconds = *number(s);
       text = rest;
     }
-    if (session_.runUntil([&] { return d.isTextVisible(text); }, seconds)) return true;
-    return fail("\"" + text + "\" did not appear within " + QString::number(seconds).toStdString() + " s");
+    if (session_.runUntil([&] { return d.isTextVisible(text); }, base::scaledWait(seconds))) return true;
+    std::string scale = base::testWaitScale() == 1 ? "" : " x " + QString::number(base::testWaitScale()).toStdString();
+    return fail("\"" + text + "\" did not appear within " + QString::number(seconds).toStdString() + " s" + scale);
   }
   if (c.verb == "expect") return d.isTextVisible(a) ? true : fail("\"" + a + "\" is not visible");
   if (c.verb == "expect-not") return d.isTextVisible(a) ? fail("\"" + a + "\" is visible") : true;

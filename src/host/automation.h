@@ -60,6 +60,7 @@ Script parseScript(std::string_view text);
 //   wait SECONDS             let the application run
 //   wait-text TEXT           wait up to 10 s for TEXT to be visible
 //   wait-text-for SECONDS TEXT
+// The bounds of the waits (not `wait`) are scaled by base::testWaitScale().
 //   expect TEXT | expect-not TEXT
 //   expect-screen NAME       the top screen's class name or title
 //   open-url URL             the system opens the application with a URL
