@@ -163,6 +163,7 @@ nlohmann::json FaultTable::list() const {
     if (f.kind == Fault::Kind::kDelay || f.kind == Fault::Kind::kLate) j["delayMs"] = f.delayMs;
     if (f.kind == Fault::Kind::kHttpNoBody) j["httpStatus"] = f.httpStatus;
     if (f.kind == Fault::Kind::kDeep) j["depth"] = f.depth;
+    if (f.kind == Fault::Kind::kDeep && !f.member.empty()) j["member"] = f.member;
     if (f.kind == Fault::Kind::kStatusN) j["info"] = f.info;
     if (f.kind == Fault::Kind::kReply) j["reply"] = f.reply;
     out.push_back(std::move(j));
@@ -187,6 +188,7 @@ std::optional<Reply> FaultTable::replyFor(const Fault& fault) {
     case Fault::Kind::kDeep: {
       std::string body(size_t(fault.depth), '[');
       body.append(size_t(fault.depth), ']');
+      if (!fault.member.empty()) body = R"({"status":"y",)" + nlohmann::json(fault.member).dump() + ":" + body + "}";
       return plain(200, "application/json; charset=utf-8", std::move(body));
     }
     case Fault::Kind::kStatusN:
@@ -241,13 +243,15 @@ Reply ControlRoutes::setFault(const std::string& body) {
   if (!kind) return Reply::refusal("未知的故障类型：" + j["kind"].get<std::string>(), 400);
   // A member of the wrong type is refused rather than passed over, so a fault is never set otherwise
   // than it was asked for.
-  if (j.contains("info") && !j["info"].is_string()) return Reply::refusal("info 应为文本", 400);
+  for (const char* key : {"info", "member"})
+    if (j.contains(key) && !j[key].is_string()) return Reply::refusal(std::string(key) + " 应为文本", 400);
   for (const char* key : {"delayMs", "count", "httpStatus", "depth"})
     if (j.contains(key) && !j[key].is_number_integer())
       return Reply::refusal(std::string(key) + " 应为整数", 400);
   Fault f;
   f.kind = *kind;
   if (j.contains("info")) f.info = j["info"].get<std::string>();
+  if (j.contains("member")) f.member = j["member"].get<std::string>();
   if (j.contains("delayMs"))
     f.delayMs = static_cast<int>(
         std::clamp<int64_t>(j["delayMs"].get<int64_t>(), 0, f.kind == Fault::Kind::kLate ? kMaxLateMs : kMaxDelayMs));

@@ -64,6 +64,7 @@ struct Fault {
   int httpStatus = 502;  // kHttpNoBody
   int depth = 100000;    // kDeep
   nlohmann::json reply;  // kReply
+  std::string member;    // kDeep: the member of a status "y" reply the nesting stands in; empty: the body
   int remaining = -1;  // how many requests it still hits; -1 until cleared
 
   static std::optional<Kind> kindNamed(const std::string& name);

@@ -60,6 +60,7 @@ TEST_F(Control, FaultsReplaceTheReplyOfOnePath) {
       {{{"kind", "http_no_body"}, {"httpStatus", 404}}, 404, "application/json", false, ""},
       {{{"kind", "deep"}, {"depth", 3}}, 200, "application/json", true, ""},
       {{{"kind", "reply"}, {"reply", {{"status", "n"}, {"info", "换掉的回答"}}}}, 200, "application/json", true, "n"},
+      {{{"kind", "deep"}, {"depth", 3}, {"member", "info"}}, 200, "application/json", true, "y"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault.dump());

@@ -19,6 +19,7 @@
 
 #include "api/signing.h"
 #include "base/crypto/crypto.h"
+#include "base/wait_scale.h"
 
 namespace sandbox::testing {
 
@@ -36,9 +37,11 @@ HttpReply toReply(const httplib::Result& res) {
 
 std::unique_ptr<httplib::Client> client(int port) {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
-  c->set_read_timeout(60, 0);
-  c->set_write_timeout(60, 0);
-  c->set_connection_timeout(10, 0);
+  // Bounds against a hang only; a loaded machine may be slow (base::testWaitScale()).
+  auto seconds = [](double s) { return std::chrono::milliseconds(int64_t(base::scaledWait(s) * 1000)); };
+  c->set_read_timeout(seconds(60));
+  c->set_write_timeout(seconds(60));
+  c->set_connection_timeout(seconds(10));
   return c;
 }
 
@@ -122,7 +125,7 @@ SandboxProcess::SandboxProcess(std::vector<std::string> extraArgs, std::filesyst
   const std::string marker = "listening on http://127.0.0.1:";
   {
     std::unique_lock lock(console_->mutex);
-    console_->changed.wait_for(lock, std::chrono::seconds(60), [&] {
+    console_->changed.wait_for(lock, std::chrono::duration<double>(base::scaledWait(60)), [&] {
       size_t at = console_->text.find(marker);
       return !console_->open || (at != std::string::npos && console_->text.find('\n', at) != std::string::npos);
     });
@@ -163,7 +166,7 @@ std::string SandboxProcess::output() const {
 
 bool SandboxProcess::waitForOutput(const std::string& text, double seconds) const {
   std::unique_lock lock(console_->mutex);
-  return console_->changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+  return console_->changed.wait_for(lock, std::chrono::duration<double>(base::scaledWait(seconds)), [&] {
     return console_->text.find(text) != std::string::npos;
   });
 }

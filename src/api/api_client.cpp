@@ -178,19 +178,20 @@ std::string APIClient::signingKey() {
 }
 
 void APIClient::loadWithTagCallB(const Tag& tag, const std::string& path, std::optional<base::Fields> parameters,
-                                 ReplyBlock callB) {
+                                 ReplyBlock callB, Sending sending) {
   base::Fields fields = parameters ? std::move(*parameters) : NSMutableDictionary_APIClient_MyAdditions::quDic();
   NSMutableDictionary_APIClient_MyAdditions::addSignKey(fields);
   urlType(RequestType::POST, tag, path, fields,
           [callB = std::move(callB)](const std::optional<base::http::Error>& error, const nlohmann::json& reply) {
             if (base::debugLogging()) base::logLine("\n\n -------responseObject:-----------" + redactedReplyText(reply));
             if (callB) callB(error, reply);
-          });
+          },
+          sending);
 }
 
 void APIClient::loadWithTag(const Tag& tag, const std::string& path, std::optional<base::Fields> parameters,
-                            ReplyCall call) {
-  loadWithTagCallB(tag, path, std::move(parameters), replyCompletion(std::move(call)));
+                            ReplyCall call, Sending sending) {
+  loadWithTagCallB(tag, path, std::move(parameters), replyCompletion(std::move(call)), sending);
 }
 
 void APIClient::myEncodeWithObj(const nlohmann::json& reply, const ReplyCall& call) {

@@ -67,10 +67,10 @@ class APIClient : public QUClient {
   // the tag's class name, and when it ends the reply is logged (debug setting) and callB gets
   // (nullopt, reply) or (error, null).
   void loadWithTagCallB(const Tag& tag, const std::string& path, std::optional<base::Fields> parameters,
-                        ReplyBlock callB);
+                        ReplyBlock callB, Sending sending = Sending::mayRepeat);
   // The same with the reply completion: call gets the APIObject of the reply, or the failure reply.
   void loadWithTag(const Tag& tag, const std::string& path, std::optional<base::Fields> parameters,
-                   ReplyCall call);
+                   ReplyCall call, Sending sending = Sending::mayRepeat);
   // Calls `call` at once with the APIObject made from the reply.
   static void myEncodeWithObj(const nlohmann::json& reply, const ReplyCall& call);
   // Multipart POST of fields the caller has signed, with the file parts of `body`; call gets (reply,

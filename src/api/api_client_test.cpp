@@ -403,6 +403,14 @@ class APIOverHTTPTest : public APITest {
     server.server().Post("/app/login_app/login", [this](const httplib::Request&, httplib::Response& res) {
       res.set_redirect(elsewhere.url("app/login_app/login"), redirectStatus);
     });
+    // A reply nested deeper than any the protocol has, in the shape `deepReply` names.
+    server.server().Post("/app/advertising/home_ad", [this](const httplib::Request&, httplib::Response& res) {
+      std::string nested = std::string(kDeep, '[') + std::string(kDeep, ']');
+      if (deepMember.empty())
+        res.set_content(nested, "application/json");
+      else
+        res.set_content(R"({"status":"y",")" + deepMember + R"(":)" + nested + "}", "application/json");
+    });
     server.start();
     auto record = [this](const httplib::Request& req, httplib::Response& res) {
       reachedElsewhere.push_back(req.method + " " + req.path + " " + req.body);
@@ -432,6 +440,8 @@ class APIOverHTTPTest : public APITest {
   base::http::testing::LoopbackServer elsewhere;
   std::vector<std::string> reachedElsewhere;  // its thread writes, the test reads after the reply
   int redirectStatus = 307;
+  static constexpr size_t kDeep = 100000;
+  std::string deepMember;  // where the deep reply's nesting stands: "" for the whole body
   std::unique_ptr<APIClient> httpClient;
 };
 
@@ -462,6 +472,26 @@ TEST_F(APIOverHTTPTest, ARedirectIsANetworkFailureAndReachesNoOtherHost) {
   }
   elsewhere.stop();
   EXPECT_EQ(reachedElsewhere, std::vector<std::string>{});
+}
+
+// A reply nested 100,000 levels, as a whole body or as the member a screen reads, is a malformed reply:
+// the operation answers with the network failure, and nothing after the reader walks the nesting.
+TEST_F(APIOverHTTPTest, AReplyNestedFarDeeperThanTheProtocolIsANetworkFailure) {
+  for (const char* member : {"", "info", "products", "weixin"}) {
+    SCOPED_TRACE(member);
+    deepMember = member;
+    APIObjectPtr reply;
+    std::shared_ptr<model::AdInfo2> ad;
+    httpClient->home2AdWithTag("HomePageVC", [&](std::shared_ptr<model::AdInfo2> a, APIObjectPtr r) {
+      ad = std::move(a);
+      reply = r;
+    });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return reply != nullptr; }, 10));
+    EXPECT_FALSE(ad);
+    EXPECT_EQ(reply->status, "n");
+    EXPECT_TRUE(reply->isLocal);
+    EXPECT_EQ(reply->infoText(), kNetworkFailureText);
+  }
 }
 
 }  // namespace

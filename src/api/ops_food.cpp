@@ -125,7 +125,8 @@ void APIClient::bespeaksFromWithTag(const Tag& tag, const model::Bespeak& bespea
                                     Completion<std::optional<std::string>> call) {
   base::Fields dic = quDic();
   dic.update(model::toFields(bespeak));
-  loadWithTagCallB(tag, "bespeaks/bespeaks_from", dic, valuesAndReply(std::move(call), bespeakidOf));
+  loadWithTagCallB(tag, "bespeaks/bespeaks_from", dic, valuesAndReply(std::move(call), bespeakidOf),
+                   Sending::once);
 }
 
 void APIClient::orderFoodYuyueWithTag(const Tag& tag, double money, const Text& note, const Text& mobile,
@@ -142,7 +143,8 @@ void APIClient::orderFoodYuyueWithTag(const Tag& tag, double money, const Text& 
   dic["time"] = text(time);
   dic["mobile"] = text(mobile);
   dic["address"] = text(address);
-  loadWithTagCallB(tag, "bespeaks/cate_bespeaks", dic, valuesAndReply(std::move(call), bespeakidOf));
+  loadWithTagCallB(tag, "bespeaks/cate_bespeaks", dic, valuesAndReply(std::move(call), bespeakidOf),
+                   Sending::once);
 }
 
 }  // namespace api

@@ -37,7 +37,7 @@ void APIClient::oilRegisterWithTag(const Tag& tag, const Text& cname, const Text
   setValidStr(dic, card_img_1, "card_img_1");
   setValidStr(dic, card_img_2, "card_img_2");
   setValidStr(dic, car_img, "car_card_img");
-  loadWithTag(tag, "jyk/add_jyk", dic, std::move(call));
+  loadWithTag(tag, "jyk/add_jyk", dic, std::move(call), Sending::once);
 }
 
 void APIClient::oilCardListWithTag(const Tag& tag, Completion<ListOf<model::OilCard>> call) {
@@ -76,7 +76,8 @@ void APIClient::oilOrderPayWithTag(const Tag& tag, const Text& jyk_card_code, co
   loadWithTagCallB(tag, "jyk/add_recharge", dic, valuesAndReply(std::move(call), [](const json& r) {
                      return std::tuple(objectAt<model::OrderWeixinPayResp>(r, "data"),
                                        objectAt<model::OrderAlipayResp>(r, "data"));
-                   }));
+                   }),
+                   Sending::once);
 }
 
 }  // namespace api

@@ -91,7 +91,7 @@ void APIClient::registerWithTag(const Tag& tag, const Text& mobile, const Text& 
   dic["password"] = text(password);
   dic["code"] = text(code);
   QUAdditions::setNeedStr(dic, staffCode, "staff_code");
-  loadWithTagCallB(tag, "register/reg", dic, storingMember(std::move(call), nullptr));
+  loadWithTagCallB(tag, "register/reg", dic, storingMember(std::move(call), nullptr), Sending::once);
 }
 
 void APIClient::userChangePwdWithTag(const Tag& tag, const Text& mobile, const Text& password, const Text& code,

@@ -82,11 +82,13 @@ void APIClient::cartListWithTag(const Tag& tag, bool isJifen, Completion<ListOf<
 }
 
 void APIClient::orderAddWithTag(const Tag& tag, const model::OrderSubmit& orderSubmit, PayCall call) {
-  loadWithTagCallB(tag, "order/add_order", itemFields(orderSubmit), myEncodePayWithError(std::move(call)));
+  loadWithTagCallB(tag, "order/add_order", itemFields(orderSubmit), myEncodePayWithError(std::move(call)),
+                   Sending::once);
 }
 
 void APIClient::orderMiaoshaWithTag(const Tag& tag, const model::OrderMiaosPost& orderSubmit, PayCall call) {
-  loadWithTagCallB(tag, "order/neworder?", itemFields(orderSubmit), myEncodePayWithError(std::move(call)));
+  loadWithTagCallB(tag, "order/neworder?", itemFields(orderSubmit), myEncodePayWithError(std::move(call)),
+                   Sending::once);
 }
 
 void APIClient::orderFoodWithTag(const Tag& tag, double money, const Text& note, std::int32_t payType,
@@ -99,7 +101,7 @@ void APIClient::orderFoodWithTag(const Tag& tag, double money, const Text& note,
   dic["money"] = moneyText(money);
   dic["pay_type"] = decimal(payType);
   dic["addressid"] = text(addressid);
-  loadWithTagCallB(tag, "order/cate_order", dic, myEncodePayWithError(std::move(call)));
+  loadWithTagCallB(tag, "order/cate_order", dic, myEncodePayWithError(std::move(call)), Sending::once);
 }
 
 void APIClient::orderPayWithTag(const Tag& tag, const Text& order_id, std::int32_t payType, PayCall call) {
@@ -109,15 +111,17 @@ void APIClient::orderPayWithTag(const Tag& tag, const Text& order_id, std::int32
   dic["member_id"] = *memberId;
   dic["order_id"] = text(order_id);
   dic["pay_type"] = decimal(payType);
-  loadWithTagCallB(tag, "order/order_pay", dic, myEncodePayWithError(std::move(call)));
+  loadWithTagCallB(tag, "order/order_pay", dic, myEncodePayWithError(std::move(call)), Sending::once);
 }
 
 void APIClient::orderYufuWithTag(const Tag& tag, const model::OrderYuyuePost& orderSubmit, PayCall call) {
-  loadWithTagCallB(tag, "bespeaks/buy_bespeak", itemFields(orderSubmit), myEncodePayWithError(std::move(call)));
+  loadWithTagCallB(tag, "bespeaks/buy_bespeak", itemFields(orderSubmit), myEncodePayWithError(std::move(call)),
+                   Sending::once);
 }
 
 void APIClient::orderYufuMovieWithTag(const Tag& tag, const model::OrderYuyueMoviePost& orderSubmit, PayCall call) {
-  loadWithTagCallB(tag, "order/moves_order", itemFields(orderSubmit), myEncodePayWithError(std::move(call)));
+  loadWithTagCallB(tag, "order/moves_order", itemFields(orderSubmit), myEncodePayWithError(std::move(call)),
+                   Sending::once);
 }
 
 void APIClient::orderListWithTag(const Tag& tag, std::int32_t page, Completion<ListOf<model::OrderThumb>> call) {

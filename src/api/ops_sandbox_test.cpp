@@ -21,6 +21,7 @@
 #include "base/http/curl_transport.h"
 #include "base/run_loop.h"
 #include "base/testing/temp_home.h"
+#include "base/wait_scale.h"
 #include "model/store.h"
 #include "model/user.h"
 
@@ -59,7 +60,9 @@ class Sandbox {
     const std::regex listening(R"(listening on (http://[^\s]+))");
     const std::regex demo(R"(demo member: mobile (\S+), password (\S+))");
     std::smatch m;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(base::scaledWait(60)));
     while (std::chrono::steady_clock::now() < deadline && !std::regex_search(output, m, listening)) {
       pollfd p{out_, POLLIN, 0};
       if (::poll(&p, 1, 200) <= 0) continue;

@@ -10,6 +10,8 @@
 
 #include "api/ops_test_fixture.h"
 #include "api/signing.h"
+#include "base/http/curl_transport.h"
+#include "base/http/resetting_server.h"
 
 namespace api::testing {
 namespace {
@@ -24,6 +26,12 @@ auto lastReply(Done done) {
 auto detailReply(Done done) {
   return [done](OrderDetailReply r) { done(r.reply); };
 }
+
+// The requests that make or pay something: the transport sends each of them at most once.
+const std::set<std::string> kSentOnce = {"order/add_order",     "order/neworder?",        "order/cate_order",
+                                         "order/order_pay",     "bespeaks/buy_bespeak",   "bespeaks/bespeaks_from",
+                                         "bespeaks/cate_bespeaks", "order/moves_order",   "jyk/add_recharge",
+                                         "jyk/add_jyk",         "register/reg"};
 
 // A value the table does not pin down (checked by its own test).
 const std::string kAny = "<any>";
@@ -276,6 +284,7 @@ TEST_F(OpsWireTest, EveryOperationSendsItsPathAndExactFields) {
     const auto& sent = transport->last();
     EXPECT_EQ(sent.method(), base::http::Method::POST);
     EXPECT_EQ(sent.url(), op.url.starts_with("http") ? op.url : kBase + op.url);
+    EXPECT_EQ(sent.request.sendOnce, kSentOnce.count(op.url) == 1);
 
     FieldMap expected = op.fields;
     expected["appid"] = "fajnj";
@@ -317,6 +326,44 @@ TEST_F(OpsWireTest, MemberOperationsSendNothingWithoutAMember) {
     EXPECT_EQ(replies[0]->status, "n");
     EXPECT_EQ(replies[0]->infoText(), kLoginFirstText);
     EXPECT_EQ(transport->count(), 0u);
+  }
+}
+
+// The server resets the connection a request went out on before any byte of its answer, as a peer that
+// dies mid-exchange does. libcurl sends a request again by itself when that connection was a reused
+// one; a request that makes or pays something must still reach the server once, its failure being
+// the screen's to handle.
+TEST_F(OpsWireTest, ARequestThatMakesOrPaysReachesAServerThatResetsItOnce) {
+  signIn("42");
+  base::http::testing::ResettingServer server("app/");
+  auto transport = std::make_shared<base::http::CurlTransport>();
+  APIClient http(server.url("app/"), transport);
+  // Sends the operation over a kept-alive connection that the server then resets; how often the
+  // server received it.
+  auto receivedOverAResetConnection = [&](const Wire& op) {
+    bool warm = false;
+    transport->start({.url = server.url("warm")}, [&](base::http::Reply) { warm = true; });
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return warm; }));
+    int before = server.resetRequests();
+    APIObjectPtr reply;
+    op.send(http, [&](APIObjectPtr r) { reply = r; });
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return reply != nullptr; }));
+    EXPECT_EQ(reply ? reply->infoText() : std::nullopt, kNetworkFailureText);
+    return server.resetRequests() - before;
+  };
+  std::set<std::string> covered;
+  for (const Wire& op : table()) {
+    if (!kSentOnce.count(op.url)) continue;
+    SCOPED_TRACE(op.name);
+    EXPECT_EQ(receivedOverAResetConnection(op), 1);
+    covered.insert(op.url);
+  }
+  EXPECT_EQ(covered, kSentOnce);
+  // What the transport does with any other request, which is why the test goes over a reused connection.
+  for (const Wire& op : table()) {
+    if (op.name != "orders") continue;
+    SCOPED_TRACE("a list, which may be asked again");
+    EXPECT_EQ(receivedOverAResetConnection(op), 2);
   }
 }
 

@@ -56,8 +56,9 @@ void QUClient::removeConnections(const std::string& groupKey) {
 void QUClient::cancelHttpOpretion(TaskId) const {}
 
 void QUClient::urlType(RequestType type, const Tag& group, const std::string& path, const base::Fields& parameters,
-                       ReplyBlock call) {
+                       ReplyBlock call, Sending sending) {
   base::http::Request request;
+  request.sendOnce = sending == Sending::once;
   request.method = type == RequestType::GET ? base::http::Method::GET : base::http::Method::POST;
   request.url = urlFor(path);
   request.fields = parameters;

@@ -21,6 +21,11 @@ namespace api {
 // How a request is sent. Every request of the system is a POST.
 enum class RequestType { GET = 0, POST = 1 };
 
+// How often the transport may send a request. libcurl sends a request again by itself when the reused
+// connection it went out on dies before the reply; a request that makes or pays something goes `once`,
+// so one sending reaches the server at most once and asking again is the screen's decision.
+enum class Sending { mayRepeat, once };
+
 // The group under which requests with an empty key are filed.
 inline constexpr const char* kDefaultGroupKey = "defaultKey";
 
@@ -73,7 +78,7 @@ class QUClient {
   // Sends the fields to the path (relative to the base URL, or a full http(s) URL, which wins), files
   // the request under the group's key, and when it ends calls `call`, then drops it from the group.
   void urlType(RequestType type, const Tag& group, const std::string& path, const base::Fields& parameters,
-               ReplyBlock call);
+               ReplyBlock call, Sending sending = Sending::mayRepeat);
   // A multipart POST: the fields become parts and the body block appends the file parts; filed and
   // completed like urlType.
   void postWithGroupConstructingBodyWithBlockBack(const std::string& groupKey, const std::string& path,

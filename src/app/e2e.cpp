@@ -38,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/http/http.h"
+#include "base/wait_scale.h"
 #include "sandbox/test_support.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +65,7 @@ fs::path freshFolder(const std::string& tag) {
 }
 
 // Runs the client, calling `poll` every 50 ms while it runs; its exit status, or -1 when it had to be
-// killed after `timeout` seconds.
+// killed after `timeout` seconds (scaled by base::testWaitScale(), which the client reads too).
 int runClient(const Options& o, const fs::path& home, const fs::path& console, const fs::path& stopRequest,
               const std::function<void()>& poll) {
   pid_t pid = ::fork();
@@ -83,11 +84,13 @@ int runClient(const Options& o, const fs::path& home, const fs::path& console, c
     ::_exit(127);
   }
   if (pid < 0) return -1;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeout);
+  const double limit = base::scaledWait(o.timeout);
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(limit));
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      std::cerr << "quillmax-e2e: the client did not finish within " << o.timeout << " s\n";
+      std::cerr << "quillmax-e2e: the client did not finish within " << limit << " s\n";
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       return -1;

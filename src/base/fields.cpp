@@ -74,10 +74,22 @@ std::optional<std::string> wholeDigits(std::string_view literal) {
   return negative ? "-" + digits : digits;
 }
 
-// The document builder, except for whole numbers a double would round.
+// The document builder, except for whole numbers a double would round, and stopping at a nesting deeper
+// than kMaxJSONDepth.
 class ExactWholeNumbers : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
  public:
   explicit ExactWholeNumbers(nlohmann::json& root) : json_sax_dom_parser(root, /*allow_exceptions=*/false) {}
+
+  bool start_object(std::size_t elements) { return ++depth_ <= kMaxJSONDepth && json_sax_dom_parser::start_object(elements); }
+  bool start_array(std::size_t elements) { return ++depth_ <= kMaxJSONDepth && json_sax_dom_parser::start_array(elements); }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
 
   bool number_float(double value, const std::string& literal) {
     if (std::fabs(value) >= 9007199254740992.0) {  // 2^53: from here on not every whole number is a double
@@ -85,6 +97,9 @@ class ExactWholeNumbers : public nlohmann::detail::json_sax_dom_parser<nlohmann:
     }
     return json_sax_dom_parser::number_float(value, literal);
   }
+
+ private:
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "base/run_loop.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
+
+#include "base/wait_scale.h"
 
 namespace base {
 
@@ -210,7 +213,7 @@ void RunLoop::quit() {
 
 bool RunLoop::runUntil(const std::function<bool()>& cond, double timeout) {
   using namespace std::chrono;
-  auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(timeout));
+  auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(scaledWait(timeout)));
   for (;;) {
     runDue();
     if (cond()) return true;

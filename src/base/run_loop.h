@@ -73,7 +73,8 @@ class RunLoop {
   // Blocks, running work as it comes due, until quit().
   void run();
   void quit();
-  // Runs work until cond() holds or `timeout` seconds of real time have passed; returns cond().
+  // Runs work until cond() holds or `timeout` seconds of real time have passed; returns cond(). Only
+  // tests and their driver wait this way, so the bound is scaled by base::testWaitScale().
   // Delayed calls run when due on the loop's clock (a manual clock does not move here).
   bool runUntil(const std::function<bool()>& cond, double timeout = 10);
 

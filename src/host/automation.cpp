@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QString>
+#include <QTimer>
 #include <QWindow>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/wait_scale.h"
 #include "host/session.h"
 #include "ui/scroll_view.h"
 #include "ui/window.h"
@@ -271,6 +274,12 @@ std::shared_ptr<ui::ScrollView> topmostScrollView(ui::testing::Driver& d) {
 
 }  // namespace
 
+bool Automation::waitForOutside(const std::function<bool()>& cond, double seconds) {
+  QTimer look;  // its ticks wake the loop
+  look.start(std::chrono::milliseconds(50));
+  return session_.runUntil(cond, base::scaledWait(seconds));
+}
+
 bool Automation::execute(const Command& c) {
   ui::testing::Driver& d = session_.driver();
   const std::string& a = c.argument;
@@ -324,8 +333,7 @@ bool Automation::execute(const Command& c) {
     const char* console = std::getenv("QUILL_SANDBOX_CONSOLE");
     if (!console || !*console) return fail("no sandbox console: QUILL_SANDBOX_CONSOLE names none");
     std::optional<std::string> code;
-    for (int i = 0; i < int(kWaitTextTimeout * 10) && !(code = lastSmsCode(console, a)); ++i)
-      session_.runUntil([] { return false; }, 0.1);
+    waitForOutside([&] { return (code = lastSmsCode(console, a)).has_value(); }, kWaitTextTimeout);
     if (!code) return fail("the sandbox printed no SMS to " + a);
     return check(d.typeText(*code));
   }
@@ -334,7 +342,7 @@ bool Automation::execute(const Command& c) {
     const char* request = std::getenv("QUILL_SANDBOX_STOP");
     if (!request || !*request) return fail("no end-to-end runner: QUILL_SANDBOX_STOP names no file");
     if (!std::ofstream(request)) return fail(std::string("cannot write ") + request);
-    if (session_.runUntil([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
+    if (waitForOutside([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
     return fail("the runner did not stop the sandbox within " + std::to_string(int(kStopSandboxTimeout)) + " s");
   }
   if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {
@@ -363,8 +371,9 @@ bool Automation::execute(const Command& c) {
       seconds = *number(s);
       text = rest;
     }
-    if (session_.runUntil([&] { return d.isTextVisible(text); }, seconds)) return true;
-    return fail("\"" + text + "\" did not appear within " + QString::number(seconds).toStdString() + " s");
+    if (session_.runUntil([&] { return d.isTextVisible(text); }, base::scaledWait(seconds))) return true;
+    std::string scale = base::testWaitScale() == 1 ? "" : " x " + QString::number(base::testWaitScale()).toStdString();
+    return fail("\"" + text + "\" did not appear within " + QString::number(seconds).toStdString() + " s" + scale);
   }
   if (c.verb == "expect") return d.isTextVisible(a) ? true : fail("\"" + a + "\" is not visible");
   if (c.verb == "expect-not") return d.isTextVisible(a) ? fail("\"" + a + "\" is visible") : true;

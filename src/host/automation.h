@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -59,6 +60,7 @@ Script parseScript(std::string_view text);
 //   wait SECONDS             let the application run
 //   wait-text TEXT           wait up to 10 s for TEXT to be visible
 //   wait-text-for SECONDS TEXT
+// The bounds of the waits (not `wait`) are scaled by base::testWaitScale().
 //   expect TEXT | expect-not TEXT
 //   expect-screen NAME       the top screen's class name or title
 //   open-url URL             the system opens the application with a URL
@@ -78,6 +80,9 @@ class Automation {
   bool execute(const Command& command);
   bool fail(std::string reason);
   void printScreen();
+  // Waits up to `seconds` for something another process does (the end-to-end runner's files), looking
+  // every 50 ms: nothing in the application wakes its loop when that changes.
+  bool waitForOutside(const std::function<bool()>& cond, double seconds);
   // Real input as the window system gives it to the window.
   void sendToWindow(QEvent& event);
   void pressKey(const Key& key);

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "host/demo/demo_delegate.h"
 #include "host/session.h"
@@ -96,6 +100,29 @@ TEST_F(AutomateDemo, OpenUrlReachesTheDelegateAndFailsWhenItIsRefused) {
 TEST_F(AutomateDemo, WaitTextGivesUpAfterItsTime) {
   EXPECT_EQ(run("wait-text-for 0.2 永远不会出现"), 1);
   EXPECT_NE(out_.str().find("did not appear within 0.2 s"), std::string::npos) << out_.str();
+}
+
+// The end-to-end runner removes the file once it has stopped the sandbox (here half a second after it
+// appeared, when the application has long been idle): the script goes on then, not at the command's
+// bound.
+TEST_F(AutomateDemo, StopSandboxGoesOnOnceTheRunnerHasStoppedTheSandbox) {
+  std::filesystem::create_directories(shots_);
+  const std::filesystem::path request = shots_ / "stop-sandbox";
+  ::setenv("QUILL_SANDBOX_STOP", request.c_str(), 1);
+  std::atomic<bool> over{false};
+  std::thread runner([&] {
+    while (!over && !std::filesystem::exists(request)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::filesystem::remove(request);
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run("stop-sandbox\nexpect 欢迎来到 Quillmax"), 0) << out_.str();
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  over = true;
+  runner.join();
+  ::unsetenv("QUILL_SANDBOX_STOP");
+  std::filesystem::remove_all(shots_);
+  EXPECT_LT(took.count(), Automation::kStopSandboxTimeout / 2);
 }
 
 TEST_F(AutomateDemo, TypeSaysWhyItCannot) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/wait_scale.h"
 #include "host/demo/demo_delegate.h"
 #include "host/session.h"
 #include "ui/testing/driver.h"
@@ -93,7 +94,7 @@ TEST(WebViewInTheHost, SizeAndPaintingComeFromTheLaidOutPageAndLinksAreOnlyTold)
   const std::string page = "<h1>店铺介绍</h1><p>产地直供，当季新米。每袋 5kg，真空包装，常温保存。</p>"
                            "<p><a href=\"http://example.com/shop/7\">店铺主页</a></p>";
   web->loadHTMLString(page, "http://example.com/");
-  ASSERT_TRUE(session.runUntil([&] { return !web->isLoading() && !web->html().empty(); }, 30));
+  ASSERT_TRUE(session.runUntil([&] { return !web->isLoading() && !web->html().empty(); }, base::scaledWait(30)));
 
   HtmlDocument laidOut(page, 375);
   EXPECT_EQ(web->pageSize(), laidOut.size());

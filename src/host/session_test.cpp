@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/wait_scale.h"
 #include "host/demo/demo_delegate.h"
 #include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
@@ -18,7 +19,7 @@ namespace {
 
 // How long a live session may take to get somewhere: only a bound against hanging, since runUntil()
 // returns as soon as its condition holds; a busy machine may be slow, and no test depends on speed.
-constexpr double kPatience = 30;
+const double kPatience = base::scaledWait(30);
 
 // The demo in a live session, fed with Qt's input events as the window gets them.
 class LiveDemo : public ::testing::Test {

@@ -137,6 +137,7 @@ TextBlock::TextBlock(const QString& source, const Format& format, double width, 
 int TextBlock::build(const QString& text, const Format& format, double width, bool wrap, int maxLines) {
   layout_.clearLayout();
   layout_.setText(text);
+  laidOut_ += text.size();
   layout_.setFont(format.font);
   QTextOption option;
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);

@@ -48,6 +48,8 @@ class TextBlock {
   int lineCount() const { return layout_.lineCount(); }
   // Some of the text is not shown: cut off by the line limit, or, with `elide`, by the box.
   bool truncated() const { return truncated_; }
+  // How much text (UTF-16 units) was laid out in all to make the block: what the block cost.
+  qsizetype laidOutLength() const { return laidOut_; }
   void draw(QPainter& painter, QPointF topLeft, QColor color) const;
 
  private:
@@ -57,6 +59,7 @@ class TextBlock {
   QTextLayout layout_;
   QSizeF size_;
   bool truncated_ = false;
+  qsizetype laidOut_ = 0;
 };
 
 // The attributed spans of a label's text as Qt formats over the text's UTF-16 positions.

@@ -67,8 +67,9 @@ TEST(TextBlock, CutTextEndsInAnEllipsis) {
   EXPECT_GT(whole.size().width(), 300);
 }
 
-// A text far longer than the lines shown is laid out only a little past them, and shows exactly what
-// its start alone shows: the same lines, the same ellipsis, the same size.
+// A text far longer than the lines shown is laid out only a little past them (a megabyte costs what a
+// few lines cost), and shows exactly what its start alone shows: the same lines, the same ellipsis, the
+// same size.
 TEST(TextBlock, ALongTextShowsWhatItsStartShows) {
   auto picture = [](const TextBlock& block) {
     QImage image(120, 80, QImage::Format_ARGB32);
@@ -105,6 +106,7 @@ TEST(TextBlock, ALongTextShowsWhatItsStartShows) {
     EXPECT_EQ(whole.size(), start.size());
     EXPECT_TRUE(whole.truncated());
     EXPECT_EQ(picture(whole), picture(start));
+    EXPECT_LT(whole.laidOutLength(), 64 * 1024) << "of " << (1 << 20);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "base/testing/temp_home.h"
+#include "base/wait_scale.h"
 #include "host/demo/demo_delegate.h"
 #include "host/desktop.h"
 #include "host/session.h"
@@ -34,7 +35,7 @@
 namespace host {
 namespace {
 
-constexpr double kPatience = 30;  // a bound against hanging only
+const double kPatience = base::scaledWait(30);  // a bound against hanging only
 
 // A form: two fields on one line, a text view under them, a hidden field, a search bar and a field
 // with a wheel of two columns for its keyboard.

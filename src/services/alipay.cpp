@@ -14,18 +14,16 @@ nlohmann::json resultOfURL(const std::string& url) {
   return alipayResultDictionary(text ? parseAlipayResult(*text) : AlipayResult{});
 }
 
-// The provider's answer as the SDK reports it: its code as text, its memo, nothing else.
-nlohmann::json resultOfProvider(const std::optional<nlohmann::json>& reply) {
-  if (reply) {
-    auto status = reply->find("resultStatus");
-    if (status != reply->end() && (status->is_string() || status->is_number_integer())) {
-      nlohmann::json dic = {{"resultStatus", status->is_string() ? status->get<std::string>() : status->dump()},
-                            {"memo", ""}};
-      if (auto memo = reply->find("memo"); memo != reply->end() && memo->is_string()) dic["memo"] = *memo;
-      return dic;
-    }
-  }
-  return {{"resultStatus", DesktopAlipaySDK::kNetworkErrorStatus}, {"memo", "网络连接出错"}};
+// The provider's answer as the SDK reports it: its code as text, its memo, nothing else; nullopt when
+// no answer with a code came.
+std::optional<nlohmann::json> resultOfProvider(const std::optional<nlohmann::json>& reply) {
+  if (!reply) return std::nullopt;
+  auto status = reply->find("resultStatus");
+  if (status == reply->end() || !(status->is_string() || status->is_number_integer())) return std::nullopt;
+  nlohmann::json dic = {{"resultStatus", status->is_string() ? status->get<std::string>() : status->dump()},
+                        {"memo", ""}};
+  if (auto memo = reply->find("memo"); memo != reply->end() && memo->is_string()) dic["memo"] = *memo;
+  return dic;
 }
 
 // What the payment app shows for the provider's answer to a payment the member confirmed: the amount
@@ -83,14 +81,24 @@ void DesktopAlipaySDK::payOrder(const std::string& orderStr, const std::string& 
                     if (!confirmed) {
                       // Backed out in the payment app: straight back to the application.
                       provider->alipay(orderStr, PaymentProvider::Action::cancel,
-                                       [callback](std::optional<nlohmann::json> reply) { callback(resultOfProvider(reply)); });
+                                       [callback](std::optional<nlohmann::json> reply) {
+                                         callback(resultOfProvider(reply).value_or(
+                                             nlohmann::json{{"resultStatus", kNetworkErrorStatus}, {"memo", "网络连接出错"}}));
+                                       });
                       return;
                     }
                     provider->alipay(orderStr, PaymentProvider::Action::pay,
                                      [confirmer, amount, callback](std::optional<nlohmann::json> reply) {
-                                       nlohmann::json result = resultOfProvider(reply);
-                                       PaymentOutcome outcome = outcomeOf(result, reply, amount);
-                                       result = resultShown(result, outcome);
+                                       auto answered = resultOfProvider(reply);
+                                       // The payment went out and no answer came: it may have been taken.
+                                       if (!answered) {
+                                         nlohmann::json unknown = {{"resultStatus", kUnknownResultStatus},
+                                                                   {"memo", kUnknownResultText}};
+                                         confirmer->tell(unansweredOutcome(), [callback, unknown] { callback(unknown); });
+                                         return;
+                                       }
+                                       PaymentOutcome outcome = outcomeOf(*answered, reply, amount);
+                                       nlohmann::json result = resultShown(*answered, outcome);
                                        confirmer->tell(outcome, [callback, result] { callback(result); });
                                      });
                   });

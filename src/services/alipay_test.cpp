@@ -70,10 +70,11 @@ TEST_F(AlipayTest, TheMembersChoiceGoesToTheProviderWhoseAnswerIsShownAndIsTheRe
        PaymentOutcome{false, "", "该订单已支付，请勿重复付款", ""}},
       {"2^32 + 9000 is not 9000", true, Answer::json({{"resultStatus", 4294976296ULL}}), "pay", "4294976296",
        PaymentOutcome{false, "", "支付失败", ""}},
-      {"unreachable", true, Answer::transportError(), "pay", "6002", PaymentOutcome{false, "", "网络连接出错", ""}},
-      {"no status", true, Answer::json({{"status", "n"}}), "pay", "6002", PaymentOutcome{false, "", "网络连接出错", ""}},
-      {"server error", true, Answer{500, "application/json", "{}"}, "pay", "6002",
-       PaymentOutcome{false, "", "网络连接出错", ""}},
+      // No answer with a code: the payment may have been taken, so it is no failure either.
+      {"unanswered", true, Answer::transportError(), "pay", "6004", unansweredOutcome()},
+      {"no status", true, Answer::json({{"status", "n"}}), "pay", "6004", unansweredOutcome()},
+      {"server error", true, Answer{500, "application/json", "{}"}, "pay", "6004", unansweredOutcome()},
+      {"cancel unanswered", false, Answer::transportError(), "cancel", "6002", std::nullopt},
   };
   for (const auto& c : cases) {
     transport->clear();
@@ -91,6 +92,7 @@ TEST_F(AlipayTest, TheMembersChoiceGoesToTheProviderWhoseAnswerIsShownAndIsTheRe
     EXPECT_EQ(shown.amount, c.shown->amount) << c.name;
     EXPECT_EQ(shown.text, c.shown->text) << c.name;
     EXPECT_EQ(shown.orderAmount, c.shown->orderAmount) << c.name;
+    EXPECT_EQ(shown.unknown, c.shown->unknown) << c.name;
   }
   ASSERT_FALSE(confirmer->questions().empty());
   EXPECT_EQ(confirmer->questions().back().title, "青禾 & 果");

@@ -30,6 +30,13 @@ PaymentOutcome paidOutcome(const std::optional<nlohmann::json>& reply, const std
   return outcome;
 }
 
+PaymentOutcome unansweredOutcome() {
+  PaymentOutcome outcome;
+  outcome.text = kUnknownResultText;
+  outcome.unknown = true;
+  return outcome;
+}
+
 void FakePaymentConfirmer::ask(const std::string& title, const std::string& amount,
                                std::function<void(bool confirmed)> answer) {
   questions_.push_back({title, amount});

@@ -16,10 +16,20 @@ struct PaymentOutcome {
   std::string amount;  // yuan as the provider counted them ("55.90"); empty when it is not known
   std::string text;    // why it was not paid: the provider's refusal, or that it could not be reached
   std::string orderAmount;  // with kAmountMismatchText: the order's amount, which the member confirmed
+  // No usable answer came (none in time, a broken one): the payment may have been taken, so the page says
+  // that the result is not known and where to look (kUnknownResultText, kLookInOrdersText), never that
+  // it failed.
+  bool unknown = false;
 };
 
 // What a payment app says when the provider took another amount than the order's.
 inline constexpr const char* kAmountMismatchText = "支付金额异常";
+// What it says when the provider's answer never came.
+inline constexpr const char* kUnknownResultText = "支付结果未知";
+inline constexpr const char* kLookInOrdersText = "没有收到支付结果，订单可能已支付，请在\"我的订单\"里面查看";
+
+// The outcome of a confirmed payment whose answer never came.
+PaymentOutcome unansweredOutcome();
 
 // What a payment app shows for a payment the provider says it took: "支付成功" with the amount its reply
 // names ("total_fee"), or the order's own `orderAmount` (yuan) when it names none. A "total_fee" that is
@@ -43,7 +53,8 @@ class PaymentConfirmer {
 
 // The payment app as sheets over the key window: "确认支付" or "取消"; then, until the provider answers,
 // a sheet that takes no tap ("支付中..."); then "支付成功" with the amount paid, or the refusal (for an
-// amount other than the order's, both amounts), and "完成". The sheets of one payment belong to the screen in front when it was asked for and leave with
+// amount other than the order's, both amounts; for no answer, that the result is not known and to look
+// in "我的订单"), and "完成". The sheets of one payment belong to the screen in front when it was asked for and leave with
 // it, so nothing is left to confirm over the screens beneath.
 class SheetPaymentConfirmer final : public PaymentConfirmer {
  public:

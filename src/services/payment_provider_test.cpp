@@ -17,7 +17,7 @@ class PaymentProviderOverHTTPTest : public ::testing::Test {
 };
 
 // The provider's connection dies after the payment went out and before any byte of the answer: the
-// payment stays sent once and the member is told it failed.
+// payment stays sent once, and no answer comes of it.
 TEST_F(PaymentProviderOverHTTPTest, APaymentWhoseConnectionIsResetBeforeTheAnswerIsSentOnceAndFails) {
   base::http::testing::ResettingServer server("pay/");
   auto transport = std::make_shared<base::http::CurlTransport>();

@@ -71,7 +71,9 @@ void SheetPaymentConfirmer::tell(const PaymentOutcome& outcome, std::function<vo
   if (payment->waiting) payment->waiting->dismiss();
   std::string headline = outcome.paid ? kPaidText : outcome.text;
   auto sheet = payment->sheet(headline.empty() ? std::nullopt : std::optional<std::string>(headline));
-  if (outcome.paid && !outcome.amount.empty()) {
+  if (outcome.unknown) {
+    sheet->setMessage(kLookInOrdersText);
+  } else if (outcome.paid && !outcome.amount.empty()) {
     sheet->setMessage("￥" + outcome.amount);
   } else if (!outcome.orderAmount.empty()) {
     // A payment of another amount than the order's: both, so the member can tell what happened.

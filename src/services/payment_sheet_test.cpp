@@ -68,6 +68,14 @@ TEST(PaymentSheetTest, TheAnswerShowsUntilTheMemberTapsDone) {
   EXPECT_FALSE(driver.isTextVisible("支付成功"));
   ASSERT_TRUE(driver.tapText("完成"));
   EXPECT_EQ(done, 3);
+
+  // No answer came: not a failure, but a result not known, and where to look.
+  confirmer.tell(unansweredOutcome(), [&] { ++done; });
+  driver.settle();
+  EXPECT_TRUE(driver.isTextVisible("支付结果未知"));
+  EXPECT_TRUE(driver.isTextVisible("没有收到支付结果，订单可能已支付，请在\"我的订单\"里面查看"));
+  ASSERT_TRUE(driver.tapText("完成"));
+  EXPECT_EQ(done, 4);
 }
 
 // The payment's pages belong to the screen that started it: when that screen leaves, they go too, and

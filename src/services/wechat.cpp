@@ -22,16 +22,14 @@ int errCodeOfReply(const std::optional<nlohmann::json>& reply) {
   return code == reply->end() ? WXErrCodeCommon : errCodeOf(*code);
 }
 
-// What WeChat shows for the provider's answer: "支付成功" with the amount it took, or its refusal.
+// What WeChat shows for the provider's answer: "支付成功" with the amount it took, or its refusal; with
+// no answer bearing a code, that the result is not known.
 PaymentOutcome outcomeOfReply(int errCode, const std::optional<nlohmann::json>& reply, const std::string& amount) {
+  if (!reply || !reply->contains("errCode")) return unansweredOutcome();
   if (errCode == WXSuccess) return paidOutcome(reply, amount);
   PaymentOutcome outcome;
-  if (reply) {
-    auto it = reply->find("errStr");
-    if (it != reply->end() && it->is_string()) outcome.text = it->get<std::string>();
-  } else {
-    outcome.text = "网络连接出错";
-  }
+  auto it = reply->find("errStr");
+  if (it != reply->end() && it->is_string()) outcome.text = it->get<std::string>();
   if (outcome.text.empty()) outcome.text = "支付失败";
   return outcome;
 }

@@ -146,7 +146,8 @@ TEST_F(WeChatTest, ThePaymentAppShowsTheProvidersAnswerAndReadsItsCodeExactly) {
       {"code 0.0", base::http::Answer::json({{"errCode", 0.0}}), -1, failed},
       {"refused", base::http::Answer::json({{"errCode", -1}, {"errStr", "该订单已支付，请勿重复付款"}}), -1,
        {false, "", "该订单已支付，请勿重复付款", ""}},
-      {"unreachable", base::http::Answer::transportError(), -1, {false, "", "网络连接出错", ""}},
+      {"unanswered", base::http::Answer::transportError(), -1, unansweredOutcome()},
+      {"no code", base::http::Answer::json({{"errStr", "x"}}), -1, unansweredOutcome()},
   };
   for (const auto& c : cases) {
     delegate->urls.clear();
@@ -165,6 +166,7 @@ TEST_F(WeChatTest, ThePaymentAppShowsTheProvidersAnswerAndReadsItsCodeExactly) {
     EXPECT_EQ(shown.amount, c.shown.amount) << c.name;
     EXPECT_EQ(shown.text, c.shown.text) << c.name;
     EXPECT_EQ(shown.orderAmount, c.shown.orderAmount) << c.name;
+    EXPECT_EQ(shown.unknown, c.shown.unknown) << c.name;
   }
   EXPECT_EQ(confirmer->outcomes().size(), std::size(cases));
 

@@ -93,5 +93,25 @@ TEST(ReplyClassification, WholeNumbersKeepEveryDigit) {
   EXPECT_FALSE(classify(Expect::json, 200, "application/json", "[18446744073709551616").ok());
 }
 
+// A reply nested deeper than the bound is malformed, as a body that is no JSON is; up to it, it is read.
+TEST(ReplyClassification, NestingDeeperThanTheBoundIsNoReply) {
+  // `depth` levels of arrays or of objects, the innermost empty.
+  auto nested = [](int depth, bool objects) {
+    std::string text;
+    for (int i = 1; i < depth; ++i) text += objects ? R"({"a":)" : "[";
+    text += objects ? "{}" : "[]";
+    for (int i = 1; i < depth; ++i) text += objects ? "}" : "]";
+    return text;
+  };
+  for (bool objects : {false, true}) {
+    SCOPED_TRACE(objects ? "objects" : "arrays");
+    EXPECT_TRUE(classify(Expect::json, 200, "application/json", nested(kMaxJSONDepth, objects)).ok());
+    EXPECT_FALSE(classify(Expect::json, 200, "application/json", nested(kMaxJSONDepth + 1, objects)).ok());
+    Reply deep = classify(Expect::json, 200, "application/json", nested(100000, objects));
+    EXPECT_FALSE(deep.ok());
+    EXPECT_TRUE(deep.json.is_null());
+  }
+}
+
 }  // namespace
 }  // namespace base::http
