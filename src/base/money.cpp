@@ -74,6 +74,10 @@ std::string yuanText(double value, std::string_view unit) {
   return amount ? "￥" + *amount + std::string(unit) : std::string();
 }
 
+std::string yuanText(const std::optional<float>& total, std::string_view unit) {
+  return total ? yuanText(double(*total), unit) : std::string();
+}
+
 std::string yuanText(const std::optional<std::string>& text, std::string_view unit) {
   auto amount = amountText(text);
   return amount ? "￥" + *amount + std::string(unit) : std::string();

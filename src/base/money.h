@@ -55,5 +55,7 @@ std::optional<float> amountSum(const Lines& lines, Value value, Count count) {
 // "￥" + amountText + `unit` ("￥55.90元" with the unit "元"), or "" when there is no amount.
 std::string yuanText(double value, std::string_view unit = "");
 std::string yuanText(const std::optional<std::string>& text, std::string_view unit = "");
+// The same for a total that may be none (amountSum).
+std::string yuanText(const std::optional<float>& total, std::string_view unit = "");
 
 }  // namespace base

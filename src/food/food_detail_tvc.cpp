@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/money.h"
 #include "food/food_detail_table_view_cell.h"
 #include "food/food_order_note.h"
 #include "kit/failed_load.h"
@@ -39,7 +40,7 @@ ui::AttributedString countText(int count) {
 // it came: nothing in it is read as markup.
 ui::AttributedString namePriceText(const model::FoodGoods& dish) {
   std::string name = dish.name.value_or("") + "\n";
-  std::string price = money2(static_cast<float>(dish.price));
+  std::string price = base::amountText(double(static_cast<float>(dish.price))).value_or("");
   ui::AttributedString text(name + price + "元/份",
                             ui::TextAttributes{ui::Font::systemFont(14), ui::Color::darkGray(), 0, 0});
   text.addAttributes(ui::TextAttributes::ofColor(kit::kThemeColor), name.size(), price.size());

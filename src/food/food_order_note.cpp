@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/money.h"
+
 namespace food {
 
 std::size_t characterCount(std::string_view text) {
@@ -25,12 +27,9 @@ float amountOf(const model::FoodGoods& dish) { return static_cast<float>(dish.pr
 
 }  // namespace
 
-float foodTotal(const model::Models<model::FoodGoods>& dishes) {
-  float total = 0;
-  for (const auto& dish : dishes) {
-    if (dish) total += amountOf(*dish);
-  }
-  return total;
+std::optional<float> foodTotal(const model::Models<model::FoodGoods>& dishes) {
+  return base::amountSum(
+      dishes, [](const auto& dish) { return dish ? dish->price : 0.0; }, [](const auto& dish) { return dish ? dish->num : 0; });
 }
 
 std::string foodOrderNote(const model::Models<model::FoodGoods>& dishes, const std::string& memberNote) {

@@ -19,8 +19,9 @@ std::size_t characterCount(std::string_view text);
 std::string money2(double value);
 
 // The amount of the dishes in single precision: each dish's price times its portions, added dish by
-// dish in order. Screens show, send and hand on this one sum, so the three always agree.
-float foodTotal(const model::Models<model::FoodGoods>& dishes);
+// dish in order. Screens show, send and hand on this one sum, so the three always agree. None when a
+// dish's price is no amount or the sum passes the bounds (base::amountSum): nothing is ordered then.
+std::optional<float> foodTotal(const model::Models<model::FoodGoods>& dishes);
 
 // The order note of a takeaway or a table reservation: one block per shop, in the order in which the
 // shops first appear among the dishes, each "shop: dish * 12.50元/份 * 2份 , ...  合计：25.00元" and two

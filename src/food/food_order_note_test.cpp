@@ -33,8 +33,10 @@ TEST(FoodOrderNote, MemberNoteIsAppendedWhenNotEmptyBlanksIncluded) {
 
 TEST(FoodOrderNote, TotalIsTheSingleFloatSumInOrder) {
   model::Models<model::FoodGoods> dishes = {dish("1", "a", "x", 12.5, 2), dish("1", "a", "y", 8, 1)};
-  EXPECT_EQ(money2(foodTotal(dishes)), "33.00");
-  EXPECT_EQ(money2(foodTotal({})), "0.00");
+  EXPECT_EQ(money2(foodTotal(dishes).value_or(-1)), "33.00");
+  EXPECT_EQ(money2(foodTotal({}).value_or(-1)), "0.00");
+  // A dish without an amount leaves none: nothing is shown, sent or paid for it.
+  EXPECT_EQ(foodTotal({dish("1", "a", "x", 1e300, 1), dish("1", "a", "y", 8, 1)}), std::nullopt);
   EXPECT_EQ(characterCount("张三"), 2u);
 }
 

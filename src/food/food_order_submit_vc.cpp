@@ -10,6 +10,7 @@
 #include "base/notification_center.h"
 #include "model/store.h"
 #include "shop/my_cart_tvc.h"
+#include "shop/order_submit_vc.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
 
@@ -120,17 +121,19 @@ bool FoodOrderSubmitVC::gestureRecognizer(ui::GestureRecognizer&, const ui::Touc
 
 void FoodOrderSubmitVC::payMethod(ui::Button*) {
   std::string note = foodOrderNote(foodArr_, noteTextView_->text());
+  // Dishes without an amount are never ordered: no payment of "￥inf".
+  auto total = foodTotal(foodArr_);
+  if (!total) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::OrderSubmitVC::kNoAmountText));
   if (!address_.address()) {
     // Only the server's answer that there is none is "no address"; otherwise the address is asked for.
     if (address_.waitsOrAsksAgain([this] { loadAddress(); })) return;
     ui::ProgressHUD::showErrorWithStatus(kNoAddressText);
     return;
   }
-  float total = foodTotal(foodArr_);
   // The dishes stay in the cart until the server has the order: backing out of payment, or an order
   // the server refuses, keeps them. Once it has one, submitting again pays that order.
   auto dishes = foodArr_;
-  auto pay = links::takeawayPayScreen(madeOrder_, note, total, address_.address()->iD,
+  auto pay = links::takeawayPayScreen(madeOrder_, note, *total, address_.address()->iD,
                                       [dishes](const std::optional<std::string>&) { deleteCartRows(dishes); });
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
 }

@@ -12,6 +12,7 @@
 #include "model/store.h"
 #include "shop/my_cart_tvc.h"
 #include "shop/order_pay_type_vc.h"
+#include "shop/order_submit_vc.h"
 #include "ui/alert.h"
 
 namespace food::testing {
@@ -404,6 +405,32 @@ TEST_F(FoodOrderTest, AReservationWhoseReplyWasLostIsNotSentAgain) {
   driver().advance(1);
   EXPECT_NE(driver().hudStatus().value_or("").find("可能已"), std::string::npos) << driver().hudStatus().value_or("");
   EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);
+  EXPECT_EQ(top<FoodTypeYuyueVC>(), form.get());
+  EXPECT_EQ(storedRows(), 2u);
+}
+
+// Dishes whose price is no amount (a food server's 1e300) leave no total: neither the takeaway nor the
+// table reservation sends anything for them, and each says why.
+TEST_F(FoodOrderTest, DishesWithoutAnAmountAreNeitherOrderedNorReserved) {
+  signInDemo();
+  auto priceless = [&] { return cart("3007", "文昌快餐", {{"300710", "黄焖鸡米饭", 1e300, 1}, {"300711", "卤肉饭", 3, 1}}); };
+  auto takeaway = ui::make<FoodOrderSubmitVC>();
+  takeaway->setFoodArr(priceless());
+  nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, takeaway);
+  ASSERT_TRUE(waitFor([&] { return takeaway->currentAddress() != nullptr; }));
+  driver().advance(2);
+  EXPECT_FALSE(driver().isTextVisible("￥inf"));
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  EXPECT_EQ(driver().hudStatus(), shop::OrderSubmitVC::kNoAmountText);
+  EXPECT_EQ(top<FoodOrderSubmitVC>(), takeaway.get());
+  model::Store::shared().clear<model::FoodGoods>();
+
+  auto form = fillReservation(priceless());
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  EXPECT_EQ(driver().hudStatus(), shop::OrderSubmitVC::kNoAmountText);
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(1);
+  EXPECT_TRUE(loggedRequests("bespeaks/cate_bespeaks").empty());
   EXPECT_EQ(top<FoodTypeYuyueVC>(), form.get());
   EXPECT_EQ(storedRows(), 2u);
 }

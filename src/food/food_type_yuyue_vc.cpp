@@ -11,6 +11,7 @@
 #include "model/code_tables.h"
 #include "model/foundation.h"
 #include "model/user.h"
+#include "shop/order_submit_vc.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
 
@@ -144,12 +145,14 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
   // exist, and nothing here can tell.
   if (reservation_) return openPayment();
   if (reservationMayExist_) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::kReservationMayExistText));
-  float total = foodTotal(foodArr_);
+  // Dishes without an amount are never reserved: the server would be sent no amount.
+  auto total = foodTotal(foodArr_);
+  if (!total) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::OrderSubmitVC::kNoAmountText));
   std::string note = foodOrderNote(foodArr_, noteTextView_->text());
   ui::ProgressHUD::showWithStatus("预约中...");
   reserving_ = true;
   api::APIClient::sharedClient().orderFoodYuyueWithTag(
-      ui::shared(this), total, note, telField_->text(), nameField_->text(), numField_->text(), timeField_->text(),
+      ui::shared(this), *total, note, telField_->text(), nameField_->text(), numField_->text(), timeField_->text(),
       addressField_->text(),
       [self = ui::shared(this)](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
         self->reservationAnswered(bespeakid, reply);
@@ -184,7 +187,7 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
 
 void FoodTypeYuyueVC::openPayment() {
   deleteCartRows(foodArr_);
-  auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_), reservation_->bespeakid);
+  auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_).value_or(0), reservation_->bespeakid);
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
 }
 

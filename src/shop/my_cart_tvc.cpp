@@ -261,7 +261,7 @@ void MyCartTVC::updateTotalPrice() {
   // A line priced at no amount, or a sum past the bounds, leaves no total: it then shows no amount, as
   // such a line does.
   auto sum = base::amountSum(ticked, [](const Line& l) { return l.value; }, [](const Line& l) { return l.count; });
-  totalPriceLable_->setText("合计:" + (sum ? base::yuanText(*sum, isPointsCart() ? "分" : "元") : std::string()));
+  totalPriceLable_->setText("合计:" + base::yuanText(sum, isPointsCart() ? "分" : "元"));
 }
 
 void MyCartTVC::quantityChanged(size_t row, int count) {

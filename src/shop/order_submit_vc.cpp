@@ -223,8 +223,8 @@ void OrderSubmitVC::reloadUI() {
     totalLable_->setText("合计总额：" + shown);
   } else {
     auto money = moneySum(cartArr_);
-    goodsPriceLable_->setText(money ? base::yuanText(*money) : std::string());
-    totalLable_->setText("合计总额：" + (money ? base::yuanText(*money, "元") : std::string()));
+    goodsPriceLable_->setText(base::yuanText(money));
+    totalLable_->setText("合计总额：" + base::yuanText(money, "元"));
   }
   payTypeLable_->setText(item_->pay_type == 1 ? AFDataDefine_Additions::strWithOrderPayType(1) : std::string("在线支付"));
   address_.show(*peopleNameLable_, *peopleTelLable_, *peopleAddressLable_);
