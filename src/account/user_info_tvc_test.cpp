@@ -225,6 +225,26 @@ TEST_F(ProfileTest, APictureThatCannotBeUsedSaysSoAndTheRowKeepsItsAvatar) {
   EXPECT_EQ(transport->count(), 1u);
 }
 
+// A refused upload changed nothing on the server: the row shows again the avatar it showed, here one
+// uploaded earlier on this screen, not the member's record as after a lost answer.
+TEST_F(ProfileTest, ARefusedUploadShowsAgainTheAvatarUploadedBefore) {
+  images->availableSources = {services::ImagePickerSourceType::PhotoLibrary};
+  pickAndCrop(picture(300, 200));
+  answerJSON(ok("上传成功"));
+  const ui::ImagePtr uploaded = profile->portraitImage;
+  ASSERT_TRUE(uploaded);
+
+  pickAndCrop(picture(400, 400));
+  ASSERT_NE(profile->portraitImage, uploaded);
+  answerJSON(refused("图片过大"));
+  EXPECT_EQ(driver.hudStatus(), "图片过大");
+  EXPECT_EQ(profile->portraitImage, uploaded);
+  auto avatar = std::dynamic_pointer_cast<QUFieldImgTableViewCell>(profile->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(avatar);
+  EXPECT_EQ(avatar->rightImgView->image(), uploaded);
+  EXPECT_EQ(transport->count(), 2u) << "the two uploads, nothing more";
+}
+
 TEST(ImageCropper, ZoomsAndMovesWithinItsLimitsAndCutsThePicturesPixels) {
   ui::testing::Driver driver;
   auto cropper = ui::make<ui::ImageCropperViewController>(picture(400, 200), ui::Rect{0, 100, 100, 100}, 3);

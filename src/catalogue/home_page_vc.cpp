@@ -120,35 +120,47 @@ void HomePageVC::loadHeaderRefreshing() {
   auto self = ui::shared(this);
   api::Tag tag(self);
 
-  client.home1AdWithTag(tag, [self](api::ListOf<model::AdInfo> list, api::APIObjectPtr) {
+  client.home1AdWithTag(tag, [self](api::ListOf<model::AdInfo> list, api::APIObjectPtr reply) {
     self->adArr = list ? std::move(*list) : model::Models<model::AdInfo>{};
     if (self->carousel_) self->carousel_->reloadData();
+    self->partAnswered(kCarouselPart, reply);
+    if (self->tableView()) self->tableView()->reloadData();
   });
   client.home2AdWithTag(tag, [self](std::shared_ptr<model::AdInfo2> ad, api::APIObjectPtr) {
     self->adItem = std::move(ad);
     if (self->tableView()) self->tableView()->reloadData();
   });
 
-  auto goods = [&](const char* type, model::Models<model::GoodsThumb> HomePageVC::*list) {
-    client.getProductListWithTag(tag, type, 0, 4, std::nullopt,
-                                 [self, list](api::ListOf<model::GoodsThumb> items, api::APIObjectPtr) {
+  auto goods = [&](size_t section, model::Models<model::GoodsThumb> HomePageVC::*list) {
+    client.getProductListWithTag(tag, kRequestType[section], 0, 4, std::nullopt,
+                                 [self, section, list](api::ListOf<model::GoodsThumb> items, api::APIObjectPtr reply) {
                                    (*self).*list = items ? std::move(*items) : model::Models<model::GoodsThumb>{};
+                                   self->partAnswered(section, reply);
                                    self->doneHeaderRereshing();
                                  });
   };
-  auto sellers = [&](const char* type, model::Models<model::Seller> HomePageVC::*list) {
-    client.sellerWithTag(tag, type, 0, 4, [self, list](api::ListOf<model::Seller> items, api::APIObjectPtr) {
-      (*self).*list = items ? std::move(*items) : model::Models<model::Seller>{};
-      self->doneHeaderRereshing();
-    });
+  auto sellers = [&](size_t section, model::Models<model::Seller> HomePageVC::*list) {
+    client.sellerWithTag(tag, kRequestType[section], 0, 4,
+                         [self, section, list](api::ListOf<model::Seller> items, api::APIObjectPtr reply) {
+                           (*self).*list = items ? std::move(*items) : model::Models<model::Seller>{};
+                           self->partAnswered(section, reply);
+                           self->doneHeaderRereshing();
+                         });
   };
-  goods(kRequestType[0], &HomePageVC::arr1);
-  goods(kRequestType[1], &HomePageVC::arr2);
-  sellers(kRequestType[2], &HomePageVC::arr3);
-  sellers(kRequestType[3], &HomePageVC::arr4);
-  goods(kRequestType[4], &HomePageVC::arr5);
-  sellers(kRequestType[5], &HomePageVC::arr6);
-  goods(kRequestType[6], &HomePageVC::arr7);
+  goods(0, &HomePageVC::arr1);
+  goods(1, &HomePageVC::arr2);
+  sellers(2, &HomePageVC::arr3);
+  sellers(3, &HomePageVC::arr4);
+  goods(4, &HomePageVC::arr5);
+  sellers(5, &HomePageVC::arr6);
+  goods(6, &HomePageVC::arr7);
+}
+
+void HomePageVC::partAnswered(size_t part, const api::APIObjectPtr& reply) {
+  const bool unanswered = reply && reply->isFailureWithoutAnswer();
+  unanswered_.set(part, unanswered);
+  // Said as every other list says a failure: the reply's own text, the network failure's as a rule.
+  if (unanswered) setErrMsg(reply->infoText().value_or(api::kNetworkFailureText));
 }
 
 void HomePageVC::doneHeaderRereshing() {
@@ -253,7 +265,9 @@ size_t HomePageVC::countOfSection(int section) const {
 
 int HomePageVC::numberOfSectionsInTableView(ui::TableView&) { return kSections; }
 
-int HomePageVC::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
+int HomePageVC::tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) {
+  // Nothing but the failure to show: its message row, where the flash sale stands.
+  if (section == 0 && showsFailure()) return kit::QUTVC::tableViewNumberOfRowsInSection(tableView, section);
   return rowsForTwoTiles(countOfSection(section));
 }
 
@@ -299,7 +313,9 @@ std::shared_ptr<ui::View> HomePageVC::tableViewViewForFooterInSection(ui::TableV
   return footer;
 }
 
-double HomePageVC::tableViewHeightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
+double HomePageVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+  if (indexPath.section == 0 && showsFailure())
+    return kit::QUTVC::tableViewHeightForRowAtIndexPath(tableView, indexPath);
   double tile = (screenWidth() - 15) / 2 + 5;
   return indexPath.section == 0 ? tile + 80 : tile + 40;
 }
@@ -309,6 +325,7 @@ ui::TableViewCellPtr HomePageVC::tableViewCellForRowAtIndexPath(ui::TableView& t
   const size_t first = size_t(indexPath.row) * 2;
   auto delegate = ui::weakAs<kit::QUItemBtnViewDelegate>(this);
 
+  if (section == 0 && showsFailure()) return kit::QUTVC::tableViewCellForRowAtIndexPath(tableView, indexPath);
   if (section == 0) {
     kit::TableArr list;
     list.assign(arr1);

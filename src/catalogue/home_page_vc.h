@@ -1,9 +1,11 @@
 #pragma once
 
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "api/api_object.h"
 #include "kit/base_screens.h"
 #include "kit/item_btn_view.h"
 #include "model/models.h"
@@ -14,7 +16,10 @@ namespace catalogue {
 // The home tab: the advertisement carousel over seven sections of four items, two to a row (the
 // flash sale, then goods and merchants of six categories under header bars that open their lists),
 // each of the first six followed by a wide advertisement picture. A refresh sends nine requests at
-// once and each reply fills its own part as it arrives. Made with QUTVC::initWithStyle (grouped).
+// once and each reply fills its own part as it arrives. When the carousel and every section got no
+// answer, the first section says the failure in the message row of the list base (errMsg) until a
+// part answers; a part that fails while others fill stays empty. Made with QUTVC::initWithStyle
+// (grouped).
 class HomePageVC : public kit::QUTVC, public ui::ImageCarouselDelegate, public kit::QUItemBtnViewDelegate {
  public:
   static constexpr int kSections = 7;
@@ -56,10 +61,18 @@ class HomePageVC : public kit::QUTVC, public ui::ImageCarouselDelegate, public k
   const std::shared_ptr<ui::ImageCarousel>& carousel() const { return carousel_; }
 
  private:
+  // The carousel and every section got no answer to their last requests: the home says so.
+  bool showsFailure() const { return unanswered_.all(); }
+  // The carousel's place among the parts whose failure the home says; the sections take 0 to 6.
+  static constexpr size_t kCarouselPart = kSections;
+
   size_t countOfSection(int section) const;
   void push(ui::ViewControllerPtr screen);
+  // A part's reply arrived: whether it got an answer, and if not, what the failure says.
+  void partAnswered(size_t part, const api::APIObjectPtr& reply);
 
   std::shared_ptr<ui::ImageCarousel> carousel_;
+  std::bitset<kSections + 1> unanswered_;
 };
 
 }  // namespace catalogue

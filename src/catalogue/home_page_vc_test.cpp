@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "api/api_object.h"
 #include "catalogue/catalogue_test_support.h"
 #include "catalogue/goods_item_view.h"
 #include "catalogue/goods_miao_sha_table_view_cell.h"
@@ -295,6 +296,57 @@ TEST_F(HomePageTest, AFailedPartLeavesTheOthersShown) {
   EXPECT_TRUE(home->arr5.empty());
   EXPECT_FALSE(home->arr2.empty());
   EXPECT_DOUBLE_EQ(table.rectForFooterInSection(0).height(), 75);
+}
+
+// A home whose every load got no answer says so where the flash sale stands, as the lists say it; a
+// home of empty answers, or one whose carousel answered, is no failure. A pull asks again.
+TEST_F(HomePageTest, AHomeWhoseLoadsGotNoAnswerSaysSoUntilAPullFillsIt) {
+  const std::set<std::string> sections = {"824", "835", "972", "961", "826", "969", "829"};
+  auto with = [](std::set<std::string> parts, std::set<std::string> more) {
+    parts.insert(more.begin(), more.end());
+    return parts;
+  };
+  struct Case {
+    const char* name;
+    std::set<std::string> failing;
+    bool said;
+  } cases[] = {
+      {"every load", with(sections, {"carousel", "ads"}), true},
+      {"the carousel and every section", with(sections, {"carousel"}), true},
+      {"every section, the carousel answered", sections, false},
+  };
+  answerHome();
+  open();
+  driver().advance(0.1);
+  auto& table = *home->tableView();
+  for (const Case& c : cases) {
+    answerHome(c.failing);
+    driver().pullToRefresh(table);
+    driver().settle();
+    EXPECT_EQ(driver().isTextVisible(api::kNetworkFailureText), c.said) << c.name;
+    EXPECT_TRUE(home->arr1.empty() && home->arr7.empty()) << c.name;
+  }
+
+  // Answers without items ("暂无商品") are an empty home, not a failure.
+  recording().setResponder([](const RecordingTransport::Recorded&) -> std::optional<Answer> {
+    return Answer::json({{"status", "n"}, {"info", "暂无商品"}});
+  });
+  driver().pullToRefresh(table);
+  driver().settle();
+  EXPECT_FALSE(driver().isTextVisible(api::kNetworkFailureText));
+  EXPECT_FALSE(driver().isTextVisible("暂无商品"));
+
+  answerHome(with(sections, {"carousel", "ads"}));
+  driver().pullToRefresh(table);
+  driver().settle();
+  ASSERT_TRUE(driver().isTextVisible(api::kNetworkFailureText));
+  EXPECT_EQ(table.numberOfRowsInSection(0), 1) << "one message row";
+  answerHome();
+  driver().pullToRefresh(table);
+  driver().settle();
+  EXPECT_FALSE(driver().isTextVisible(api::kNetworkFailureText));
+  EXPECT_EQ(table.numberOfRowsInSection(0), 2) << "three flash-sale goods";
+  EXPECT_EQ(home->carousel()->numberOfItems(), 4);
 }
 
 TEST_F(HomePageTest, AnEmptyFlashSaleLoadsAgainOnEveryReturn) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "host/html_document.h"
 #include "host/images.h"
@@ -59,10 +60,21 @@ class TreePainter {
  public:
   explicit TreePainter(QPainter& painter, const PaintOptions& options)
       : p_(painter), editedText_(editedText(options)), hiddenPlaceholder_(composedOver(options)) {}
+  // Paints only what comes after `view` and outside it.
+  TreePainter(QPainter& painter, const ui::View& after) : TreePainter(painter, PaintOptions{}) {
+    after_ = &after;
+    drawing_ = false;
+  }
+  // Whether the painting has passed the view it paints after: no part of it was clipped away.
+  bool passed() const { return drawing_; }
 
   // `clip`: the area that can show, in the superview's bounds coordinates (none: not known).
   void paint(const ui::View& view, std::optional<QRectF> clip) {
     if (view.isHidden() || view.alpha() < 0.01f || &view == editedText_ || &view == hiddenPlaceholder_) return;
+    if (&view == after_) {
+      drawing_ = true;
+      return;
+    }
     if (clip && outside(view, *clip)) return;
     const ui::Rect frame = view.frame();
     const ui::Transform& t = view.transform();
@@ -79,7 +91,7 @@ class TreePainter {
 
     const QRectF local(0, 0, frame.width(), frame.height());
     const double radius = view.cornerRadius();
-    background(view, local, radius);
+    if (drawing_) background(view, local, radius);
 
     std::optional<QRectF> inner;
     if (clip) inner = clip->translated(-frame.x(), -frame.y());
@@ -95,11 +107,11 @@ class TreePainter {
     const ui::Point origin = view.bounds().origin;
     p_.translate(-origin.x, -origin.y);
     if (inner) inner->translate(origin.x, origin.y);
-    content(view);
+    if (drawing_) content(view);
     for (const auto& child : view.subviews()) paint(*child, inner);
     p_.translate(origin.x, origin.y);
 
-    border(view, local, radius);
+    if (drawing_) border(view, local, radius);
     p_.restore();
   }
 
@@ -217,7 +229,19 @@ class TreePainter {
   QPainter& p_;
   const ui::View* editedText_;
   const ui::View* hiddenPlaceholder_;
+  const ui::View* after_ = nullptr;
+  bool drawing_ = true;
 };
+
+// The application's visible windows, lowest level first, laid out.
+std::vector<std::shared_ptr<ui::Window>> windowsInOrder() {
+  auto windows = ui::Application::shared().windows();
+  std::stable_sort(windows.begin(), windows.end(),
+                   [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+  std::erase_if(windows, [](const auto& window) { return window->isHidden(); });
+  for (const auto& window : windows) window->layoutIfNeeded();
+  return windows;
+}
 
 }  // namespace
 
@@ -228,15 +252,31 @@ void paintView(QPainter& painter, const ui::View& view, const PaintOptions& opti
 void paintScreen(QPainter& painter, const PaintOptions& options) {
   const ui::Rect screen = ui::Screen::mainScreen().bounds();
   painter.fillRect(qtRect(screen), Qt::white);
-  auto windows = ui::Application::shared().windows();
-  std::stable_sort(windows.begin(), windows.end(),
-                   [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
   TreePainter tree(painter, options);
-  for (const auto& window : windows) {
-    if (window->isHidden()) continue;
-    window->layoutIfNeeded();
-    tree.paint(*window, qtRect(screen));
+  for (const auto& window : windowsInOrder()) tree.paint(*window, qtRect(screen));
+}
+
+bool paintedOver(const ui::View& view, const ui::Rect& area) {
+  // What is painted after the view, on a transparent picture of the area at the screen's scale: any
+  // pixel it leaves is in front of the view.
+  const double scale = ui::Screen::mainScreen().scale();
+  QImage picture(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  painter.scale(scale, scale);
+  painter.translate(-area.x(), -area.y());
+  TreePainter tree(painter, view);
+  for (const auto& window : windowsInOrder()) tree.paint(*window, qtRect(area));
+  painter.end();
+  // A view wholly clipped away there (scrolled out of its list) shows nothing of itself either.
+  if (!tree.passed()) return true;
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    if (std::any_of(line, line + picture.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; })) return true;
   }
+  return false;
 }
 
 QImage renderScreen(const PaintOptions& options) {

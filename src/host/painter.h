@@ -24,6 +24,11 @@ void paintView(QPainter& painter, const ui::View& view, const PaintOptions& opti
 // coordinates are the screen's points.
 void paintScreen(QPainter& painter, const PaintOptions& options = {});
 
+// Whether anything the screen paints after `view` (and outside it) shows within `area`, in the screen's
+// points: a message, an alert, a sheet or a bar standing in front of it there. A view not painted
+// there at all (clipped away by a list it was scrolled out of) is covered too.
+bool paintedOver(const ui::View& view, const ui::Rect& area);
+
 // The screen as a picture: 750 x 1334 pixels.
 QImage renderScreen(const PaintOptions& options = {});
 

@@ -129,6 +129,24 @@ TEST_F(PhotoRoadTest, TheAvatarOfAPortraitPhotoIsCroppedAndUploadedUprightAndBro
   EXPECT_EQ(recording().count(), 1u);
 }
 
+// Stray bytes before a marker end nothing: the decoder reads the photo whole, so it is taken.
+TEST_F(PhotoRoadTest, APhotoWithStrayBytesBeforeAMarkerIsCroppedAsAnyOther) {
+  const std::string photo = services::testing::withStrayBytes(photoJPEG(600, 400));
+  ASSERT_NE(photo, photoJPEG(600, 400));
+  const ui::DecodedPhoto read = QtImageDecoder().decodePhoto(photo, {});
+  ASSERT_TRUE(read.bitmap);
+  EXPECT_EQ(redCorner(*read.bitmap), "TL") << "read whole";
+
+  auto profile = kit::QUTVC::initWithStyle<account::UserInfoTVC>(ui::TableViewStyle::Grouped);
+  show(profile);
+  driver().settle();
+  pickFile(*profile->tableView(), 0, write("stray.jpg", photo));
+  EXPECT_NE(ui::ProgressHUD::status(), services::kIncompletePictureText);
+  auto cropper = std::dynamic_pointer_cast<ui::ImageCropperViewController>(profile->presentedViewController());
+  ASSERT_TRUE(cropper);
+  EXPECT_EQ(redCorner(cropper->originalImage()->bitmap()), "TL");
+}
+
 TEST_F(PhotoRoadTest, TheFuelCardApplicationSendsPortraitDocumentPhotosUprightAndBrokenFilesKeepTheRow) {
   auto form = ui::make<fuelcard::OilRegisterTVC>();
   show(form);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 
+#include "host/painter.h"
 #include "host/text_layout.h"
 #include "ui/text_field.h"
 #include "ui/window.h"
@@ -209,6 +211,7 @@ void TextOverlay::close() {
   view_.reset();
   composing_ = false;
   padField_ = false;
+  covered_ = false;
   if (editor_) {
     if (parent_ && parent_->focusProxy() == editor_) parent_->setFocusProxy(nullptr);
     editor_->removeEventFilter(filter_);
@@ -259,6 +262,23 @@ void TextOverlay::apply(ui::TextInput& input) {
   QString sheet = styleSheet(input.textColor());
   if (editor_->styleSheet() != sheet) editor_->setStyleSheet(sheet);
   if (std::string text = input.text(); text != editorText()) setEditorText(text);
+  // The text's area less a point on each side, into which the edges of what stands beside may blur.
+  setCovered(paintedOver(owner, r.insetBy(1, 1)));
+}
+
+void TextOverlay::setCovered(bool covered) {
+  if (covered == covered_) return;
+  covered_ = covered;
+  if (covered) {
+    auto* unseen = new QGraphicsOpacityEffect(editor_);
+    unseen->setOpacity(0);
+    editor_->setGraphicsEffect(unseen);
+  } else {
+    editor_->setGraphicsEffect(nullptr);
+  }
+  editor_->setAttribute(Qt::WA_TransparentForMouseEvents, covered);
+  // The screen draws the input's text, or leaves it to the editor again.
+  if (parent_) parent_->update();
 }
 
 void TextOverlay::edited() {

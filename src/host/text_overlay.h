@@ -25,6 +25,11 @@ namespace host {
 // where the input's own text is drawn (a text view's editor fills the text view's box). While it is
 // open the parent hands its focus to it, so a click on the screen keeps the typing in the input.
 //
+// What the screen shows in front of the input (a message, an alert, a sheet, a bar) covers its text and
+// caret: while anything stands there, the editor steps aside, unseen and letting clicks through to the
+// window, and the screen draws the input's text itself, under what covers it. The editor keeps the
+// focus meanwhile, so typing goes on.
+//
 // Keys pressed in the editor go first to `keys` (the window's own keys), which answers whether it used
 // them; a key the editor then leaves (Enter in a line edit, a Ctrl+letter it has no use for) goes to
 // `leftover` and nowhere else: handed on to the parent, as Qt does with a key a widget ignores, it would
@@ -42,8 +47,9 @@ class TextOverlay {
   // Follows the input being edited: opens, moves or closes the editor, and takes in text the program
   // set on the input.
   void sync();
-  // The view whose text the editor shows (its own painted text is left out), if any.
-  const ui::View* editing() const { return view_.lock().get(); }
+  // The view whose text the editor shows (its own painted text is left out), if any: none while the
+  // input is covered.
+  const ui::View* editing() const { return covered_ ? nullptr : view_.lock().get(); }
   QWidget* editor() const { return editor_; }
   // A key that reached the window while an input is edited is the editor's typing: given to it once
   // (the window's keys have had it); false when there is no editor.
@@ -59,6 +65,7 @@ class TextOverlay {
   void open(ui::TextInput& input);
   void close();
   void apply(ui::TextInput& input);
+  void setCovered(bool covered);
   void edited();
   std::string editorText() const;
   void setEditorText(const std::string& text);
@@ -77,6 +84,7 @@ class TextOverlay {
   bool composing_ = false;
   bool padField_ = false;  // the editor is a pad's: it takes no composition
   bool forwarding_ = false;  // a key the window's keys have had is on its way into the editor
+  bool covered_ = false;     // something the screen shows stands in front of the input
 };
 
 }  // namespace host

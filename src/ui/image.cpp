@@ -25,14 +25,18 @@ uint32_t littleEndian16(std::string_view b, size_t at) {
 
 // Walks a JPEG's segments up to its first scan, handing `visit` each one's marker, the offset of its
 // contents and their length (which may reach past the bytes there are); `visit` answers true to stop.
-// Returns the offset of the first scan's data, or npos when the walk stopped first, was told to stop
-// or found no segment where one belongs.
+// Bytes between segments that start no marker are passed over, as decoders pass them over (with a
+// warning) and read the picture whole. Returns the offset of the first scan's data, or npos when the
+// file ended first, the walk was told to stop or a segment's length is impossible.
 template <class Visit>
 size_t walkJpeg(std::string_view b, Visit visit) {
   size_t i = 2;
   while (i + 4 <= b.size()) {
-    if (static_cast<unsigned char>(b[i]) != 0xFF) return std::string_view::npos;
     unsigned char marker = static_cast<unsigned char>(b[i + 1]);
+    if (static_cast<unsigned char>(b[i]) != 0xFF || marker == 0x00) {  // a stray byte, or a stray 0xFF
+      ++i;
+      continue;
+    }
     if (marker == 0xFF) {  // fill byte
       ++i;
       continue;

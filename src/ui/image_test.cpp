@@ -108,6 +108,13 @@ TEST(PhotoHeaders, AFileEndsEarlyWithoutItsEndMarker) {
   EXPECT_TRUE(pictureEndsEarly(exifJpeg(upright).substr(0, 40))) << "cut before its scan";
   EXPECT_TRUE(pictureEndsEarly(exifJpeg(upright, true, "\x12\xFF\xD0\x34")))
       << "a restart marker in the scan is no end";
+  // Stray bytes before a marker are skipped, as decoders skip them; the file still has to reach its end.
+  std::string stray = exifJpeg(tiff(false, 0x0112, 3, 1, 6));
+  stray.insert(stray.find("\xFF\xC0"), "\x0D\x0A");
+  EXPECT_FALSE(pictureEndsEarly(stray));
+  EXPECT_EQ(exifOrientation(stray.insert(2, "\x00\x00")), 6);
+  EXPECT_EQ(HeaderImageDecoder::pictureSize(stray), (std::pair{3, 2}));
+  EXPECT_TRUE(pictureEndsEarly(stray.substr(0, stray.find("\xFF\xDA")) + "\x0D\x0A\x0D\x0A"));
   std::string embedded = exifJpeg(tiff(false, 0x0112, 3, 1, 1) + "\xFF\xD8\xFF\xD9", true);
   EXPECT_TRUE(pictureEndsEarly(embedded)) << "a thumbnail's end before the scan is not the picture's";
   EXPECT_TRUE(HeaderImageDecoder().decodePhoto(exifJpeg(upright, true), {}).bitmap);

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 
 #include "base/run_loop.h"
 
@@ -34,22 +36,53 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 
 CURLM* multiHandle(void* p) { return static_cast<CURLM*>(p); }
 
+// The transports whose workers run. Never destroyed: a transport may outlive the exit handlers.
+struct Workers {
+  std::mutex mutex;
+  std::set<CurlTransport*> transports;
+};
+Workers& workers() {
+  static auto* all = new Workers;
+  return *all;
+}
+
 }  // namespace
 
 CurlTransport::CurlTransport() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // Exit handlers run in the reverse order of their making: the main run loop's static was made
+    // before any transport, so the workers stop before it goes away.
+    std::atexit(stopEveryWorker);
+  });
   multi_ = curl_multi_init();
+  std::lock_guard lock(workers().mutex);
+  workers().transports.insert(this);
   worker_ = std::thread([this] { run(); });
 }
 
-CurlTransport::~CurlTransport() {
+void CurlTransport::stopWorker() {
+  if (!worker_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   curl_multi_wakeup(multiHandle(multi_));
   worker_.join();
+}
+
+void CurlTransport::stopEveryWorker() {
+  std::lock_guard lock(workers().mutex);
+  for (CurlTransport* transport : workers().transports) transport->stopWorker();
+}
+
+CurlTransport::~CurlTransport() {
+  {
+    std::lock_guard lock(workers().mutex);
+    workers().transports.erase(this);
+    stopWorker();
+  }
   // What was still running goes without a completion; its callbacks are released here, on the owner's thread.
   for (auto& [id, transfer] : running_) curl_multi_remove_handle(multiHandle(multi_), transfer->easy);
   running_.clear();

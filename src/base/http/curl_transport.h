@@ -16,7 +16,8 @@ namespace base::http {
 // The real transport: libcurl's multi interface on one worker thread, which sleeps in curl_multi_poll
 // until a transfer needs it or start()/cancel() wakes it. Replies are judged (and JSON decoded) on the
 // worker; completions are posted to the main run loop. Destroying the transport stops the worker and
-// drops what is still running without calling it back.
+// drops what is still running without calling it back. So does the process's exit for a transport
+// never destroyed (the API client's), before the main run loop its worker posts to goes away.
 class CurlTransport final : public Transport {
  public:
   CurlTransport();
@@ -30,6 +31,9 @@ class CurlTransport final : public Transport {
  private:
   struct Transfer;
   void run();
+  // Stops the worker and waits for it; what it was running stays, never called back.
+  void stopWorker();
+  static void stopEveryWorker();
   void startTransfer(std::unique_ptr<Transfer> transfer);
   void finish(Transfer& transfer, Reply reply);
 

@@ -4,13 +4,26 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include "base/http/recording_transport.h"
 #include "base/http/test_server.h"
 #include "base/run_loop.h"
+#include "base/wait_scale.h"
 
 namespace base::http {
 namespace {
+
+// What runs last when the process exits: this file's statics are made before those of the libraries
+// the tests link (the main run loop's among them), so they are destroyed after them.
+struct LastAtExit {
+  std::function<void()> run;
+  ~LastAtExit() {
+    if (run) run();
+  }
+} lastAtExit;
 
 struct CurlTransportTest : ::testing::Test {
   void SetUp() override { RunLoop::setMain(std::make_shared<RunLoop>(std::make_shared<RealClock>())); }
@@ -128,6 +141,52 @@ TEST_F(CurlTransportTest, TimeOutAndCancel) {
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return cancelled.has_value(); }, 5));
   EXPECT_EQ(cancelled->error->message, kCancelled);
   release = true;
+}
+
+// A clock that tells when the run loop that owns it has gone.
+class TellingClock final : public Clock {
+ public:
+  explicit TellingClock(std::atomic<bool>& gone) : gone_(gone) {}
+  ~TellingClock() override { gone_ = true; }
+  double now() const override { return RealClock().now(); }
+  std::string deviceZone() const override { return "UTC"; }
+
+ private:
+  std::atomic<bool>& gone_;
+};
+
+// The program's end with a request out: its transport is made once and never destroyed (as the API
+// client's), and the reply comes after the exit has taken the main run loop away.
+[[noreturn]] void exitWithARequestOut() {
+  static std::atomic<bool> loopGone{false}, arrived{false}, release{false};
+  RunLoop::setMain(std::make_shared<RunLoop>(std::make_shared<TellingClock>(loopGone)));
+  static auto* server = new testing::LoopbackServer;
+  server->server().Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+    arrived = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    res.set_content(R"({"status":"y"})", "application/json");
+  });
+  server->start();
+  static auto* transport = new CurlTransport;
+  transport->start({.url = server->url("slow"), .timeout = 60}, [](Reply) {});
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::duration<double>(scaledWait(10));
+  while (!arrived && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  lastAtExit.run = [] {
+    if (!loopGone || !arrived) {
+      std::fputs("the request was not out, or the main run loop outlived the exit handlers\n", stderr);
+      std::_Exit(3);
+    }
+    release = true;
+    // The worker has the reply a moment later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  };
+  std::exit(0);
+}
+
+TEST(CurlTransportAtExit, AProgramThatEndsWithARequestOutPostsNothingToTheRunLoopItTookAway) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exitWithARequestOut(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RecordingTransport, RecordsAndAnswersThroughTheMainLoop) {

@@ -61,6 +61,14 @@ inline std::string photoJPEG(int width, int height, int orientation = 1, bool gr
   return orientation == 1 ? jpeg : withExifOrientation(jpeg, orientation);
 }
 
+// The JPEG with two stray bytes before the marker of its second segment, as some editors leave a file:
+// decoders skip them, with a warning, and read the picture whole.
+inline std::string withStrayBytes(const std::string& jpeg) {
+  // The start of image, then the first segment: its marker and its length, which counts itself.
+  const size_t next = 4 + ((size_t(uint8_t(jpeg.at(4))) << 8) | uint8_t(jpeg.at(5)));
+  return jpeg.substr(0, next) + "\x0D\x0A" + jpeg.substr(next);
+}
+
 // The first part of a file, as a copy or download broken off leaves it.
 inline std::string cutShort(const std::string& bytes, double part) {
   return bytes.substr(0, size_t(double(bytes.size()) * part));
