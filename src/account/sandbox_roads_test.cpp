@@ -135,6 +135,53 @@ TEST_F(SandboxRoadsTest, ANewMemberRegistersWithAFreshCode) {
   EXPECT_EQ(sent("register/reg")[0].fields["staff_code"], "");
 }
 
+// A registration the server answers after the member went back and signed in with their own account:
+// nothing is said over the account tab, no screen moves, and the member signed in stays signed in. The
+// new account exists all the same.
+TEST_F(SandboxRoadsTest, ARegistrationAnsweredAfterTheMemberLeftAndSignedInSaysNothing) {
+  sandbox();
+  auto tab = kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped);
+  showScreen(tab);
+  auto login = loginFromTab(tab);
+  ASSERT_TRUE(login);
+  ASSERT_TRUE(driver().tapText("快速注册"));
+  driver().advance(1);
+  auto step = top<Register1VC>();
+  ASSERT_TRUE(step);
+  const std::string mobile = "13912340000";
+  ASSERT_TRUE(driver().typeText(*step->telField, mobile));
+  ASSERT_TRUE(driver().tap(*step->codeBtn));
+  wait();
+  ASSERT_TRUE(driver().typeText(*step->codeField, smsSentTo(mobile)));
+  ASSERT_TRUE(driver().tapText("下一步"));
+  driver().advance(1);
+  auto password = top<Register2VC>();
+  ASSERT_TRUE(password);
+  ASSERT_TRUE(driver().typeText(*password->pwdField, "fresh123"));
+  sandbox().setFault({{"path", "/app/register/reg"}, {"kind", "late"}, {"delayMs", 3000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("完成"));
+  ASSERT_EQ(sent("register/reg").size(), 1u);
+
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_EQ(top<LoginVC>(), login);
+  ASSERT_TRUE(driver().typeText(*login->telField, kDemoMobile));
+  ASSERT_TRUE(driver().typeText(*login->pwdField, kDemoPassword));
+  ASSERT_TRUE(driver().tapText("登录"));
+  ASSERT_TRUE(waitFor([] { return model::User::currentUser() && model::User::currentUser()->iD == "1"; }));
+  wait();
+  EXPECT_NE(driver().hudStatus(), "注册成功");
+  driver().advance(1);
+  driver().advance(1);
+  EXPECT_EQ(navigation()->topViewController(), tab.get());
+  ASSERT_TRUE(model::User::currentUser());
+  EXPECT_EQ(model::User::currentUser()->mobile, kDemoMobile) << "the member who signed in stays signed in";
+  EXPECT_EQ(sent("register/reg").size(), 1u);
+  EXPECT_EQ(sandbox().post("/app/login_app/login", {{"mobile", mobile}, {"password", "fresh123"}}).statusText(), "y");
+}
+
 TEST_F(SandboxRoadsTest, TheAddressBookAddsEditsMakesDefaultAndDeletes) {
   signInDemo();
   auto book = ui::make<MyAddressTVC>();
