@@ -88,8 +88,23 @@ class ApplicationTest : public testing::FuelcardScreenTest {
     type(form, 3, "330100123456");
   }
   bool submit() { return driver().tapText("提交"); }
+  // A filled-in form of a member kept locally, whose requests the test answers by hand.
+  std::shared_ptr<OilRegisterTVC> showFilledFormAnsweredByHand() {
+    transport = &recording();
+    signInLocally();
+    auto form = showForm();
+    fillIn(*form);
+    return form;
+  }
+  // Answers the request sent last.
+  void answer(const json& reply) {
+    ASSERT_FALSE(transport->pending().empty());
+    ASSERT_TRUE(transport->answerJSON(transport->pending().back(), reply));
+    driver().settle();
+  }
 
   std::shared_ptr<ui::NavigationController> nav;
+  base::http::RecordingTransport* transport = nullptr;
   std::shared_ptr<services::FakeImageSource> pictures = std::make_shared<services::FakeImageSource>();
 };
 
@@ -227,15 +242,7 @@ json refused(const std::string& info) { return {{"status", "n"}, {"info", info}}
 // Kept paths let a later submit resume; a photo picked again is uploaded again; a second tap while a
 // step runs starts nothing; a refused application is sent again at once with the same paths.
 TEST_F(ApplicationTest, ASubmitResumesAtTheFirstPhotoWithoutAPath) {
-  auto* transport = &recording();
-  signInLocally();
-  auto form = showForm();
-  fillIn(*form);
-  auto answer = [&](const json& reply) {
-    ASSERT_FALSE(transport->pending().empty());
-    ASSERT_TRUE(transport->answerJSON(transport->pending().back(), reply));
-    driver().settle();
-  };
+  auto form = showFilledFormAnsweredByHand();
   auto lastPath = [&] { return transport->last().url().substr(transport->last().url().rfind("/app/") + 5); };
 
   ASSERT_TRUE(submit());
@@ -294,15 +301,7 @@ TEST_F(ApplicationTest, ASubmitResumesAtTheFirstPhotoWithoutAPath) {
 // nothing and a granted application moves no screen; back in front, "提交" resumes at the next photo and
 // the granted application shows its page.
 TEST_F(ApplicationTest, AFormNotInFrontStartsNothingAndShowsItsGrantedPageWhenBack) {
-  auto* transport = &recording();
-  signInLocally();
-  auto form = showForm();
-  fillIn(*form);
-  auto answer = [&](const json& reply) {
-    ASSERT_FALSE(transport->pending().empty());
-    ASSERT_TRUE(transport->answerJSON(transport->pending().back(), reply));
-    driver().settle();
-  };
+  auto form = showFilledFormAnsweredByHand();
   auto cover = ui::make<kit::QUVC>();
   auto inFront = [&](bool covered) {
     if (covered) {
