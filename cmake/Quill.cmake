@@ -37,28 +37,28 @@ function(quill_test name)
     PROPERTIES ENVIRONMENT "QUILLMAX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# quill_e2e(NAME name SCRIPT file [SHOTS name...] [SENT spec...] [SENT_ONCE spec...] [ORDERS spec...]
-#           [FAULTS json...] [TIMEOUT seconds])
+# quill_e2e(NAME name SCRIPT file [SHOTS name...] [SENT spec...] [SENT_ONCE spec...] [NOT_SENT spec...]
+#           [ORDERS spec...] [FAULTS json...] [TIMEOUT seconds])
 # An end-to-end test e2e_NAME: the automation script run by the real program offscreen against a real
 # sandbox on a free port with a fresh data folder and home (src/app/e2e.cpp), with each of FAULTS
 # injected first (the JSON of the sandbox's fault control). It passes when the program exits 0, each
 # shot NAME.png was written (to build/.../e2e-shots/NAME/) and the sandbox's request log holds each SENT
-# spec, and exactly one request of each SENT_ONCE spec: "PATH" or "PATH?field=value&...", a request
-# whose path ends with PATH and whose fields include those values; and the sandbox's orders and top-ups
+# spec, exactly one request of each SENT_ONCE spec and none of each NOT_SENT spec: "PATH" or
+# "PATH?field=value&...", a request whose path ends with PATH and whose fields include those values; and the sandbox's orders and top-ups
 # match each ORDERS spec: "N" or "N:name=value&...", exactly N of them with those values (names as
 # GET /__sandbox/orders gives them).
 function(quill_e2e)
   if(NOT QUILL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "NAME;SCRIPT;TIMEOUT" "SHOTS;SENT;SENT_ONCE;ORDERS;FAULTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;SCRIPT;TIMEOUT" "SHOTS;SENT;SENT_ONCE;NOT_SENT;ORDERS;FAULTS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 180)
   endif()
   set(args --client $<TARGET_FILE:quillmax> --script ${ARG_SCRIPT}
     --shots ${CMAKE_BINARY_DIR}/e2e-shots/${ARG_NAME} --timeout ${ARG_TIMEOUT})
   # Each list argument becomes one runner flag per value.
-  foreach(kind SHOTS:--shot SENT:--sent SENT_ONCE:--sent-once ORDERS:--orders FAULTS:--fault)
+  foreach(kind SHOTS:--shot SENT:--sent SENT_ONCE:--sent-once NOT_SENT:--not-sent ORDERS:--orders FAULTS:--fault)
     string(REPLACE ":" ";" kind ${kind})
     list(GET kind 0 key)
     list(GET kind 1 flag)

@@ -21,7 +21,7 @@ constexpr KindName kKinds[] = {
 };
 
 constexpr int kMaxDelayMs = 30000;
-// A late reply may outlast the client's 30 s wait.
+// A late (or late and cut) reply may outlast the client's 30 s wait.
 constexpr int kMaxLateMs = 60000;
 constexpr int kMaxDepth = 1000000;
 
@@ -160,7 +160,8 @@ nlohmann::json FaultTable::list() const {
   auto out = nlohmann::json::array();
   for (const auto& [path, f] : faults_) {
     nlohmann::json j = {{"path", path}, {"kind", Fault::nameOf(f.kind)}, {"remaining", f.remaining}};
-    if (f.kind == Fault::Kind::kDelay || f.kind == Fault::Kind::kLate) j["delayMs"] = f.delayMs;
+    if (f.kind == Fault::Kind::kDelay || f.kind == Fault::Kind::kLate || (f.kind == Fault::Kind::kCut && f.delayMs > 0))
+      j["delayMs"] = f.delayMs;
     if (f.kind == Fault::Kind::kHttpNoBody) j["httpStatus"] = f.httpStatus;
     if (f.kind == Fault::Kind::kDeep) j["depth"] = f.depth;
     if (f.kind == Fault::Kind::kDeep && !f.member.empty()) j["member"] = f.member;
@@ -254,7 +255,8 @@ Reply ControlRoutes::setFault(const std::string& body) {
   if (j.contains("member")) f.member = j["member"].get<std::string>();
   if (j.contains("delayMs"))
     f.delayMs = static_cast<int>(
-        std::clamp<int64_t>(j["delayMs"].get<int64_t>(), 0, f.kind == Fault::Kind::kLate ? kMaxLateMs : kMaxDelayMs));
+        std::clamp<int64_t>(j["delayMs"].get<int64_t>(), 0,
+                            f.kind == Fault::Kind::kLate || f.kind == Fault::Kind::kCut ? kMaxLateMs : kMaxDelayMs));
   if (j.contains("httpStatus")) {
     int64_t status = j["httpStatus"].get<int64_t>();
     if (status < 200 || status > 599) return Reply::refusal("httpStatus 应在 200 到 599 之间", 400);

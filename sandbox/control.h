@@ -52,7 +52,8 @@ class RequestLog {
 struct Fault {
   enum class Kind {
     kHttp500, kTextPlain, kNotJson, kDelay, kStatusN, kStatusNWithoutInfo, kInfoObject,
-    kCut,         // the route runs; its reply breaks off halfway and the connection closes
+    kCut,         // the route runs; its reply (held delayMs first, when given) breaks off halfway and the
+                  // connection closes
     kLate,        // the route runs; its reply is held delayMs (up to 60 s) before it goes
     kHttpNoBody,  // HTTP httpStatus with an empty body; the route does not run
     kDeep,        // a JSON body of arrays nested depth levels; the route does not run
@@ -60,7 +61,7 @@ struct Fault {
   };
   Kind kind = Kind::kHttp500;
   std::string info;  // kStatusN: the info text
-  int delayMs = 0;   // kDelay, kLate
+  int delayMs = 0;   // kDelay, kLate, kCut
   int httpStatus = 502;  // kHttpNoBody
   int depth = 100000;    // kDeep
   nlohmann::json reply;  // kReply

@@ -93,7 +93,8 @@ TEST_F(Control, FaultsReplaceTheReplyOfOnePath) {
 }
 
 TEST_F(Control, ACutReplyBreaksOffAfterTheRouteHasDoneItsWork) {
-  sb.setFault({{"path", "/app/member/add_member"}, {"kind", "cut"}, {"count", 1}});
+  sb.setFault({{"path", "/app/member/add_member"}, {"kind", "cut"}, {"count", 1}, {"delayMs", 200}});
+  EXPECT_EQ(sb.get("/__sandbox/faults").json[0]["delayMs"], 200) << "held that long, then cut";
   auto cut = sb.post("/app/member/add_member", {{"id", "1"}, {"name", "断线前的名字"}, {"gender", "女"}, {"birthday", ""}});
   EXPECT_TRUE(cut.json.is_discarded() || cut.status == 0) << cut.status;
   EXPECT_EQ(sb.post("/app/member/member_data", {{"id", "1"}}).json["member"]["name"], "断线前的名字");

@@ -137,7 +137,7 @@ Reply Router::dispatch(Request& req) {
     reply = route ? run(*route, req) : Reply::refusal("接口不存在：" + req.path, 404);
     // The route has done its work either way: only its answer is lost or late.
     if (fault && fault->kind == Fault::Kind::kCut) reply->cutAt = reply->body.size() / 2;
-    if (fault && fault->kind == Fault::Kind::kLate)
+    if (fault && (fault->kind == Fault::Kind::kLate || fault->kind == Fault::Kind::kCut) && fault->delayMs > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
   }
 

@@ -75,6 +75,9 @@ void Register2VC::viewDidLoad() {
 }
 
 void Register2VC::doneMethod() {
+  // One request while the first is out: a second registration would be refused as already registered
+  // while the member's own is on its way.
+  if (sending_) return;
   ui::KeyboardManager::sharedManager().resignFirstResponder();
   std::string password = pwdField ? pwdField->text() : std::string();
   if (password.empty()) {
@@ -86,24 +89,28 @@ void Register2VC::doneMethod() {
     ui::ProgressHUD::showErrorWithStatus(std::string("密码为6-20位字符"));
     return;
   }
-  std::weak_ptr<Register2VC> weakSelf = ui::shared(this);
-  auto finished = [weakSelf](api::APIObjectPtr reply) {
+  auto finished = [self = ui::shared(this)](api::APIObjectPtr reply) {
+    self->sending_ = false;
+    // A form the member has left says nothing over the screen they are on and moves none.
+    if (!self->isOnScreen()) return;
     if (!reply->isSuccess()) {
       ui::ProgressHUD::showErrorWithStatus(reply->infoText());
       return;
     }
     ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-    base::RunLoop::main().after(kPopDelay, [weakSelf] {
-      if (auto self = weakSelf.lock()) self->popToLoginVC();
+    base::RunLoop::main().after(kPopDelay, [weakSelf = std::weak_ptr<Register2VC>(self)] {
+      if (auto screen = weakSelf.lock()) screen->popToLoginVC();
     });
   };
   auto& client = api::APIClient::sharedClient();
   if (vcType_ == Register1VC::kRegister) {
+    sending_ = true;
     ui::ProgressHUD::showWithStatus("注册中...");
     client.registerWithTag(ui::shared(this), tel_, password, code_,
                            staffCodeField ? std::optional<std::string>(staffCodeField->text()) : std::nullopt,
                            finished);
   } else if (vcType_ == Register1VC::kRecoverPassword || vcType_ == Register1VC::kChangePassword) {
+    sending_ = true;
     ui::ProgressHUD::showWithStatus("处理中...");
     client.userChangePwdWithTag(ui::shared(this), tel_, password, code_, finished);
   }

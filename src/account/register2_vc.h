@@ -27,6 +27,7 @@ class Register2VC : public kit::QUVC {
   void loadView() override;
   void viewDidLoad() override;
 
+  // Sends the registration or the new password; nothing while one is out.
   void doneMethod();
   // Takes this screen and the phone step below it off the stack, animated: only those two, and only
   // while they are still there.
@@ -42,6 +43,7 @@ class Register2VC : public kit::QUVC {
   int vcType_ = 0;
   std::optional<std::string> tel_, code_;
   std::weak_ptr<ui::ViewController> phoneStep_;
+  bool sending_ = false;
 };
 
 }  // namespace account

@@ -156,6 +156,8 @@ TEST_F(RegisterFlowTest, RegistersWithTheCodeAndReturnsToTheLoginScreen) {
   EXPECT_EQ(transport->last().field("password"), "111111");
   EXPECT_EQ(transport->last().field("code"), "482913");
   EXPECT_EQ(transport->last().field("staff_code"), "");
+  ASSERT_TRUE(driver.tapText("完成"));
+  EXPECT_EQ(transport->count(), sent + 1) << "one registration while the first is out";
   answerJSON(refused("验证码已过期"));
   EXPECT_EQ(driver.hudStatus(), "验证码已过期");
   EXPECT_EQ(nav->topViewController(), password.get());

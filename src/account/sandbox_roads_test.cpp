@@ -45,18 +45,38 @@ class SandboxRoadsTest : public kit::testing::ScreenTest {
   json serverAddresses() {
     return sandbox().post("/app/address/address_list", {{"member_id", "1"}}).json["address"];
   }
-  std::shared_ptr<LoginVC> loginFromTab(std::shared_ptr<MyTVC> tab) {
+  // From the login screen on top: "快速注册", the number and the code the sandbox sent to it, "下一步".
+  std::shared_ptr<Register2VC> passwordStep(const std::string& mobile) {
+    EXPECT_TRUE(driver().tapText("快速注册"));
+    driver().advance(1);
+    auto step = top<Register1VC>();
+    if (!step) return nullptr;
+    EXPECT_TRUE(driver().typeText(*step->telField, mobile));
+    EXPECT_TRUE(driver().tap(*step->codeBtn));
+    EXPECT_TRUE(waitForRequests());
+    EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Success);
+    const std::string code = smsSentTo(mobile);
+    EXPECT_FALSE(code.empty());
+    EXPECT_TRUE(driver().typeText(*step->codeField, code));
+    EXPECT_TRUE(driver().tapText("下一步"));
+    driver().advance(1);
+    return top<Register2VC>();
+  }
+  // The account tab shown (in `tab`) and its login screen opened over it.
+  std::shared_ptr<LoginVC> loginOverAccountTab() {
+    sandbox();
+    tab = kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped);
+    showScreen(tab);
     EXPECT_TRUE(driver().tap(*tab->loginBtn));
     driver().advance(1);
     return top<LoginVC>();
   }
+
+  std::shared_ptr<MyTVC> tab;
 };
 
 TEST_F(SandboxRoadsTest, TheDemoMemberLogsInAndTheAccountTabShowsPointsAndRank) {
-  sandbox();
-  auto tab = kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped);
-  showScreen(tab);
-  auto login = loginFromTab(tab);
+  auto login = loginOverAccountTab();
   ASSERT_TRUE(login);
   ASSERT_TRUE(driver().typeText(*login->telField, kDemoMobile));
   ASSERT_TRUE(driver().typeText(*login->pwdField, kDemoPassword));
@@ -76,10 +96,7 @@ TEST_F(SandboxRoadsTest, TheDemoMemberLogsInAndTheAccountTabShowsPointsAndRank) 
 }
 
 TEST_F(SandboxRoadsTest, RefusedAndFailedLoginsShowTheReplyAndStoreNothing) {
-  sandbox();
-  auto tab = kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped);
-  showScreen(tab);
-  auto login = loginFromTab(tab);
+  auto login = loginOverAccountTab();
   ASSERT_TRUE(driver().typeText(*login->telField, kDemoMobile));
   ASSERT_TRUE(driver().typeText(*login->pwdField, "wrong-password"));
   ASSERT_TRUE(driver().tapText("登录"));
@@ -106,21 +123,8 @@ TEST_F(SandboxRoadsTest, ANewMemberRegistersWithAFreshCode) {
   sandbox();
   auto login = ui::make<LoginVC>();
   showScreen(login);
-  ASSERT_TRUE(driver().tapText("快速注册"));
-  driver().advance(1);
-  auto step = top<Register1VC>();
-  ASSERT_TRUE(step);
   const std::string mobile = "13912345678";
-  ASSERT_TRUE(driver().typeText(*step->telField, mobile));
-  ASSERT_TRUE(driver().tap(*step->codeBtn));
-  wait();
-  EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Success);
-  const std::string code = smsSentTo(mobile);
-  ASSERT_FALSE(code.empty());
-  ASSERT_TRUE(driver().typeText(*step->codeField, code));
-  ASSERT_TRUE(driver().tapText("下一步"));
-  driver().advance(1);
-  auto password = top<Register2VC>();
+  auto password = passwordStep(mobile);
   ASSERT_TRUE(password);
   ASSERT_TRUE(driver().typeText(*password->pwdField, "fresh123"));
   ASSERT_TRUE(driver().tapText("完成"));
@@ -133,6 +137,40 @@ TEST_F(SandboxRoadsTest, ANewMemberRegistersWithAFreshCode) {
   EXPECT_EQ(navigation()->topViewController(), login.get());
   EXPECT_EQ(sent("register/reg").size(), 1u);
   EXPECT_EQ(sent("register/reg")[0].fields["staff_code"], "");
+}
+
+// A registration the server answers after the member went back and signed in with their own account:
+// nothing is said over the account tab, no screen moves, and the member signed in stays signed in. The
+// new account exists all the same.
+TEST_F(SandboxRoadsTest, ARegistrationAnsweredAfterTheMemberLeftAndSignedInSaysNothing) {
+  auto login = loginOverAccountTab();
+  ASSERT_TRUE(login);
+  const std::string mobile = "13912340000";
+  auto password = passwordStep(mobile);
+  ASSERT_TRUE(password);
+  ASSERT_TRUE(driver().typeText(*password->pwdField, "fresh123"));
+  sandbox().setFault({{"path", "/app/register/reg"}, {"kind", "late"}, {"delayMs", 3000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("完成"));
+  ASSERT_EQ(sent("register/reg").size(), 1u);
+
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_EQ(top<LoginVC>(), login);
+  ASSERT_TRUE(driver().typeText(*login->telField, kDemoMobile));
+  ASSERT_TRUE(driver().typeText(*login->pwdField, kDemoPassword));
+  ASSERT_TRUE(driver().tapText("登录"));
+  ASSERT_TRUE(waitFor([] { return model::User::currentUser() && model::User::currentUser()->iD == "1"; }));
+  wait();
+  EXPECT_NE(driver().hudStatus(), "注册成功");
+  driver().advance(1);
+  driver().advance(1);
+  EXPECT_EQ(navigation()->topViewController(), tab.get());
+  ASSERT_TRUE(model::User::currentUser());
+  EXPECT_EQ(model::User::currentUser()->mobile, kDemoMobile) << "the member who signed in stays signed in";
+  EXPECT_EQ(sent("register/reg").size(), 1u);
+  EXPECT_EQ(sandbox().post("/app/login_app/login", {{"mobile", mobile}, {"password", "fresh123"}}).statusText(), "y");
 }
 
 TEST_F(SandboxRoadsTest, TheAddressBookAddsEditsMakesDefaultAndDeletes) {

@@ -88,7 +88,8 @@ class APIClient : public QUClient {
   void loginWithTag(const Tag& tag, const Text& mobile, const Text& password, ReplyCall call);
   // The SMS code sent to the mobile number, as text, on status "y".
   void codeSMSWithTag(const Tag& tag, const Text& mobile, Completion<std::optional<std::string>> call);
-  // Stores the member of a successful reply, without a notification.
+  // Stores the member of a successful reply, without a notification, unless another member signed in
+  // while it was out.
   void registerWithTag(const Tag& tag, const Text& mobile, const Text& password, const Text& code,
                        const Text& staffCode, ReplyCall call);
   // The reply's products is its "member".

@@ -21,14 +21,24 @@ bool stillSignedIn(const std::string& memberId, const model::User& reply) {
   return !reply.iD || reply.iD->empty() || *reply.iD == memberId;
 }
 
+// The id of the member signed in now; empty when nobody is.
+std::string signedInId() {
+  auto current = model::User::currentUser();
+  return current && current->iD ? *current->iD : std::string();
+}
+
 // The reply completion, after signing in the member that a successful reply carries and posting
 // `notification` (none when null), so that the caller and the notification's observers both find the
 // member stored. With `refreshing`, the reply refreshes that member and is stored only while that
 // member is still the one signed in and the reply is about them: a slow reply must not sign a member
-// in again after a logout, nor replace a member who signed in meanwhile.
-ReplyBlock storingMember(ReplyCall call, const char* notification, std::optional<std::string> refreshing = {}) {
-  return [call = std::move(call), notification, refreshing = std::move(refreshing)](
-             const std::optional<base::http::Error>& error, const json& reply) {
+// in again after a logout, nor replace a member who signed in meanwhile. With `signedInWhenSent` (the
+// id of whoever was signed in as the request went, empty for nobody), the reply's member is stored only
+// while that is still so.
+ReplyBlock storingMember(ReplyCall call, const char* notification, std::optional<std::string> refreshing = {},
+                         std::optional<std::string> signedInWhenSent = {}) {
+  return [call = std::move(call), notification, refreshing = std::move(refreshing),
+          signedInWhenSent = std::move(signedInWhenSent)](const std::optional<base::http::Error>& error,
+                                                          const json& reply) {
     if (error) {
       if (call) call(APIObject::infoWithError(*error));
       return;
@@ -37,7 +47,8 @@ ReplyBlock storingMember(ReplyCall call, const char* notification, std::optional
     const json& member = replyMember(reply, "member");
     if (object->isSuccess() && member.is_object() && !member.empty()) {
       auto user = model::objectFromJSON<model::User>(member);
-      if (!refreshing || stillSignedIn(*refreshing, *user)) {
+      bool unchanged = !signedInWhenSent || signedInId() == *signedInWhenSent;
+      if (unchanged && (!refreshing || stillSignedIn(*refreshing, *user))) {
         model::User::updateUserInfo(std::move(user));
         if (notification) post(notification);
       }
@@ -91,7 +102,10 @@ void APIClient::registerWithTag(const Tag& tag, const Text& mobile, const Text& 
   dic["password"] = text(password);
   dic["code"] = text(code);
   QUAdditions::setNeedStr(dic, staffCode, "staff_code");
-  loadWithTagCallB(tag, "register/reg", dic, storingMember(std::move(call), nullptr), Sending::once);
+  // A member who signed in while the registration was out stays signed in: the new account is there
+  // to sign in with.
+  loadWithTagCallB(tag, "register/reg", dic, storingMember(std::move(call), nullptr, {}, signedInId()),
+                   Sending::once);
 }
 
 void APIClient::userChangePwdWithTag(const Tag& tag, const Text& mobile, const Text& password, const Text& code,

@@ -2,17 +2,17 @@
 // end-to-end tests do.
 //
 //   quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]...
-//                [--sent-once SPEC]... [--orders SPEC]... [--fault JSON]... [--timeout S]
+//                [--sent-once SPEC]... [--not-sent SPEC]... [--orders SPEC]... [--fault JSON]... [--timeout S]
 //
 // It starts quillmax-sandbox on a free port with a fresh data folder, injects each --fault (the JSON
 // of the sandbox's POST /__sandbox/faults), copies the sandbox's client-settings.json into a fresh
 // QUILLMAX_HOME, runs `quillmax --automate FILE --shots DIR` offscreen and checks that it exits 0, that
 // every named shot (NAME.png) was written, and that the sandbox's request log holds every request named
-// by a --sent SPEC, and exactly one named by a --sent-once SPEC: "PATH" or "PATH?name=value&...",
-// meaning a logged request whose path ends with PATH and whose fields include those values, and that
-// the sandbox's orders and top-ups (GET /__sandbox/orders) match every --orders SPEC: "N" or
-// "N:name=value&...", meaning exactly N of them have those values. The sandbox's console is copied, as
-// it comes, to DIR/sandbox-console.txt, which the client's `type-sms` reads (through
+// by a --sent SPEC, exactly one named by a --sent-once SPEC and none named by a --not-sent SPEC: "PATH"
+// or "PATH?name=value&...", meaning a logged request whose path ends with PATH and whose fields include
+// those values, and that the sandbox's orders and top-ups (GET /__sandbox/orders) match every --orders
+// SPEC: "N" or "N:name=value&...", meaning exactly N of them have those values. The sandbox's console
+// is copied, as it comes, to DIR/sandbox-console.txt, which the client's `type-sms` reads (through
 // $QUILL_SANDBOX_CONSOLE). A script's `stop-sandbox` asks for the servers to go away mid-road by
 // making the file $QUILL_SANDBOX_STOP names (DIR/stop-sandbox): the runner keeps the request log and
 // the orders as they stand, stops the sandbox and removes the file, on which the script goes on; the
@@ -47,14 +47,14 @@ namespace {
 
 struct Options {
   std::string client, script, shots;
-  std::vector<std::string> expectedShots, sent, sentOnce, orders, faults;
+  std::vector<std::string> expectedShots, sent, sentOnce, notSent, orders, faults;
   int timeout = 180;
 };
 
 int usage(const std::string& problem) {
   std::cerr << "quillmax-e2e: " << problem
             << "\nusage: quillmax-e2e --client PATH --script FILE --shots DIR [--shot NAME]... [--sent SPEC]..."
-               " [--sent-once SPEC]... [--orders SPEC]... [--fault JSON]... [--timeout SECONDS]\n";
+               " [--sent-once SPEC]... [--not-sent SPEC]... [--orders SPEC]... [--fault JSON]... [--timeout SECONDS]\n";
   return 2;
 }
 
@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
     else if (arg == "--shot") o.expectedShots.push_back(value());
     else if (arg == "--sent") o.sent.push_back(value());
     else if (arg == "--sent-once") o.sentOnce.push_back(value());
+    else if (arg == "--not-sent") o.notSent.push_back(value());
     else if (arg == "--orders") o.orders.push_back(value());
     else if (arg == "--fault") o.faults.push_back(value());
     else if (arg == "--timeout") o.timeout = std::atoi(value().c_str());
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
     for (const auto& name : o.expectedShots) {
       if (!fs::exists(fs::path(o.shots) / (name + ".png"))) problems.push_back("no shot " + name + ".png");
     }
-    if (!o.sent.empty() || !o.sentOnce.empty()) {
+    if (!o.sent.empty() || !o.sentOnce.empty() || !o.notSent.empty()) {
       auto log = requestLog();
       if (!log.is_array()) log = nlohmann::json::array();
       for (const auto& spec : o.sent) {
@@ -206,6 +207,10 @@ int main(int argc, char** argv) {
       for (const auto& spec : o.sentOnce) {
         if (int n = countMatching(log, spec); n != 1)
           problems.push_back("the sandbox received " + std::to_string(n) + " requests " + spec + ", not one");
+      }
+      for (const auto& spec : o.notSent) {
+        if (int n = countMatching(log, spec); n != 0)
+          problems.push_back("the sandbox received " + std::to_string(n) + " requests " + spec + ", not none");
       }
     }
     if (!o.orders.empty()) {

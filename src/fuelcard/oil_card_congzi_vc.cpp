@@ -106,7 +106,7 @@ void OilCardCongziVC::submitMethod() {
   if (paying_) return;
   // One whose answer never came may exist, and nothing here can tell: none is made again.
   if (topUpMayExist_) {
-    ui::ProgressHUD::showErrorWithStatus(std::string(shop::kTopUpMayExistText));
+    ui::ProgressHUD::showErrorWithStatus(std::string(kTopUpMayExistText));
     return;
   }
   if (accontTextField_->text().empty()) {
@@ -131,11 +131,15 @@ void OilCardCongziVC::payWithMethod(int payMethod) {
                                                    std::shared_ptr<model::OrderAlipayResp> alipay,
                                                    api::APIObjectPtr reply) {
         self->paying_ = false;
-        if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) self->topUpMayExist_ = true;
+        const shop::OrderAnswer answer = shop::orderAnswerOf(reply);
+        if (answer == shop::OrderAnswer::Unknown) self->topUpMayExist_ = true;
         // A screen the member has left shows nothing and hands nothing on: the top-up stays unpaid.
         if (!self->isOnScreen()) return;
-        if (!reply || !reply->isSuccess()) {
-          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+        // Said as what it is the moment the member learns of it: no answer is no refusal.
+        if (answer != shop::OrderAnswer::Made) {
+          ui::ProgressHUD::showErrorWithStatus(answer == shop::OrderAnswer::Unknown
+                                                   ? std::optional<std::string>(kTopUpMayExistText)
+                                                   : reply->infoText());
           return;
         }
         ui::ProgressHUD::dismiss();

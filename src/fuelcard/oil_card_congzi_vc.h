@@ -51,6 +51,10 @@ class OilCardCongziVC : public kit::QUVC, public ui::TextFieldDelegate, public s
   void onResp(services::BaseResp& resp) override;
 
   static constexpr int kFirstAmountTag = 110;
+  // A top-up whose reply never came may have been made (never paid: nothing was handed to a payment
+  // service); a paid one shows in the card's records.
+  static constexpr const char* kTopUpMayExistText =
+      "网络异常，充值订单可能已生成但尚未付款，请到\"充值记录\"中查看，以免重复充值";
 
  private:
   void showPaySheet();

@@ -249,11 +249,12 @@ TEST_F(TopUpTest, ATopUpIsMadeOnceWhateverTheNetworkDoes) {
 
   fault("/app/jyk/add_recharge", "cut");
   confirmWith("500元", "支付宝");
-  ASSERT_TRUE(waitFor([&] { return hud() == api::kNetworkFailureText; })) << hud().value_or("");
+  // Said at once as what it is: the top-up may have been made, and where to see.
+  ASSERT_TRUE(waitFor([&] { return hud() == OilCardCongziVC::kTopUpMayExistText; })) << hud().value_or("");
   driver().advance(1);
   ASSERT_TRUE(driver().tapText("确认充值"));
   driver().advance(0.5);
-  EXPECT_NE(hud().value_or("").find("可能已"), std::string::npos) << hud().value_or("");
+  EXPECT_EQ(hud(), OilCardCongziVC::kTopUpMayExistText);
   EXPECT_FALSE(driver().isTextVisible("付款详情"));
   EXPECT_EQ(sent("jyk/add_recharge").size(), 2u);
   EXPECT_EQ(alipay->calls().size(), 1u);
@@ -292,7 +293,8 @@ TEST_F(TopUpTest, ARefusedOrFailedTopUpShowsItsMessageAndTheScreenStays) {
     const char* shown;
   } cases[] = {
       {"status_n", "单次充值不能超过5000元", "单次充值不能超过5000元"},
-      {"http500", "", "网络请示失败，请检查网络"},
+      // A failed reply tells nothing of what the server did.
+      {"http500", "", OilCardCongziVC::kTopUpMayExistText},
   };
   signInDemo();
   useSandboxPayments();

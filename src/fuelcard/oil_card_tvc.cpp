@@ -12,6 +12,16 @@ namespace fuelcard {
 
 using namespace UIView_AutoSize;
 
+void OilCardTVC::didInit() {
+  kit::QURefreshTVC::didInit();
+  std::weak_ptr<OilCardTVC> weakSelf = ui::shared(this);
+  cardsChanged_ = base::NotificationCenter::defaultCenter().addObserver(
+      kOilCardsChangedNotification, [weakSelf](const base::Notification&) {
+        // A list never shown loads by itself when it first appears.
+        if (auto self = weakSelf.lock(); self && self->isViewLoaded()) self->beginHeaderRereshing();
+      });
+}
+
 void OilCardTVC::viewDidLoad() {
   kit::QURefreshTVC::viewDidLoad();
   setTitle("我的加油卡");

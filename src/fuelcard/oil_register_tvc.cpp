@@ -3,6 +3,7 @@
 #include "account/field_cells.h"
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/notification_center.h"
 #include "fuelcard/oil_card_register_success_vc.h"
 #include "fuelcard/pictures.h"
 #include "kit/navigation.h"
@@ -224,18 +225,19 @@ void OilRegisterTVC::upload(Photo photo) {
       ui::shared(this), sent->bitmap(),
       [self = ui::shared(this), photo, sent](std::optional<std::string> path, api::APIObjectPtr reply) {
         self->submitting_ = false;
+        // A form the member has left starts nothing more and says nothing over the screen they are on
+        // (its box went when it did); a path that came is kept for a "提交" back on the form.
+        const bool onScreen = self->isOnScreen();
         if (isBlank(path)) {
-          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+          if (onScreen) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           return;
         }
         // A photo picked again while this one was on its way is the one to send: this path is not its.
-        if (*photo.image != sent) {
-          ui::ProgressHUD::dismiss();
-          return;
-        }
-        *photo.path = std::move(path);
+        const bool samePhoto = *photo.image == sent;
+        if (samePhoto) *photo.path = std::move(path);
+        if (!onScreen) return;
         ui::ProgressHUD::dismiss();
-        self->rightMethod();
+        if (samePhoto) self->rightMethod();
       });
 }
 
@@ -246,14 +248,33 @@ void OilRegisterTVC::apply() {
       ui::shared(this), nameStr_, mobileStr_, idCardStr_, carStr_, card_img_1_, card_img_2_, car_img_,
       [self = ui::shared(this)](api::APIObjectPtr reply) {
         self->submitting_ = false;
-        if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) self->applicationMayExist_ = true;
-        if (reply && reply->isSuccess()) {
-          if (ui::NavigationController* nav = self->navigationController())
-            nav->pushViewController(ui::make<OilCardRegisterSuccessVC>(), true);
+        const shop::OrderAnswer answer = shop::orderAnswerOf(reply);
+        if (answer == shop::OrderAnswer::Unknown) self->applicationMayExist_ = true;
+        // A card granted, or perhaps granted, shows on the member's card list wherever the member is.
+        if (answer != shop::OrderAnswer::Refused)
+          base::NotificationCenter::defaultCenter().post(kOilCardsChangedNotification);
+        // A form the member has left says nothing and moves no screen; a granted application shows its
+        // page once the form is in front again.
+        if (!self->isOnScreen()) {
+          self->grantedUnseen_ = answer == shop::OrderAnswer::Made;
           return;
         }
-        ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::optional<std::string>(api::kNetworkFailureText));
+        if (answer == shop::OrderAnswer::Made) return self->showGranted();
+        ui::ProgressHUD::showErrorWithStatus(answer == shop::OrderAnswer::Unknown
+                                                 ? std::optional<std::string>(shop::kApplicationMayExistText)
+                                                 : reply->infoText());
       });
+}
+
+void OilRegisterTVC::viewDidAppear(bool animated) {
+  kit::QUTVC::viewDidAppear(animated);
+  if (grantedUnseen_) showGranted();
+}
+
+void OilRegisterTVC::showGranted() {
+  grantedUnseen_ = false;
+  if (ui::NavigationController* nav = navigationController())
+    nav->pushViewController(ui::make<OilCardRegisterSuccessVC>(), true);
 }
 
 }  // namespace fuelcard

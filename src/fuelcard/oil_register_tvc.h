@@ -11,16 +11,21 @@
 
 namespace fuelcard {
 
+// Posted when an application went through, or may have: the member's card list is read again.
+inline constexpr const char* kOilCardsChangedNotification = "QuillOilCardsChangedNotification";
+
 // "加油卡申请": the application for a fuel card: name, identity-card number, mobile number and
 // driving-licence number, and photos of the identity card's two sides and of the driving licence.
 // "提交" checks the form, uploads the photos one at a time, keeping each server path so that a later
 // "提交" resumes at the first photo not yet uploaded, then sends the application. After an application
-// whose answer never came it sends none: the card may exist.
+// whose answer never came it sends none: the card may exist. Left, it starts nothing more and says
+// nothing over the screen the member is on.
 class OilRegisterTVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::ActionSheetDelegate {
  public:
   using Text = std::optional<std::string>;
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
 
   // "提交"; also entered again after each upload.
   void rightMethod();
@@ -69,6 +74,7 @@ class OilRegisterTVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   };
   void upload(Photo photo);
   void apply();
+  void showGranted();
 
   std::weak_ptr<ui::TextField> nameField_, idCardField_, mobileField_, carField_;
   Text nameStr_, idCardStr_, mobileStr_, carStr_;
@@ -77,6 +83,7 @@ class OilRegisterTVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   int isLoadImageStatus_ = 0;
   bool submitting_ = false;
   bool applicationMayExist_ = false;  // one was sent and no answer came
+  bool grantedUnseen_ = false;        // granted while the form was not in front
 };
 
 }  // namespace fuelcard

@@ -10,6 +10,7 @@
 #include "fuelcard/oil_card_register_success_vc.h"
 #include "fuelcard/oil_card_tvc.h"
 #include "fuelcard/pictures.h"
+#include "shop/made_order.h"
 #include "services/image_source.h"
 
 namespace fuelcard {
@@ -87,8 +88,23 @@ class ApplicationTest : public testing::FuelcardScreenTest {
     type(form, 3, "330100123456");
   }
   bool submit() { return driver().tapText("提交"); }
+  // A filled-in form of a member kept locally, whose requests the test answers by hand.
+  std::shared_ptr<OilRegisterTVC> showFilledFormAnsweredByHand() {
+    transport = &recording();
+    signInLocally();
+    auto form = showForm();
+    fillIn(*form);
+    return form;
+  }
+  // Answers the request sent last.
+  void answer(const json& reply) {
+    ASSERT_FALSE(transport->pending().empty());
+    ASSERT_TRUE(transport->answerJSON(transport->pending().back(), reply));
+    driver().settle();
+  }
 
   std::shared_ptr<ui::NavigationController> nav;
+  base::http::RecordingTransport* transport = nullptr;
   std::shared_ptr<services::FakeImageSource> pictures = std::make_shared<services::FakeImageSource>();
 };
 
@@ -143,7 +159,8 @@ TEST_F(ApplicationTest, AnApplicationIsSentOnceWhateverTheNetworkDoes) {
     ASSERT_TRUE(submit());
     ASSERT_TRUE(waitFor([&] { return sent("jyk/add_jyk").size() == (kind == "delay" ? 1u : 2u); })) << hud().value_or("");
     if (kind == "cut") {
-      ASSERT_TRUE(waitFor([&] { return hud() == api::kNetworkFailureText; })) << hud().value_or("");
+      // Said at once as what it is: the application may have gone through, and where to see.
+      ASSERT_TRUE(waitFor([&] { return hud() == shop::kApplicationMayExistText; })) << hud().value_or("");
     }
     driver().advance(1);
     ASSERT_TRUE(submit());
@@ -158,6 +175,39 @@ TEST_F(ApplicationTest, AnApplicationIsSentOnceWhateverTheNetworkDoes) {
     EXPECT_EQ(cardsOnServer().size(), ++cards) << kind;
   }
   EXPECT_EQ(sent("jyk/add_jyk").size(), 2u);
+}
+
+// The member opens the form from their card list, submits, and is back on the list before the server
+// answers the application: granted, or granted with its reply cut. Nothing is said over the list, no
+// screen moves, and the list shows the new card.
+TEST_F(ApplicationTest, AnApplicationAnsweredAfterTheMemberLeftSaysNothingAndItsCardShowsOnTheList) {
+  signInDemo();
+  auto list = ui::make<OilCardTVC>();
+  nav = showAndLoad(list, {ui::make<kit::QUVC>()});
+  size_t cards = list->tableArr().size();
+  ASSERT_EQ(cards, 1u);
+  for (std::string kind : {"late", "cut"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(driver().tapText("加油卡申请"));
+    driver().advance(1);
+    auto form = std::dynamic_pointer_cast<OilRegisterTVC>(ui::shared(nav->topViewController()));
+    ASSERT_TRUE(form);
+    fillIn(*form, kind == "late" ? "330106199001011234" : "33010619900101123X");
+    sandbox().setFault({{"path", "/app/jyk/add_jyk"}, {"kind", kind}, {"delayMs", 2000}, {"count", 1}});
+    ASSERT_TRUE(submit());
+    ASSERT_TRUE(waitFor([&] { return sent("jyk/add_jyk").size() == cards; })) << hud().value_or("");
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_EQ(nav->topViewController(), list.get());
+
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(1);
+    EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << hud().value_or("");
+    EXPECT_EQ(nav->topViewController(), list.get());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    ASSERT_EQ(cardsOnServer().size(), ++cards);
+    EXPECT_TRUE(waitFor([&] { return list->tableArr().size() == cards; })) << list->tableArr().size();
+  }
 }
 
 // The checks run in this order (the mobile number before the identity card), each stopping the
@@ -192,15 +242,7 @@ json refused(const std::string& info) { return {{"status", "n"}, {"info", info}}
 // Kept paths let a later submit resume; a photo picked again is uploaded again; a second tap while a
 // step runs starts nothing; a refused application is sent again at once with the same paths.
 TEST_F(ApplicationTest, ASubmitResumesAtTheFirstPhotoWithoutAPath) {
-  auto* transport = &recording();
-  signInLocally();
-  auto form = showForm();
-  fillIn(*form);
-  auto answer = [&](const json& reply) {
-    ASSERT_FALSE(transport->pending().empty());
-    ASSERT_TRUE(transport->answerJSON(transport->pending().back(), reply));
-    driver().settle();
-  };
+  auto form = showFilledFormAnsweredByHand();
   auto lastPath = [&] { return transport->last().url().substr(transport->last().url().rfind("/app/") + 5); };
 
   ASSERT_TRUE(submit());
@@ -253,6 +295,44 @@ TEST_F(ApplicationTest, ASubmitResumesAtTheFirstPhotoWithoutAPath) {
   answer(json{{"status", "y"}, {"info", "申请成功"}});
   driver().advance(1);
   EXPECT_EQ(driver().topClassName(), "OilCardRegisterSuccessVC");
+}
+
+// While another screen is in front of the form (as another tab would be), an upload's answer starts
+// nothing and a granted application moves no screen; back in front, "提交" resumes at the next photo and
+// the granted application shows its page.
+TEST_F(ApplicationTest, AFormNotInFrontStartsNothingAndShowsItsGrantedPageWhenBack) {
+  auto form = showFilledFormAnsweredByHand();
+  auto cover = ui::make<kit::QUVC>();
+  auto inFront = [&](bool covered) {
+    if (covered) {
+      nav->pushViewController(cover, false);
+    } else {
+      nav->popViewControllerAnimated(false);
+    }
+    driver().settle();
+  };
+
+  ASSERT_TRUE(submit());
+  inFront(true);
+  answer(uploaded("uploads/one.jpg"));
+  EXPECT_EQ(transport->count(), 1u);
+  EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << hud().value_or("");
+  EXPECT_EQ(form->card_img_1(), "uploads/one.jpg");
+  inFront(false);
+  ASSERT_TRUE(submit());
+  EXPECT_EQ(hud(), "正在上传身份证反面照");
+  answer(uploaded("uploads/two.jpg"));
+  answer(uploaded("uploads/three.jpg"));
+  EXPECT_EQ(hud(), "正在申请加油卡");
+  inFront(true);
+  answer(json{{"status", "y"}, {"info", "申请成功"}});
+  driver().advance(1);
+  EXPECT_EQ(nav->topViewController(), cover.get());
+  EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << hud().value_or("");
+  inFront(false);
+  driver().advance(1);
+  EXPECT_EQ(driver().topClassName(), "OilCardRegisterSuccessVC");
+  EXPECT_EQ(transport->count(), 4u);
 }
 
 // A chosen picture that cannot be read, or that breaks off, is said so, and its row keeps the photo it
