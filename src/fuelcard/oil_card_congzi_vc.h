@@ -51,10 +51,9 @@ class OilCardCongziVC : public kit::QUVC, public ui::TextFieldDelegate, public s
   void onResp(services::BaseResp& resp) override;
 
   static constexpr int kFirstAmountTag = 110;
-  // A top-up whose reply never came may have been made (never paid: nothing was handed to a payment
-  // service); a paid one shows in the card's records.
-  static constexpr const char* kTopUpMayExistText =
-      "网络异常，充值订单可能已生成但尚未付款，请到\"充值记录\"中查看，以免重复充值";
+  // A top-up whose reply never came may have been made, but never paid: nothing was handed to a payment
+  // service. The card's records show paid top-ups only, so the member is told to start again instead.
+  static constexpr const char* kTopUpMayExistText = "网络异常，充值订单可能已生成，但尚未付款，未扣款；如需充值，请返回后重新提交";
 
  private:
   void showPaySheet();
