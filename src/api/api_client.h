@@ -14,6 +14,7 @@
 #include "api/shapes.h"
 #include "base/bitmap.h"
 #include "base/fields.h"
+#include "base/money.h"
 #include "model/models.h"
 #include "model/stored.h"
 
@@ -39,7 +40,7 @@ struct OrderDetailReply {
   std::shared_ptr<model::OrderDispatching> dispatching;  // "dispatching"
   std::optional<std::string> note;                       // "note"
   std::optional<std::string> pay_status;                 // "pay_status"
-  double total_price = 0;                                // "total_price"
+  base::Amount total_price = 0;                          // "total_price"
   ListOf<model::OrderDetail> orders;                     // "orders"
   APIObjectPtr reply;
 };
@@ -168,7 +169,7 @@ class APIClient : public QUClient {
   // The booking's id ("bespeakid" of the reply, a number as its decimal text).
   void bespeaksFromWithTag(const Tag& tag, const model::Bespeak& bespeak, Completion<std::optional<std::string>> call);
   // Member. A table reservation; the booking's id as above.
-  void orderFoodYuyueWithTag(const Tag& tag, double money, const Text& note, const Text& mobile, const Text& name,
+  void orderFoodYuyueWithTag(const Tag& tag, base::Cents money, const Text& note, const Text& mobile, const Text& name,
                              const Text& number, const Text& time, const Text& address,
                              Completion<std::optional<std::string>> call);
 
@@ -185,8 +186,8 @@ class APIClient : public QUClient {
   void orderAddWithTag(const Tag& tag, const model::OrderSubmit& orderSubmit, PayCall call);
   void orderMiaoshaWithTag(const Tag& tag, const model::OrderMiaosPost& orderSubmit, PayCall call);
   // Member.
-  void orderFoodWithTag(const Tag& tag, double money, const Text& note, std::int32_t payType, const Text& addressid,
-                        PayCall call);
+  void orderFoodWithTag(const Tag& tag, base::Cents money, const Text& note, std::int32_t payType,
+                        const Text& addressid, PayCall call);
   // Member.
   void orderPayWithTag(const Tag& tag, const Text& order_id, std::int32_t payType, PayCall call);
   void orderYufuWithTag(const Tag& tag, const model::OrderYuyuePost& orderSubmit, PayCall call);

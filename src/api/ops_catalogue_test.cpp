@@ -39,8 +39,8 @@ TEST_F(CatalogueOpsTest, GoodsDetailFillsANewGoodsFromTheProductsObject) {
   answer({{"status", "y"}, {"products", products}});
   ASSERT_TRUE(goods);
   EXPECT_EQ(goods->g_note, "<p>好茶</p>");
-  EXPECT_DOUBLE_EQ(goods->g_yprice, 59.9);
-  EXPECT_DOUBLE_EQ(goods->g_price, 39.5);
+  EXPECT_EQ(goods->g_yprice, 5990);
+  EXPECT_EQ(goods->g_price, 3950);
   EXPECT_EQ(goods->g_name, "龙井");
   EXPECT_EQ(goods->g_color, "绿，黄");
   EXPECT_EQ(goods->g_integral, "50");
@@ -203,7 +203,7 @@ TEST_F(CatalogueOpsTest, BookingsAnswerWithTheirIdAsText) {
   auto keep = [&](std::optional<std::string> id, APIObjectPtr) { ids.push_back(id); };
   client().bespeaksFromWithTag("SellerBookVC", model::Bespeak(), keep);
   answer({{"status", "y"}, {"bespeakid", 501}});
-  client().orderFoodYuyueWithTag("FoodYuyueVC", 10, "", "", "", "", "", "", keep);
+  client().orderFoodYuyueWithTag("FoodYuyueVC", 1000, "", "", "", "", "", "", keep);
   answer({{"status", "n"}, {"bespeakid", "502"}});
   client().bespeaksFromWithTag("SellerBookVC", model::Bespeak(), keep);
   answer({{"status", "y"}});

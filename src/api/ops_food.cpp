@@ -129,7 +129,7 @@ void APIClient::bespeaksFromWithTag(const Tag& tag, const model::Bespeak& bespea
                    Sending::once);
 }
 
-void APIClient::orderFoodYuyueWithTag(const Tag& tag, double money, const Text& note, const Text& mobile,
+void APIClient::orderFoodYuyueWithTag(const Tag& tag, base::Cents money, const Text& note, const Text& mobile,
                                       const Text& name, const Text& number, const Text& time, const Text& address,
                                       Completion<std::optional<std::string>> call) {
   auto memberId = memberCheck(call);
@@ -137,7 +137,7 @@ void APIClient::orderFoodYuyueWithTag(const Tag& tag, double money, const Text& 
   base::Fields dic = quDic();
   dic["member_id"] = *memberId;
   dic["note"] = text(note);
-  dic["money"] = moneyText(money);
+  dic["money"] = base::centsText(money);
   dic["name"] = text(name);
   dic["number"] = text(number);
   dic["time"] = text(time);

@@ -1,6 +1,7 @@
 // Cart, order and payment operations.
 
 #include "api/ops_support.h"
+#include "base/money.h"
 
 namespace api {
 
@@ -12,7 +13,7 @@ namespace {
 struct OrderDetailMembers {
   std::shared_ptr<model::OrderDispatching> dispatching;
   std::optional<std::string> note, pay_status;
-  double total_price = 0;
+  base::Amount total_price = 0;
   std::optional<model::Models<model::OrderDetail>> orders;
 
   QUILL_FIELDS {
@@ -91,14 +92,14 @@ void APIClient::orderMiaoshaWithTag(const Tag& tag, const model::OrderMiaosPost&
                    Sending::once);
 }
 
-void APIClient::orderFoodWithTag(const Tag& tag, double money, const Text& note, std::int32_t payType,
+void APIClient::orderFoodWithTag(const Tag& tag, base::Cents money, const Text& note, std::int32_t payType,
                                  const Text& addressid, PayCall call) {
   auto memberId = memberCheck(call);
   if (!memberId) return;
   base::Fields dic = quDic();
   dic["member_id"] = *memberId;
   dic["note"] = text(note);
-  dic["money"] = moneyText(money);
+  dic["money"] = base::centsText(money);
   dic["pay_type"] = decimal(payType);
   dic["addressid"] = text(addressid);
   loadWithTagCallB(tag, "order/cate_order", dic, myEncodePayWithError(std::move(call)), Sending::once);

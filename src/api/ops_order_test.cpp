@@ -32,7 +32,7 @@ TEST_F(OrderOpsTest, OrderRepliesGiveBothPayModelsAndAskForAMemberReloadOnSucces
   answer({{"status", "y"}, {"weixin", {{"prepayid", "wx1"}, {"timestamp", "1700000000"}}}});
   client().orderPayWithTag("OrderPayTypeVC", "900", 3, recordPay());
   answer({{"status", "y"}, {"alipay", {{"subject", "订单900"}}}, {"weixin", nullptr}});
-  client().orderFoodWithTag("OrderPayTypeVC", 25.5, "", 3, "5", recordPay());
+  client().orderFoodWithTag("OrderPayTypeVC", 2550, "", 3, "5", recordPay());
   answer({{"status", "n"}, {"info", "库存不足"}, {"alipay", {{"subject", "s"}}}});
   EXPECT_EQ(events, (std::vector<std::string>{kMyUserInfoNeedChangedNotification, "wx1|nil|y",
                                               kMyUserInfoNeedChangedNotification, "nil|订单900|y", "nil|s|n"}));
@@ -74,7 +74,8 @@ TEST_F(OrderOpsTest, OrderDetailReadsItsSixValues) {
   EXPECT_EQ(full.dispatching->consignee, "李四");
   EXPECT_EQ(full.note, "放门口");
   EXPECT_EQ(full.pay_status, "1");
-  EXPECT_DOUBLE_EQ(full.total_price, 88.5);
+  EXPECT_EQ(full.total_price, 8850);
+  EXPECT_EQ((*full.orders)[0]->price, 3950);
   ASSERT_TRUE(full.orders);
   EXPECT_EQ((*full.orders)[0]->product_name, "龙井");
   EXPECT_EQ((*full.orders)[0]->number, 2);

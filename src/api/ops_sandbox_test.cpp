@@ -284,7 +284,7 @@ TEST_F(SandboxOpsTest, ATakeawayOrderComesBackWithTheAlipayParameters) {
   std::shared_ptr<model::OrderWeixinPayResp> weixin;
   std::shared_ptr<model::OrderAlipayResp> alipay;
   APIObjectPtr reply;
-  client->orderFoodWithTag("OrderPayTypeVC", 25.5, "老街面馆: 片儿川 * 25.50元/份 * 1份", 3, address->iD,
+  client->orderFoodWithTag("OrderPayTypeVC", 2550, "老街面馆: 片儿川 * 25.50元/份 * 1份", 3, address->iD,
                            [&](auto w, auto a, APIObjectPtr r) {
                              weixin = w;
                              alipay = a;

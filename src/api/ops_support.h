@@ -3,7 +3,6 @@
 // Small pieces shared by the operation files; not part of the client's interface.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +24,6 @@ inline constexpr std::int32_t kPageRow = 20;
 inline std::string text(const Text& value) { return value.value_or(""); }
 
 inline std::string decimal(std::int64_t value) { return std::to_string(value); }
-
-// Money on the wire: two decimals.
-inline std::string moneyText(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return buffer;
-}
 
 // The page size a caller asked for, or the default one for sizes below 1.
 inline std::int32_t rowsOrDefault(std::int32_t pageRow) { return pageRow < 1 ? kPageRow : pageRow; }

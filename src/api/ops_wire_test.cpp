@@ -207,7 +207,7 @@ std::vector<Wire> table() {
         {"name", "王五"}, {"gender", "男"}, {"mobile", "13700000000"}, {"note", ""}, {"number", "4"}}},
       {"table reservation",
        [](APIClient& c, Done d) {
-         c.orderFoodYuyueWithTag("T", 25.5, "宫保鸡丁x1", "13700000000", "王五", "4", "2024-05-01 18:00", "河畔路1号",
+         c.orderFoodYuyueWithTag("T", 2550, "宫保鸡丁x1", "13700000000", "王五", "4", "2024-05-01 18:00", "河畔路1号",
                                  lastReply(d));
        },
        "bespeaks/cate_bespeaks",
@@ -237,7 +237,7 @@ std::vector<Wire> table() {
       {"flash-sale order", [miaos](APIClient& c, Done d) { c.orderMiaoshaWithTag("T", miaos, lastReply(d)); },
        "order/neworder?",
        {{"member_id", "42"}, {"number", "2"}, {"pay_type", "2"}, {"pick_up_status", "2"}, {"productid", "88"}}},
-      {"takeaway order", [](APIClient& c, Done d) { c.orderFoodWithTag("T", 25.5, "少辣", 3, "5", lastReply(d)); },
+      {"takeaway order", [](APIClient& c, Done d) { c.orderFoodWithTag("T", 2550, "少辣", 3, "5", lastReply(d)); },
        "order/cate_order",
        {{"member_id", "42"}, {"note", "少辣"}, {"money", "25.50"}, {"pay_type", "3"}, {"addressid", "5"}}, true},
       {"pay again", [](APIClient& c, Done d) { c.orderPayWithTag("T", "900", 2, lastReply(d)); }, "order/order_pay",

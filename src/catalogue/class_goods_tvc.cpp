@@ -289,7 +289,7 @@ void ClassGoodsTVC::fillTile(GoodsItemView& tile, size_t index) {
     tile.priceNewLable->setHidden(false);
     if (isPoints()) {
       tile.priceOldLable->setHidden(true);
-      tile.priceNewLable->setText("积分:" + item->g_integral.value_or(""));
+      tile.priceNewLable->setText("积分:" + base::amountText(item->g_integral).value_or(""));
     } else {
       tile.priceOldLable->setHidden(item->g_price == item->g_yprice);
       tile.priceOldLable->setAttributedText(NSAttributedString_Custom::hengxianWithStr(base::yuanText(item->g_yprice)));

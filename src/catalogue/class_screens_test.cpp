@@ -241,9 +241,7 @@ TEST_F(CategoryTest, GoodsOfASecondLevelClassPageAndSortAndTheRowsShowBothPrices
     auto cell = std::dynamic_pointer_cast<GoodsTableViewCell>(list->tableViewCellForRowAtIndexPath(*list->tableView(), {0, 0}));
     ASSERT_TRUE(cell);
     auto first = list->tableArr().at<model::GoodsThumb>(0);
-    char price[32];
-    std::snprintf(price, sizeof price, "￥%.2f", first->g_price);
-    EXPECT_EQ(cell->view1->priceNewLable->text(), price);
+    EXPECT_EQ(cell->view1->priceNewLable->text(), base::yuanText(first->g_price));
     EXPECT_EQ(cell->view1->priceOldLable->isHidden(), first->g_price == first->g_yprice);
 
     driver().pullUpToLoadMore(*list->tableView());

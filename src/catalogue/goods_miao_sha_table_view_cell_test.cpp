@@ -12,8 +12,8 @@ namespace {
 std::shared_ptr<model::GoodsThumb> goods(std::string name, int left, std::string begin, std::string end) {
   auto item = std::make_shared<model::GoodsThumb>();
   item->g_name = std::move(name);
-  item->g_yprice = 200;
-  item->g_price = 99.5;
+  item->g_yprice = 20000;
+  item->g_price = 9950;
   item->g_num = left;
   item->g_img = "a.jpg";
   item->begintime = std::move(begin);

@@ -1,7 +1,6 @@
 #include "food/food_detail_tvc.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -40,7 +39,8 @@ ui::AttributedString countText(int count) {
 // it came: nothing in it is read as markup.
 ui::AttributedString namePriceText(const model::FoodGoods& dish) {
   std::string name = dish.name.value_or("") + "\n";
-  std::string price = base::amountText(double(static_cast<float>(dish.price))).value_or("");
+  base::Amount cents = base::amountCents(dish.price);
+  std::string price = cents ? base::centsText(*cents) : std::string();
   ui::AttributedString text(name + price + "元/份",
                             ui::TextAttributes{ui::Font::systemFont(14), ui::Color::darkGray(), 0, 0});
   text.addAttributes(ui::TextAttributes::ofColor(kit::kThemeColor), name.size(), price.size());
@@ -140,7 +140,7 @@ void FoodDetailTVC::menuArrived(const std::shared_ptr<model::FoodShop>& shop, co
       if (!category || !category->goods) continue;
       auto& dishes = *category->goods;
       // A dish without a price to pay is not offered; a count the member could not have chosen is none.
-      std::erase_if(dishes, [](const auto& dish) { return !dish || !(dish->price > 0) || !std::isfinite(dish->price); });
+      std::erase_if(dishes, [](const auto& dish) { return !dish || base::amountCents(dish->price).value_or(0) <= 0; });
       for (const auto& dish : dishes)
         if (dish->num < 0 || dish->num > kMaxPortions) dish->num = 0;
     }

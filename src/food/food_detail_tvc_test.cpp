@@ -59,7 +59,8 @@ TEST_F(FoodMenuTest, SectionsStartClosedAndOpenOnAHeaderTap) {
   ASSERT_TRUE(driver().tap(header(*menu, 0))) << driver().lastFailure();
   EXPECT_EQ(menu->tableView()->numberOfRowsInSection(0), 4);
   EXPECT_EQ(arrow(*menu, 0), "jiantoufang.png");
-  EXPECT_TRUE(driver().isTextVisible("黄焖鸡米饭\n" + money2(static_cast<float>(dish(*menu, 0, 0)->price)) + "元/份"));
+  const base::Cents price = *base::amountCents(dish(*menu, 0, 0)->price);
+  EXPECT_TRUE(driver().isTextVisible("黄焖鸡米饭\n" + base::centsText(price) + "元/份"));
   // A price that is no amount (a server's 1e300) is not shown as one.
   dish(*menu, 0, 0)->price = 1e300;
   menu->tableView()->reloadData();

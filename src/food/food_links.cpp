@@ -6,7 +6,7 @@
 namespace food::links {
 
 ui::ViewControllerPtr takeawayPayScreen(const std::shared_ptr<shop::MadeOrder>& made, const std::string& note,
-                                        float money, const std::optional<std::string>& addressId,
+                                        base::Amount money, const std::optional<std::string>& addressId,
                                         shop::OrderPayTypeVC::OrderCreated orderCreated) {
   return shop::payScreenFor(made, money, [&](shop::OrderPayTypeVC& pay) {
     pay.setNoteStr(note);
@@ -16,7 +16,7 @@ ui::ViewControllerPtr takeawayPayScreen(const std::shared_ptr<shop::MadeOrder>& 
 }
 
 ui::ViewControllerPtr reservationPayScreen(const std::shared_ptr<shop::MadeOrder>& made,
-                                           std::shared_ptr<model::OrderYuyuePost> item, float money,
+                                           std::shared_ptr<model::OrderYuyuePost> item, base::Amount money,
                                            const std::optional<std::string>& bespeakid) {
   return shop::payScreenFor(made, money, [&](shop::OrderPayTypeVC& pay) {
     pay.setItemYuyue(std::move(item));

@@ -15,11 +15,11 @@ namespace food::links {
 // The payment screen of a takeaway: the note, the amount and the delivery address; `orderCreated` runs
 // once the server has created the order. Once `made` names the order, the screen pays that order.
 ui::ViewControllerPtr takeawayPayScreen(const std::shared_ptr<shop::MadeOrder>& made, const std::string& note,
-                                        float money, const std::optional<std::string>& addressId,
+                                        base::Amount money, const std::optional<std::string>& addressId,
                                         shop::OrderPayTypeVC::OrderCreated orderCreated);
 // The payment screen of a table reservation; once `made` names its order, the screen pays that order.
 ui::ViewControllerPtr reservationPayScreen(const std::shared_ptr<shop::MadeOrder>& made,
-                                           std::shared_ptr<model::OrderYuyuePost> item, float money,
+                                           std::shared_ptr<model::OrderYuyuePost> item, base::Amount money,
                                            const std::optional<std::string>& bespeakid);
 // The member's delivery addresses.
 ui::ViewControllerPtr addressList();

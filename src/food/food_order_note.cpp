@@ -1,7 +1,6 @@
 #include "food/food_order_note.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -15,21 +14,10 @@ std::size_t characterCount(std::string_view text) {
   return count;
 }
 
-std::string money2(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  return buffer;
-}
-
-namespace {
-
-float amountOf(const model::FoodGoods& dish) { return static_cast<float>(dish.price) * static_cast<float>(dish.num); }
-
-}  // namespace
-
-std::optional<float> foodTotal(const model::Models<model::FoodGoods>& dishes) {
+base::Amount foodTotal(const model::Models<model::FoodGoods>& dishes) {
   return base::amountSum(
-      dishes, [](const auto& dish) { return dish ? dish->price : 0.0; }, [](const auto& dish) { return dish ? dish->num : 0; });
+      dishes, [](const auto& dish) { return dish ? base::amountCents(dish->price) : base::Amount(0); },
+      [](const auto& dish) { return dish ? dish->num : 0; });
 }
 
 std::string foodOrderNote(const model::Models<model::FoodGoods>& dishes, const std::string& memberNote) {
@@ -50,14 +38,18 @@ std::string foodOrderNote(const model::Models<model::FoodGoods>& dishes, const s
 
   std::string note;
   for (const auto& [shopId, list] : shops) {
-    float subtotal = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const model::FoodGoods& dish = *list[i];
       if (i == 0) note += dish.shopName.value_or("") + ": ";
-      subtotal += amountOf(dish);
-      note += dish.name.value_or("") + " * " + money2(static_cast<float>(dish.price)) + "元/份 * " +
+      base::Amount price = base::amountCents(dish.price);
+      note += dish.name.value_or("") + " * " + (price ? base::centsText(*price) : std::string()) + "元/份 * " +
               std::to_string(dish.num) + "份";
-      note += i + 1 < list.size() ? " , " : "  合计：" + money2(subtotal) + "元\n\n";
+      if (i + 1 < list.size()) {
+        note += " , ";
+      } else {
+        base::Amount subtotal = foodTotal(list);
+        note += "  合计：" + (subtotal ? base::centsText(*subtotal) : std::string()) + "元\n\n";
+      }
     }
   }
   if (!memberNote.empty()) note += "\n备注：" + memberNote;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/money.h"
 #include "model/fields.h"
 #include "model/stored.h"
 #include "ui/button.h"
@@ -15,13 +16,10 @@ namespace food {
 // Characters, not bytes: "张" is one character long.
 std::size_t characterCount(std::string_view text);
 
-// "%.2f" of an amount.
-std::string money2(double value);
-
-// The amount of the dishes in single precision: each dish's price times its portions, added dish by
-// dish in order. Screens show, send and hand on this one sum, so the three always agree. None when a
-// dish's price is no amount or the sum passes the bounds (base::amountSum): nothing is ordered then.
-std::optional<float> foodTotal(const model::Models<model::FoodGoods>& dishes);
+// The amount of the dishes in cents: each dish's price times its portions, added dish by dish. Screens
+// show, send and hand on this one sum, so the three always agree. None when a dish's price is no amount
+// or the sum passes the bounds (base::amountSum): nothing is ordered then.
+base::Amount foodTotal(const model::Models<model::FoodGoods>& dishes);
 
 // The order note of a takeaway or a table reservation: one block per shop, in the order in which the
 // shops first appear among the dishes, each "shop: dish * 12.50元/份 * 2份 , ...  合计：25.00元" and two

@@ -31,10 +31,13 @@ TEST(FoodOrderNote, MemberNoteIsAppendedWhenNotEmptyBlanksIncluded) {
   EXPECT_EQ(foodOrderNote({}, "少辣"), "\n备注：少辣");
 }
 
-TEST(FoodOrderNote, TotalIsTheSingleFloatSumInOrder) {
+TEST(FoodOrderNote, TotalIsASumOfCents) {
   model::Models<model::FoodGoods> dishes = {dish("1", "a", "x", 12.5, 2), dish("1", "a", "y", 8, 1)};
-  EXPECT_EQ(money2(foodTotal(dishes).value_or(-1)), "33.00");
-  EXPECT_EQ(money2(foodTotal({}).value_or(-1)), "0.00");
+  EXPECT_EQ(foodTotal(dishes), 3300);
+  EXPECT_EQ(foodTotal({}), 0);
+  // Single precision made 444 portions at 338.90 come to 150471.59.
+  EXPECT_EQ(foodTotal({dish("1", "a", "x", 338.9, 444)}), 15047160);
+  EXPECT_EQ(foodOrderNote({dish("1", "a", "x", 338.9, 444)}, ""), "a: x * 338.90元/份 * 444份  合计：150471.60元\n\n");
   // A dish without an amount leaves none: nothing is shown, sent or paid for it.
   EXPECT_EQ(foodTotal({dish("1", "a", "x", 1e300, 1), dish("1", "a", "y", 8, 1)}), std::nullopt);
   EXPECT_EQ(characterCount("张三"), 2u);

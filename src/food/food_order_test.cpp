@@ -113,7 +113,7 @@ TEST_F(FoodOrderTest, TakeawayThroughPaymentWithTheOrderNote) {
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
   driver().advance(1);
   ASSERT_TRUE(top<shop::OrderPayTypeVC>());
-  EXPECT_EQ(top<shop::OrderPayTypeVC>()->money(), 28.0f);
+  EXPECT_EQ(top<shop::OrderPayTypeVC>()->money(), 2800);
   EXPECT_EQ(storedRows(), 2u);
   driver().tapBack();
   ASSERT_TRUE(settleOn([&] { return top<FoodOrderSubmitVC>() != nullptr; }));
@@ -140,6 +140,36 @@ TEST_F(FoodOrderTest, TakeawayThroughPaymentWithTheOrderNote) {
   auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
+}
+
+// 444 portions at 338.90 are ￥150471.60 on every screen and in every request of both roads (single
+// precision made them 150471.59): the way of dining, the takeaway, its note and the money it sends, and
+// the table reservation's.
+TEST_F(FoodOrderTest, ALargeOrderIsShownAndSentToTheCent) {
+  signInDemo();
+  auto dishes = [&] { return cart("3007", "文昌快餐", {{"300710", "黄焖鸡米饭", 338.9, 444}}); };
+  auto way = openWay(dishes());
+  EXPECT_EQ(way->totalLable()->text(), "￥150471.60");
+  ASSERT_TRUE(driver().tapText("外卖送餐"));
+  ASSERT_TRUE(settleOn([&] { return top<FoodOrderSubmitVC>() != nullptr; }));
+  auto* submit = top<FoodOrderSubmitVC>();
+  ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
+  EXPECT_EQ(submit->totalLable()->text(), "￥150471.60");
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+  EXPECT_TRUE(driver().isTextVisible("￥150471.60"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(settleOn([&] { return !loggedRequests("order/cate_order").empty(); }));
+  auto sent = loggedRequests("order/cate_order").back();
+  EXPECT_EQ(sent.value("money", ""), "150471.60");
+  EXPECT_EQ(sent.value("note", ""), "文昌快餐: 黄焖鸡米饭 * 338.90元/份 * 444份  合计：150471.60元\n\n");
+  model::Store::shared().clear<model::FoodGoods>();
+
+  fillReservation(dishes());
+  EXPECT_TRUE(driver().isTextVisible("￥150471.60"));
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(settleOn([&] { return !loggedRequests("bespeaks/cate_bespeaks").empty(); }));
+  EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").back().value("money", ""), "150471.60");
 }
 
 TEST_F(FoodOrderTest, AClosedShopIsRefusedAndNothingIsPushed) {
@@ -229,7 +259,7 @@ TEST_F(FoodOrderTest, TableReservationThroughPayment) {
   EXPECT_EQ(pay->itemYuyue()->shopid, "3007");
   EXPECT_EQ(pay->itemYuyue()->member_id, memberId());
   EXPECT_TRUE(pay->itemYuyue()->bespeakid && !pay->itemYuyue()->bespeakid->empty());
-  EXPECT_EQ(pay->money(), 28.0f);
+  EXPECT_EQ(pay->money(), 2800);
   EXPECT_EQ(storedRows(), 0u);
 
   ASSERT_TRUE(driver().tapText("微信支付"));
@@ -313,7 +343,7 @@ TEST_F(FoodOrderTest, SubmittedAgainTheFormsPayTheOrderTheyMade) {
     ASSERT_TRUE(driver().tapText("微信支付"));
     ASSERT_TRUE(settleOn([&] { return first->createdOrderId() && !confirmer->questions().empty(); }));
     std::string made = *first->createdOrderId();
-    float money = first->money();
+    base::Amount money = first->money();
     ASSERT_TRUE(driver().tapBack());
     driver().advance(1);
 

@@ -187,7 +187,7 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
 
 void FoodTypeYuyueVC::openPayment() {
   deleteCartRows(foodArr_);
-  auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_).value_or(0), reservation_->bespeakid);
+  auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_), reservation_->bespeakid);
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
 }
 

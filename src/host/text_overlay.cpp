@@ -48,17 +48,30 @@ const char* padKeys(ui::KeyboardType type) {
   }
 }
 
+// A number pad's field holds a value (an amount, a count, a code): keeping only the digits of
+// "1,000.50" or "20.5" would change it, so such a change is refused whole. A phone pad's field holds a
+// number to dial, whose dashes and spaces are only grouping.
+bool holdsAValue(ui::KeyboardType type) {
+  return type == ui::KeyboardType::NumberPad || type == ui::KeyboardType::DecimalPad;
+}
+
 // Keeps of every change what the pad could have typed: a key it lacks types nothing, and a pasted
-// "137-0013-7000" (a number copied from a message) gives its digits.
+// "137-0013-7000" (a number copied from a message) gives its digits. In a field that holds a value
+// only blanks are dropped: a change holding anything else the pad lacks is refused, and the editor
+// keeps its text as it was before the change.
 class PadKeys final : public QValidator {
  public:
-  PadKeys(const char* keys, QObject* parent) : QValidator(parent), keys_(QString::fromLatin1(keys)) {}
+  PadKeys(const char* keys, bool keepsValue, QObject* parent)
+      : QValidator(parent), keys_(QString::fromLatin1(keys)), keepsValue_(keepsValue) {}
 
   State validate(QString& text, int& cursor) const override {
     QString kept;
     int beforeCursor = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-      if (!keys_.contains(text[i])) continue;
+      if (!keys_.contains(text[i])) {
+        if (keepsValue_ && !text[i].isSpace()) return Invalid;
+        continue;
+      }
       kept += text[i];
       if (i < cursor) ++beforeCursor;
     }
@@ -69,6 +82,7 @@ class PadKeys final : public QValidator {
 
  private:
   QString keys_;
+  bool keepsValue_;
 };
 
 // A key the editor leaves goes to `leftover` instead of on to the editor's parent. An editor may tell
@@ -153,7 +167,7 @@ void TextOverlay::open(ui::TextInput& input) {
     // textEdited: the member's changes only, not the program's.
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { edited(); });
     if (const char* keys = padKeys(input.keyboardType())) {
-      edit->setValidator(new PadKeys(keys, edit));
+      edit->setValidator(new PadKeys(keys, holdsAValue(input.keyboardType()), edit));
       // A pad has no letters to compose from: no input method composes in its field, so a stray letter
       // is a key the pad lacks, dropped, and Tab goes on instead of into a composition.
       edit->turnInputMethodOff();

@@ -15,6 +15,7 @@
 
 #include "base/testing/temp_home.h"
 #include "base/wait_scale.h"
+#include "fuelcard/oil_card_congzi_vc.h"
 #include "host/demo/demo_delegate.h"
 #include "host/desktop.h"
 #include "host/session.h"
@@ -396,6 +397,29 @@ TEST_F(Desktop, APastedNumberKeepsItsDigitsWithinTheFieldsLength) {
   EXPECT_EQ(kinds->phone->text(), "13800138000");
   paste("abc");
   EXPECT_EQ(kinds->phone->text(), "13800138000");
+}
+
+// The fuel-card top-up's amount is a number pad's field: keeping only the digits of "1,000.50" or
+// "20.5" would pay 100050 or 205, so such a paste is refused whole and the field keeps what it held.
+TEST_F(Desktop, APastedAmountIsRefusedWhenItsDigitsAloneWouldChangeIt) {
+  auto topUp = openForm<fuelcard::OilCardCongziVC>();
+  ui::TextField& amount = *topUp->moneyTextField();
+  click(amount);
+  ASSERT_EQ(editing(), &amount);
+  auto paste = [&](const char* text) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+    key(Qt::Key_V, Qt::ControlModifier);
+  };
+  for (const char* changed : {"1,000.50", "20.5", "-20", "500元"}) {
+    paste(changed);
+    EXPECT_EQ(amount.text(), "") << changed;
+  }
+  paste(" 500 ");
+  EXPECT_EQ(amount.text(), "500") << "blanks change no value";
+  paste("0.5");
+  EXPECT_EQ(amount.text(), "500");
+  type("0");
+  EXPECT_EQ(amount.text(), "5000");
 }
 
 TEST_F(Desktop, ANumberFieldTakesNoCompositionSoAStrayLetterIsDroppedAndTabMovesOn) {

@@ -107,7 +107,7 @@ TEST_F(ServicesTest, TheDetailShowsTheOfferAndBooksItAfterTheLoginGate) {
   auto offer = std::make_shared<model::Seller>();
   offer->iD = "100";
   offer->price = "35";
-  offer->oldprice = 50;
+  offer->oldprice = 5000;
   offer->note = "<p>上门服务</p>";
   auto detail = ui::make<FuwuDetailVC>();
   detail->setSeller(offer);

@@ -146,7 +146,7 @@ TEST_F(MerchantRoadTest, AHotelSetMenuIsBookedAndPaidThroughAlipay) {
   EXPECT_EQ(field(booked[0], "bespeakid"), combo->iD.value_or(""));
   EXPECT_EQ(field(booked[0], "number"), "2");
   EXPECT_EQ(field(booked[0], "money"), combo->price.value_or(""));
-  EXPECT_FLOAT_EQ(pay->money(), std::strtof(combo->price->c_str(), nullptr) * 2);
+  EXPECT_EQ(pay->money(), base::amountTimes(base::amountCents(*combo->price), 2));
 
   this->pay("支付宝支付");
   auto orders = sent("bespeaks/buy_bespeak");

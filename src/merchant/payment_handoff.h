@@ -14,7 +14,7 @@ namespace merchant {
 // also names its category type id. Once `made` names the order, the screen pays that order instead.
 struct PaymentOrder {
   std::shared_ptr<shop::MadeOrder> made;
-  float money = 0;
+  base::Amount money;
   std::shared_ptr<model::OrderYuyuePost> itemYuyue;
   std::shared_ptr<model::OrderYuyueMoviePost> itemMovieYuyue;
   std::optional<std::string> bespeakid;

@@ -7,12 +7,14 @@
 
 #include "api/api_client.h"
 #include "base/log.h"
+#include "base/money.h"
 #include "kit/view_factories.h"
 #include "merchant/payment_handoff.h"
-#include "shop/made_order.h"
 #include "model/code_tables.h"
 #include "model/foundation.h"
 #include "model/user.h"
+#include "shop/made_order.h"
+#include "shop/order_submit_vc.h"
 #include "ui/keyboard.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
@@ -56,10 +58,9 @@ int intValue(const std::string& text) {
 bool SellerYudingVC::isFuwu() const { return AFDataDefine_Additions::bespeakidIsFuwuType(bespeakid_.value_or("")); }
 bool SellerYudingVC::isMovie() const { return AFDataDefine_Additions::bespeakidIsMovieType(bespeakid_.value_or("")); }
 
-float SellerYudingVC::amount() const {
-  float price = item_ && item_->money ? std::strtof(item_->money->c_str(), nullptr) : 0.0f;
-  int number = item_ ? item_->number : 0;
-  return price * float(number);
+base::Amount SellerYudingVC::amount() const {
+  if (!item_) return std::nullopt;
+  return base::amountTimes(base::amountCents(item_->money.value_or("")), item_->number);
 }
 
 void SellerYudingVC::loadView() {
@@ -200,9 +201,7 @@ ui::TableViewCellPtr SellerYudingVC::tableViewCellForRowAtIndexPath(ui::TableVie
       break;
     case 7: {
       caption->setText("预约金额:");
-      char money[64];
-      std::snprintf(money, sizeof money, "￥%.2f元", double(amount()));
-      field->setText(std::string(money));
+      field->setText(base::yuanText(amount(), "元"));
       field->setTextColor(ui::Color::red());
       field->setEnabled(false);
       break;
@@ -258,6 +257,8 @@ void SellerYudingVC::submitMethod() {
     if (auto count = fieldText(numField_)) item_->number = intValue(*count);
   }
   if (item_->number <= 0) return ui::ProgressHUD::showErrorWithStatus("请输入预约份数");
+  // A price that is no amount, or a total past the bounds, is neither booked nor paid.
+  if (!amount()) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::OrderSubmitVC::kNoAmountText));
   if (!hasText(item_->name)) item_->name = fieldText(nameField_);
   if (!hasText(item_->name)) return ui::ProgressHUD::showErrorWithStatus("请填写用户姓名");
   if (!hasText(item_->mobile)) item_->mobile = fieldText(telField_);
@@ -316,7 +317,7 @@ void SellerYudingVC::submitMethod() {
 }
 
 void SellerYudingVC::showPayment(const std::shared_ptr<model::OrderYuyuePost>& itemYuyue,
-                                 const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, float money) {
+                                 const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, base::Amount money) {
   PaymentOrder order;
   order.made = madeOrder_;
   order.money = money;

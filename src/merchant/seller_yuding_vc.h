@@ -33,8 +33,9 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   // The booking being filled (made when the view loads).
   const std::shared_ptr<model::Bespeak>& item() const { return item_; }
   base::Date chooseDate() const { return chooseDate_; }
-  // The amount shown in the form and handed to payment: the unit price times the count.
-  float amount() const;
+  // The amount shown in the form and handed to payment: the unit price times the count; none when the
+  // price is no amount (base/money.h) or the product passes the bounds.
+  base::Amount amount() const;
 
   void loadView() override;
   void viewDidLoad() override;
@@ -65,7 +66,7 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   bool isFuwu() const;
   bool isMovie() const;
   void showPayment(const std::shared_ptr<model::OrderYuyuePost>& itemYuyue,
-                   const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, float money);
+                   const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, base::Amount money);
 
   std::shared_ptr<model::Seller> seller_;
   std::shared_ptr<model::ShopCombo> sellerCombo_;
@@ -76,7 +77,7 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   bool submitting_ = false;
   bool registrationMayExist_ = false;                   // one was sent and no answer came
   std::shared_ptr<model::OrderYuyuePost> reservation_;  // registered by the server
-  float reservationMoney_ = 0;                           // its amount, as the form showed it then
+  base::Amount reservationMoney_;                        // its amount, as the form showed it then
   std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
 
   std::shared_ptr<kit::QUTextField> timeField_, addressField_, numField_, nameField_, sexField_, telField_;

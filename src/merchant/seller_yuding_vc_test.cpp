@@ -119,7 +119,7 @@ TEST_F(BookingFormTest, ChecksInOrderThenRegistersTheHotelBookingAndPaysTheAmoun
   answer("bespeaks/bespeaks_from", {{"status", "y"}, {"info", "预约成功"}, {"bespeakid", 501}});
   auto pay = payment();
   ASSERT_TRUE(pay);
-  EXPECT_FLOAT_EQ(pay->money(), 396.0f);
+  EXPECT_EQ(pay->money(), 39600);
   ASSERT_TRUE(pay->itemYuyue());
   EXPECT_EQ(pay->itemYuyue()->bespeakid, "501");
   EXPECT_EQ(pay->itemYuyue()->pay_type, 2);
@@ -180,7 +180,57 @@ TEST_F(BookingFormTest, ACinemaBookingGoesStraightToPaymentWithATicketOrder) {
   EXPECT_EQ(pay->itemMovieYuyue()->member_id, "7");
   EXPECT_EQ(pay->itemMovieYuyue()->pay_type, 2);
   EXPECT_EQ(pay->itemMovieYuyue()->note, SellerYudingVC::kDefaultNote);
-  EXPECT_FLOAT_EQ(pay->money(), 396.0f);
+  EXPECT_EQ(pay->money(), 39600);
+}
+
+// The amount is the set menu's price in cents times the count: 444 at 338.90 is ￥150471.60 (single
+// precision made it 150471.59). A price of 999999999 for 2 or 999, or one that is no number, is no
+// amount: the row shows no figure (not ￥2000000000.00元) and nothing is registered or paid.
+TEST_F(BookingFormTest, TheAmountIsCentsTimesTheCountAndOneThatIsNoneIsNeitherShownNorBooked) {
+  struct Case {
+    const char* price;
+    const char* count;
+    const char* shown;  // nullptr: none
+  } cases[] = {{"338.90", "444", "￥150471.60元"}, {"999999999", "2", nullptr}, {"999999999", "999", nullptr},
+               {"abc", "1", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.price) + " x " + c.count);
+    auto form = makeForm("960");
+    form->sellerCombo()->price = c.price;
+    show(form);
+    toTop(*form);
+    type(form->nameField(), "张三");
+    type(form->telField(), "13700137000");
+    pickGender(*form);
+    type(form->numField(), c.count);
+    size_t sent = sentTo("bespeaks/bespeaks_from");
+    submit(*form);
+    auto row = table(*form).cellForRowAtIndexPath({0, 7});
+    ASSERT_TRUE(row);
+    auto amount = std::dynamic_pointer_cast<ui::TextField>(row->contentView()->viewWithTag(SellerYudingVC::kFieldTag));
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->text(), c.shown ? c.shown : "");
+    EXPECT_EQ(form->amount(), c.shown ? base::amountCents("150471.60") : std::nullopt);
+    if (c.shown) {
+      EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), sent + 1);
+      EXPECT_EQ(pending("bespeaks/bespeaks_from")->field("money"), c.price);
+    } else {
+      EXPECT_EQ(driver.hudStatus(), "商品金额有误，无法下单");
+      EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), sent);
+    }
+  }
+  // A cinema's tickets, whose order the payment screen makes: none opens for an amount that is none.
+  auto cinema = makeForm("969");
+  cinema->sellerCombo()->price = "999999999";
+  show(cinema);
+  toTop(*cinema);
+  type(cinema->nameField(), "张三");
+  type(cinema->telField(), "13700137000");
+  pickGender(*cinema);
+  type(cinema->numField(), "2");
+  submit(*cinema);
+  EXPECT_EQ(driver.hudStatus(), "商品金额有误，无法下单");
+  EXPECT_FALSE(payment());
 }
 
 TEST_F(BookingFormTest, AServiceAsksForAnAddressLastAndKeepsTheNoteWhenItsRowIsRebuilt) {
@@ -214,7 +264,7 @@ TEST_F(BookingFormTest, AServiceAsksForAnAddressLastAndKeepsTheNoteWhenItsRowIsR
   answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "77"}});
   auto pay = payment();
   ASSERT_TRUE(pay);
-  EXPECT_FLOAT_EQ(pay->money(), 60.0f);
+  EXPECT_EQ(pay->money(), 6000);
   EXPECT_EQ(pay->bespeakid(), "963");
 }
 
@@ -261,7 +311,7 @@ TEST_F(BookingFormTest, SubmittedAgainItPaysTheBookingAndTheOrderItMade) {
     if (std::string(road.type) == "960") answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "1"}});
     auto first = payment();
     ASSERT_TRUE(first) << road.type;
-    float money = first->money();
+    base::Amount money = first->money();
 
     // Backed out before any order: the booking is paid as registered.
     ASSERT_TRUE(driver.tapBack());

@@ -36,7 +36,8 @@
 namespace model {
 
 // Field kinds a model may hold: std::optional<std::string> (text; nullopt is nil), int, double, bool,
-// std::shared_ptr<M> (a nested model) and std::optional<Models<M>> (a nested list; nullopt is nil).
+// base::Amount (money in cents; nullopt when the reply's value was no amount), std::shared_ptr<M> (a
+// nested model) and std::optional<Models<M>> (a nested list; nullopt is nil).
 template <class M>
 using Models = std::vector<std::shared_ptr<M>>;
 

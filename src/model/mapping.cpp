@@ -65,6 +65,8 @@ void assign(double& out, const nlohmann::json& v) {
   out = numberFrom(v).value_or(0);
 }
 
+void assign(base::Amount& out, const nlohmann::json& v) { out = base::amountCentsOf(v); }
+
 void assign(bool& out, const nlohmann::json& v) {
   if (v.is_string()) {
     const auto& text = v.get_ref<const std::string&>();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/fields.h"
+#include "base/money.h"
 #include "model/fields.h"
 
 // The JSON mapping of every model class, driven by its field list (model/fields.h).
@@ -16,7 +17,9 @@
 // Reading is lenient, as the servers mix kinds freely: a number fills a text field with its plain
 // decimal text ("42", "12.5"); a numeric text fills a number field and any other text gives 0; a
 // boolean field takes true/false, 1/0 and "1"/"0". JSON null leaves a field empty, and so does a value
-// of the wrong kind (an object or array for a scalar field, a scalar for a list field).
+// of the wrong kind (an object or array for a scalar field, a scalar for a list field). An amount field
+// (base::Amount) is not lenient: a price ("141.90", 141.9) becomes its cents once, here, and anything
+// that is no amount ("abc", 1e300, -1, true) leaves it none, never 0.
 namespace model {
 
 template <class T>
@@ -28,6 +31,7 @@ void assign(std::optional<std::string>& out, const nlohmann::json& v);
 void assign(int& out, const nlohmann::json& v);
 void assign(double& out, const nlohmann::json& v);
 void assign(bool& out, const nlohmann::json& v);
+void assign(base::Amount& out, const nlohmann::json& v);
 
 template <class M>
 void assign(std::shared_ptr<M>& out, const nlohmann::json& v) {
@@ -87,7 +91,8 @@ void detail::assign(std::optional<Models<M>>& out, const nlohmann::json& v) {
 }
 
 // The request fields of a model, under the JSON keys: a nil text is left out, an empty text is sent,
-// numbers are always sent (a boolean as 1 or 0). Nested models are not request fields.
+// numbers are always sent (a boolean as 1 or 0), an amount as yuan with two places ("141.90") and not
+// at all when it is none. Nested models are not request fields.
 template <class T>
 base::Fields toFields(const T& object) {
   base::Fields fields = base::Fields::object();
@@ -95,6 +100,8 @@ base::Fields toFields(const T& object) {
     using M = std::decay_t<decltype(member)>;
     if constexpr (std::is_same_v<M, std::optional<std::string>>) {
       if (member) fields[key] = *member;
+    } else if constexpr (std::is_same_v<M, base::Amount>) {
+      if (member) fields[key] = base::centsText(*member);
     } else if constexpr (std::is_same_v<M, bool>) {
       fields[key] = member ? 1 : 0;
     } else if constexpr (std::is_arithmetic_v<M>) {
@@ -104,8 +111,8 @@ base::Fields toFields(const T& object) {
   return fields;
 }
 
-// The whole model as a JSON object under its JSON keys (nil becomes null), nested models included;
-// objectFromJSON reads it back to an equal model.
+// The whole model as a JSON object under its JSON keys (nil and an amount that is none become null, an
+// amount is written "141.90"), nested models included; objectFromJSON reads it back to an equal model.
 template <class T>
 nlohmann::json toJSON(const T& object) {
   nlohmann::json json = nlohmann::json::object();
@@ -114,6 +121,8 @@ nlohmann::json toJSON(const T& object) {
     auto& slot = json[key];
     if constexpr (std::is_same_v<M, std::optional<std::string>>) {
       if (member) slot = *member;
+    } else if constexpr (std::is_same_v<M, base::Amount>) {
+      if (member) slot = base::centsText(*member);
     } else if constexpr (detail::IsModel<M>::value) {
       if (member) slot = toJSON(*member);
     } else if constexpr (detail::IsModelList<M>::value) {

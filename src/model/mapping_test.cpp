@@ -143,13 +143,36 @@ TEST(Mapping, KeyMapsReadIdAndDefault) {
   auto cart = objectFromJSON<Cart>(json::parse(R"({"iD": "x", "num": "3", "price": "12.50", "integral": 40})"));
   EXPECT_EQ(cart->iD, std::nullopt);
   EXPECT_EQ(cart->num, 3);
-  EXPECT_DOUBLE_EQ(cart->price, 12.5);
-  EXPECT_DOUBLE_EQ(cart->integral, 40);
+  EXPECT_EQ(cart->price, 1250);
+  EXPECT_EQ(cart->integral, 4000);
 
   auto user = objectFromJSON<User>(json::parse(R"({"id": "9", "head_img": "a.jpg"})"));
   EXPECT_EQ(user->iD, "9");
   EXPECT_EQ(user->head_img, "a.jpg");
   EXPECT_EQ(user->name, std::nullopt);
+}
+
+// An amount field takes a price as its cents, and one that is no amount as none, never as the 0 a
+// lenient number field makes of it; a missing member leaves the field's own default.
+TEST(Mapping, AnAmountThatIsNoneIsNeverZero) {
+  struct Case {
+    json price;
+    base::Amount cents;
+  };
+  const Case cases[] = {{"141.90", 14190}, {141.9, 14190}, {"141.9", 14190}, {"0", 0},
+                        {"abc", std::nullopt}, {1e300, std::nullopt}, {-5, std::nullopt}, {"12.345", std::nullopt},
+                        {nullptr, std::nullopt}, {true, std::nullopt}, {json::array(), std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.price.dump());
+    auto cart = objectFromJSON<Cart>(json{{"id", "1"}, {"price", c.price}, {"integral", c.price}});
+    EXPECT_EQ(cart->price, c.cents);
+    EXPECT_EQ(cart->integral, c.cents);
+    EXPECT_EQ(toJSON(*objectFromJSON<Cart>(toJSON(*cart))), toJSON(*cart));
+  }
+  EXPECT_EQ(objectFromJSON<Cart>(json{{"id", "1"}})->price, 0);
+  auto order = objectFromJSON<OrderThumb>(json{{"id", "1"}, {"money", "abc"}});
+  EXPECT_EQ(order->money, std::nullopt);
+  EXPECT_EQ(toJSON(*objectFromJSON<GoodsThumb>(json{{"g_price", 338.9}}))["g_price"], "338.90");
 }
 
 TEST(Mapping, FoodMenuNestsCategoriesAndDishes) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/money.h"
 #include "base/time.h"
 #include "model/fields.h"
 #include "model/stored.h"
@@ -32,8 +33,8 @@ struct Address {
 // One goods item, in lists and in the goods detail.
 struct GoodsThumb {
   std::optional<std::string> _id, branch_id, g_type_id, parent_user_id, g_name, g_img;
-  double g_yprice = 0;  // price before the discount, yuan
-  double g_price = 0;   // current price, yuan
+  base::Amount g_yprice = 0;  // price before the discount
+  base::Amount g_price = 0;   // current price
   std::optional<std::string> g_code, g_integral, g_note;
   int g_num = 0;  // pieces left
   std::optional<std::string> g_unit, g_size, g_color;
@@ -102,8 +103,8 @@ struct AdInfo2 {
 // One merchant or merchant offer of the main server's merchant lists.
 struct Seller {
   std::optional<std::string> iD, name, bimgs_url, address, mobile, discount;
-  double oldprice = 0;
-  double newprice = 0;
+  base::Amount oldprice = 0;
+  base::Amount newprice = 0;
   std::optional<std::string> note, imgs, type, price, shop_id, bespeakid;
 
   QUILL_FIELDS {
@@ -337,8 +338,8 @@ struct Cart {
   std::optional<std::string> iD, name, gift_id;
   int num = 0;
   std::optional<std::string> img, color, size;
-  double price = 0;     // yuan a piece
-  double integral = 0;  // points a piece
+  base::Amount price = 0;     // a piece
+  base::Amount integral = 0;  // points a piece, in hundredths
 
   QUILL_FIELDS {
     QUILL_FIELD_KEY(iD, "id");
@@ -357,7 +358,7 @@ struct Cart {
 struct OrderThumb {
   std::optional<std::string> iD;
   int num = 0;
-  double money = 0;
+  base::Amount money = 0;
   std::optional<std::string> address, code, ordertime, pay_status;
 
   QUILL_FIELDS {
@@ -375,7 +376,7 @@ struct OrderThumb {
 struct OrderDetail {
   std::optional<std::string> order_id;
   int number = 0;
-  double price = 0;  // amount paid, yuan
+  base::Amount price = 0;  // amount paid
   int integral = 0;
   std::optional<std::string> product_id, product_img, product_name;
 

@@ -38,7 +38,7 @@ struct FoodGoods {
   std::optional<std::string> memberId, shopId, shopName;  // set by the menu screen, never by the server
   std::optional<std::string> goods_id, name, picture;
   double posted_price = 0;
-  double price = 0;  // yuan a portion
+  double price = 0;  // yuan a portion, as the wire gave it: added and shown only as its cents (base::amountCents)
   int num = 0;       // portions
 
   QUILL_FIELDS {

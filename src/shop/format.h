@@ -7,7 +7,7 @@
 
 namespace shop {
 
-// printf-style formatting of screen texts ("￥%.2f", "%i件").
+// printf-style formatting of screen texts ("%i件", "共%lu件"); money texts come from base/money.h.
 __attribute__((format(printf, 1, 2))) inline std::string strFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);

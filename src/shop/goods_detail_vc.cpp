@@ -41,6 +41,14 @@ std::optional<std::string> textOf(const nlohmann::json& value) {
   return std::nullopt;
 }
 
+// The discount: the price in tenths of the old price, with one place ("8.5" for 85 %), rounded half up;
+// none when either price is none or the old price is 0.
+std::optional<std::string> discountText(const base::Amount& price, const base::Amount& oldPrice) {
+  if (!price || !oldPrice || *oldPrice <= 0) return std::nullopt;
+  base::Cents tenths = (*price * 200 + *oldPrice) / (*oldPrice * 2);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
 double screenWidth() {
   if (ui::Window* window = ui::Application::shared().keyWindow()) return window->bounds().width();
   return 375;
@@ -204,17 +212,14 @@ void GoodsDetailVC::takeDetail(model::GoodsThumb& goods, const nlohmann::json& p
     if (!text || text->empty()) return std::nullopt;
     return text;
   };
-  auto number = [&](const char* key, double& field) {
-    auto text = value(key);
-    if (!text) return;
-    char* end = nullptr;
-    double parsed = std::strtod(text->c_str(), &end);
-    // "Infinity" or "NaN" is no price: the field stays as it was, as for a missing one.
-    if (end != text->c_str() && std::isfinite(parsed)) field = parsed;
+  // A price the reply holds is the price now; one that is no amount ("abc", "Infinity") is none, never
+  // the list's old figure nor zero.
+  auto amount = [&](const char* key, base::Amount& field) {
+    if (value(key)) field = base::amountCentsOf(products.at(key));
   };
   if (auto v = value("note")) goods.g_note = v;
-  number("g_yprice", goods.g_yprice);
-  number("price", goods.g_price);
+  amount("g_yprice", goods.g_yprice);
+  amount("price", goods.g_price);
   if (auto v = value("name")) goods.g_name = v;
   if (auto v = value("color")) goods.g_color = v;
   if (auto v = value("size")) goods.g_size = v;
@@ -225,19 +230,18 @@ void GoodsDetailVC::takeDetail(model::GoodsThumb& goods, const nlohmann::json& p
 void GoodsDetailVC::loadGoodsDetailUI() {
   const model::GoodsThumb& goods = *baseItem_;
   nameLable_->setText(goods.g_name);
-  // The discount: the price in tenths of the old price, shown only when that is an amount.
-  auto zhe = base::amountText(goods.g_price / goods.g_yprice * 10, 1);
+  auto zhe = discountText(goods.g_price, goods.g_yprice);
   zheLable_->setText(zhe ? " " + *zhe + "折 " : std::string());
   numLable_->setText(strFormat("%i件", goodsNumber_));
   topImgView_->setImageWithURL(APIObject_Additions::goodsImageurl(goods.g_img), ui::Image::named("bj.png"));
   if (bespeakidType_ == "669") {
-    priceNewLable_->setText("积分：" + goods.g_integral.value_or(""));
+    priceNewLable_->setText("积分：" + base::amountText(goods.g_integral).value_or(""));
     priceOldLable_->setHidden(true);
     zheLable_->setHidden(true);
   } else {
-    // An old price of 0 or less, or none that is an amount, is no price to compare with.
+    // An old price of 0, or none that is an amount, is no price to compare with.
     std::string oldPrice = base::yuanText(goods.g_yprice, "元");
-    bool hideOld = goods.g_price == goods.g_yprice || goods.g_yprice <= 0 || oldPrice.empty();
+    bool hideOld = goods.g_price == goods.g_yprice || !goods.g_yprice || *goods.g_yprice == 0;
     priceOldLable_->setHidden(hideOld);
     zheLable_->setHidden(hideOld || !zhe);
     priceOldLable_->setAttributedText(NSAttributedString_Custom::hengxianWithStr(oldPrice));
@@ -333,8 +337,8 @@ void GoodsDetailVC::chosen(int count, const std::optional<std::string>& color, c
           line->img = goods.g_img;
           line->color = color;
           line->size = size;
-          line->price = double(float(goods.g_price));
-          line->integral = double(float(std::atoi(goods.g_integral.value_or("").c_str())));
+          line->price = goods.g_price;
+          line->integral = base::amountCents(goods.g_integral.value_or(""));
           auto submit = ui::make<OrderSubmitVC>();
           submit->setCartArr({line});
           submit->setBespeakidType(self->bespeakidType_);

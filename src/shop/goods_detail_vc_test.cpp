@@ -19,7 +19,7 @@ namespace {
 TEST(GoodsDetailReply, EveryNonEmptyValueIsTakenNumbersByTheirText) {
   model::GoodsThumb goods;
   goods.g_name = "旧名";
-  goods.g_price = 9;
+  goods.g_price = 900;
   goods.shop_id = "77";
   goods.g_integral = "300";
   nlohmann::json products = {{"name", "新名"},  {"price", "5"}, {"g_yprice", 12.5}, {"shop_id", 3},
@@ -27,21 +27,26 @@ TEST(GoodsDetailReply, EveryNonEmptyValueIsTakenNumbersByTheirText) {
                              {"size", "abc"}};
   GoodsDetailVC::takeDetail(goods, products);
   EXPECT_EQ(goods.g_name, "新名");
-  EXPECT_DOUBLE_EQ(goods.g_price, 5);
-  EXPECT_DOUBLE_EQ(goods.g_yprice, 12.5);
+  EXPECT_EQ(goods.g_price, 500);
+  EXPECT_EQ(goods.g_yprice, 1250);
   EXPECT_EQ(goods.shop_id, "3");
   EXPECT_FALSE(goods.g_note);
   EXPECT_FALSE(goods.g_img);
   EXPECT_EQ(goods.g_color, "红，蓝");
   EXPECT_EQ(goods.g_integral, "300");  // the points, stock and sale times stay the creator's
 
-  GoodsDetailVC::takeDetail(goods, {{"price", "not a number"}});
-  EXPECT_DOUBLE_EQ(goods.g_price, 5);
-  for (const char* notAPrice : {"Infinity", "-inf", "NaN"}) {
+  // A price the reply holds but that is no amount is none: neither the old figure nor zero.
+  for (nlohmann::json notAPrice : {nlohmann::json("abc"), nlohmann::json("Infinity"), nlohmann::json("12.345"),
+                                   nlohmann::json(-5)}) {
+    goods.g_price = 500;
+    goods.g_yprice = 1250;
     GoodsDetailVC::takeDetail(goods, {{"price", notAPrice}, {"g_yprice", notAPrice}});
-    EXPECT_DOUBLE_EQ(goods.g_price, 5) << notAPrice << " is taken as a missing price";
-    EXPECT_DOUBLE_EQ(goods.g_yprice, 12.5) << notAPrice;
+    EXPECT_EQ(goods.g_price, std::nullopt) << notAPrice;
+    EXPECT_EQ(goods.g_yprice, std::nullopt) << notAPrice;
   }
+  GoodsDetailVC::takeDetail(goods, {{"price", 338.9}, {"g_yprice", "399.90"}});
+  EXPECT_EQ(goods.g_price, 33890);
+  EXPECT_EQ(goods.g_yprice, 39990);
 }
 
 class GoodsDetailTest : public testing::ShopScreenTest {
@@ -85,13 +90,13 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
   driver().settle();
   EXPECT_EQ(driver().topTitle(), "商品详情");
   EXPECT_EQ(screen->nameLable()->text(), goods->g_name);
-  EXPECT_EQ(screen->priceNewLable()->text(), shop::strFormat("￥%.2f元", goods->g_price));
+  EXPECT_EQ(screen->priceNewLable()->text(), base::yuanText(goods->g_price, "元"));
   EXPECT_EQ(screen->numLable()->text(), "1件");
   EXPECT_EQ(screen->addCartBtn()->titleForState(ui::ControlStateNormal), "加入购物车");
   EXPECT_FALSE(screen->cartBtn()->isHidden());
   if (goods->g_yprice > goods->g_price) {
     EXPECT_FALSE(screen->zheLable()->isHidden());
-    EXPECT_EQ(screen->zheLable()->text(), shop::strFormat(" %.1f折 ", goods->g_price / goods->g_yprice * 10));
+    EXPECT_TRUE(screen->zheLable()->text().value_or("").ends_with("折 "));
   }
   // The description page was loaded and measured.
   EXPECT_FALSE(screen->goodsNoteView()->html().empty());
@@ -109,24 +114,22 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
   EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Hidden);
 }
 
-// A price that is no plain finite amount shows none, as a missing one; zero shows without a sign; the
-// discount shows only when it is an amount.
+// A price that is none shows none; zero shows as ￥0.00; the discount shows only when both prices are
+// amounts and the old one is not 0, in tenths rounded half up.
 TEST_F(GoodsDetailTest, PricesAndTheDiscountShowOnlyAsAmounts) {
-  constexpr double kInf = std::numeric_limits<double>::infinity();
   struct Case {
-    double price, oldPrice;
+    base::Amount price, oldPrice;
     const char* shown;
     bool oldShown;
     const char* discount;  // nullptr: hidden
   };
   const Case cases[] = {
-      {12, 20, "￥12.00元", true, " 6.0折 "},   {kInf, 20, "", true, nullptr},
-      {std::nan(""), 20, "", true, nullptr},    {-0.0, 20, "￥0.00元", true, " 0.0折 "},
-      {-5, 20, "", true, nullptr},              {12, kInf, "￥12.00元", false, nullptr},
-      {12, 0, "￥12.00元", false, nullptr},     {12, -0.0, "￥12.00元", false, nullptr},
+      {1200, 2000, "￥12.00元", true, " 6.0折 "},      {std::nullopt, 2000, "", true, nullptr},
+      {0, 2000, "￥0.00元", true, " 0.0折 "},          {33890, 39990, "￥338.90元", true, " 8.5折 "},
+      {1200, std::nullopt, "￥12.00元", false, nullptr}, {1200, 0, "￥12.00元", false, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.price) + " / " + std::to_string(c.oldPrice));
+    SCOPED_TRACE(base::yuanText(c.price) + " / " + base::yuanText(c.oldPrice));
     auto goods = std::make_shared<model::GoodsThumb>();  // no id: the refresh is refused and changes nothing
     goods->g_name = "青禾山核桃";
     goods->g_price = c.price;
@@ -135,13 +138,30 @@ TEST_F(GoodsDetailTest, PricesAndTheDiscountShowOnlyAsAmounts) {
     EXPECT_EQ(screen->priceNewLable()->text().value_or(""), c.shown);
     EXPECT_EQ(!screen->priceOldLable()->isHidden(), c.oldShown);
     if (c.oldShown) {
-      EXPECT_EQ(screen->priceOldLable()->text(), shop::strFormat("￥%.2f元", c.oldPrice));
+      EXPECT_EQ(screen->priceOldLable()->text(), base::yuanText(c.oldPrice, "元"));
     }
     EXPECT_EQ(!screen->zheLable()->isHidden(), c.discount != nullptr);
     if (c.discount) {
       EXPECT_EQ(screen->zheLable()->text(), c.discount);
     }
   }
+}
+
+// A detail reply whose prices are no number ("abc") leaves the page without a price: neither the
+// list's figure nor ￥0.00, and no old price or discount.
+TEST_F(GoodsDetailTest, ADetailPriceThatIsNoNumberShowsNone) {
+  auto listed = goodsModelsOfType("826").at(0);
+  sandbox().setFault({{"path", "/app/products_app/product_detail"},
+                      {"kind", "reply"},
+                      {"reply", {{"status", "y"}, {"info", "ok"},
+                                 {"products", {{"name", "怪价核桃"}, {"price", "abc"}, {"g_yprice", "abc"}}}}}});
+  auto screen = open(std::make_shared<model::GoodsThumb>(*listed), "826");
+  ASSERT_TRUE(waitFor([&] { return screen->nameLable()->text() == "怪价核桃"; }));
+  driver().settle();
+  EXPECT_EQ(screen->priceNewLable()->text().value_or(""), "");
+  EXPECT_TRUE(screen->priceOldLable()->isHidden());
+  EXPECT_TRUE(screen->zheLable()->isHidden());
+  sandbox().clearFaults();
 }
 
 // A refresh that got no answer (the reply cut off, an error without a body, a status the server does
@@ -177,7 +197,7 @@ TEST_F(GoodsDetailTest, ARefreshThatGotNoAnswerIsSaidAndATapAsksAgain) {
       driver().advance(at);
       EXPECT_TRUE(driver().isTextVisible(said)) << "after " << at << " s more";
       EXPECT_TRUE(driver().isTextVisible(*listed->g_name));
-      EXPECT_EQ(screen->priceNewLable()->text(), shop::strFormat("￥%.2f元", listed->g_price));
+      EXPECT_EQ(screen->priceNewLable()->text(), base::yuanText(listed->g_price, "元"));
     }
     if (c.fault.is_null()) break;
 

@@ -91,7 +91,7 @@ void GoodsNumSelectView::reloadUI() {
                               nameLable->leftAnchor() == picture->rightAnchor() + 10,
                               nameLable->rightAnchor() == panel.rightAnchor() - 10,
                               nameLable->bottomAnchor() == picture->centerYAnchor()});
-  std::string price = bespeakidType_ == "669" ? "积分：" + item_->g_integral.value_or("")
+  std::string price = bespeakidType_ == "669" ? "积分：" + base::amountText(item_->g_integral).value_or("")
                                               : base::yuanText(item_->g_price, "元");
   auto priceLable = newUILableWithText(panel, price, kit::kThemeColor, ui::Font::systemFont(15));
   priceLable->makeConstraints({priceLable->topAnchor() == picture->centerYAnchor(),

@@ -21,7 +21,7 @@ class ChooserTest : public ::testing::Test {
                                            std::optional<std::string> type = std::nullopt) {
     auto goods = std::make_shared<model::GoodsThumb>();
     goods->g_name = "梧桐笋干";
-    goods->g_price = 36;
+    goods->g_price = 3600;
     goods->g_integral = "1200";
     goods->g_color = std::move(color);
     goods->g_size = std::move(size);

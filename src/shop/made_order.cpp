@@ -1,8 +1,5 @@
 #include "shop/made_order.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "api/api_client.h"
 #include "kit/screens.h"
 #include "model/code_tables.h"
@@ -20,17 +17,10 @@ namespace {
 // times come in whole seconds, and two clocks are never quite the same.
 constexpr double kClockSlack = 120;
 
-std::optional<long long> centsOf(const std::string& amount) {
-  char* end = nullptr;
-  double yuan = std::strtod(amount.c_str(), &end);
-  if (end == amount.c_str() || !std::isfinite(yuan)) return std::nullopt;
-  return std::llround(yuan * 100);
-}
-
-bool isLostOrder(const model::OrderThumb& thumb, const LostOrder& order, long long cents) {
+bool isLostOrder(const model::OrderThumb& thumb, const LostOrder& order) {
   if (!thumb.iD || thumb.iD->empty()) return false;
   if (order.unpaid && thumb.pay_status != "未付款") return false;
-  if (!std::isfinite(thumb.money) || std::llround(thumb.money * 100) != cents) return false;
+  if (thumb.money != order.amount) return false;
   if (order.count && thumb.num != *order.count) return false;
   auto made = AFDataDefine_Additions::timeValue(thumb.ordertime.value_or(""));
   return made && *made >= order.since - kClockSlack;
@@ -49,7 +39,7 @@ void MadeOrder::sending() {
   if (!firstSent_) firstSent_ = AFDataDefine_Additions::currentCustomDate();
 }
 
-void MadeOrder::answered(OrderAnswer answer, const std::optional<std::string>& named, float amount) {
+void MadeOrder::answered(OrderAnswer answer, const std::optional<std::string>& named, base::Amount amount) {
   pending_ = false;
   if (answer == OrderAnswer::Unknown) {
     mayExist_ = true;
@@ -62,7 +52,7 @@ void MadeOrder::answered(OrderAnswer answer, const std::optional<std::string>& n
   for (auto& then : waiting) then();
 }
 
-void MadeOrder::listRead(const std::optional<std::string>& found, float amount) {
+void MadeOrder::listRead(const std::optional<std::string>& found, base::Amount amount) {
   mayExist_ = false;
   if (found && !orderId) {
     orderId = found;
@@ -78,19 +68,18 @@ void MadeOrder::whenAnswered(std::function<void()> then) {
 void findLostOrder(const api::Tag& tag, const LostOrder& order,
                    std::function<void(LostOrderFound found, std::optional<std::string> orderId)> done) {
   auto memberId = api::signedInMemberId();
-  auto cents = centsOf(order.amount);
-  if (!memberId || !cents) return done(LostOrderFound::Unread, std::nullopt);
+  if (!memberId) return done(LostOrderFound::Unread, std::nullopt);
   base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(0, 20);
   fields["id"] = *memberId;
   api::APIClient::sharedClient().loadWithTagCallB(
       tag, "order/orders", fields,
-      [order, cents = *cents, done](const std::optional<base::http::Error>& error, const nlohmann::json& reply) {
+      [order, done](const std::optional<base::http::Error>& error, const nlohmann::json& reply) {
         // Only a list the server sent tells what exists: a refusal without one ("服务器繁忙") does not.
         if (error || !reply.is_object() || !reply.contains("orders") || !reply["orders"].is_array())
           return done(LostOrderFound::Unread, std::nullopt);
         auto thumbs = model::listFromJSON<model::OrderThumb>(reply["orders"]).value_or(model::Models<model::OrderThumb>{});
         for (const auto& thumb : thumbs) {
-          if (thumb && isLostOrder(*thumb, order, cents)) return done(LostOrderFound::Found, thumb->iD);
+          if (thumb && isLostOrder(*thumb, order)) return done(LostOrderFound::Found, thumb->iD);
         }
         done(LostOrderFound::None, std::nullopt);
       });

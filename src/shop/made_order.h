@@ -10,6 +10,7 @@
 
 #include "api/api_object.h"
 #include "api/quclient.h"
+#include "base/money.h"
 #include "base/time.h"
 #include "kit/base_screens.h"
 
@@ -37,7 +38,7 @@ OrderAnswer orderAnswerOf(const api::APIObjectPtr& reply);
 // exist. Main thread only.
 struct MadeOrder {
   std::optional<std::string> orderId;  // the order a reply named, or the order list showed
-  float money = 0;                     // the amount it was made for
+  base::Amount money = 0;              // the amount it was made for
 
   // An order request is out.
   bool isPending() const { return pending_; }
@@ -49,9 +50,9 @@ struct MadeOrder {
   // An order request goes out now.
   void sending();
   // Its answer, with the order the reply named; runs what waits for it.
-  void answered(OrderAnswer answer, const std::optional<std::string>& named, float amount);
+  void answered(OrderAnswer answer, const std::optional<std::string>& named, base::Amount amount);
   // The order list was read after a lost reply: the order it showed, or none (nothing was made).
-  void listRead(const std::optional<std::string>& found, float amount);
+  void listRead(const std::optional<std::string>& found, base::Amount amount);
   // Runs `then` once the request out is answered, at once when none is.
   void whenAnswered(std::function<void()> then);
 
@@ -65,7 +66,7 @@ struct MadeOrder {
 // The order a lost reply may have made, as the member's order list shows it.
 struct LostOrder {
   base::Date since = 0;          // the first request went out (see MadeOrder::firstSent)
-  std::string amount;            // "55.90"
+  base::Cents amount = 0;
   std::optional<int> count;      // the number of goods, where the road knows it
   bool unpaid = true;            // points orders are paid as they are made
 };

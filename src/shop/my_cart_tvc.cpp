@@ -246,14 +246,14 @@ void MyCartTVC::cellSelectAllMethod(ui::Button* sender) {
 
 void MyCartTVC::updateTotalPrice() {
   struct Line {
-    double value;
+    base::Amount value;
     int count;
   };
   std::vector<Line> ticked;
   for (size_t i = 0; i < tableArr().size(); ++i) {
     if (!isTicked(keyOfRow(i))) continue;
     if (auto food = tableArr().at<model::FoodGoods>(i)) {
-      ticked.push_back({food->price, food->num});
+      ticked.push_back({base::amountCents(food->price), food->num});
     } else if (auto cart = tableArr().at<model::Cart>(i)) {
       ticked.push_back({isPointsCart() ? cart->integral : cart->price, cart->num});
     }
@@ -387,14 +387,13 @@ ui::TableViewCellPtr MyCartTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
   int num = 0;
   if (auto food = tableArr().at<model::FoodGoods>(row)) {
     picture->setImageWithURL(APIObject_Additions::imageurl(food->picture), placeholder);
-    text->setText(food->name.value_or("") + "\n" + base::yuanText(double(float(food->price)), "元/份") + "\n" +
+    text->setText(food->name.value_or("") + "\n" + base::yuanText(base::amountCents(food->price), "元/份") + "\n" +
                   food->shopName.value_or(""));
     num = food->num;
   } else if (auto cart = tableArr().at<model::Cart>(row)) {
     picture->setImageWithURL(APIObject_Additions::goodsImageurl(cart->img), placeholder);
-    auto points = base::amountText(double(float(cart->integral)), 0);
-    text->setText(isPointsCart() ? cart->name.value_or("") + "\n" + (points ? "积分" + *points : std::string())
-                                 : cart->name.value_or("") + "\n" + base::yuanText(double(float(cart->price))));
+    std::string points = cart->integral ? "积分" + base::wholeText(*cart->integral) : std::string();
+    text->setText(cart->name.value_or("") + "\n" + (isPointsCart() ? points : base::yuanText(cart->price)));
     num = cart->num;
   }
   stepper->setCurrentValue(float(num));

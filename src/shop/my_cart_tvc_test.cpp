@@ -91,13 +91,13 @@ TEST_F(CartTest, CashCartTicksSumsAndDeletesTheTickedLines) {
   EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥0.00元");
 
   tick(*cart, 0);
-  float onlyA = float(a->price) * float(a->num);
-  EXPECT_EQ(cart->totalPriceLable()->text(), shop::strFormat("合计:￥%.2f元", double(onlyA)));
+  base::Cents onlyA = *a->price * a->num;
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥" + base::centsText(onlyA) + "元");
   // Select-all after a tick holds A's key twice and still counts it once.
   ASSERT_TRUE(driver().tap(*cart->aView()->subviews()[0]));
   EXPECT_EQ(cart->selectIdArr().size(), 3u);
-  float both = onlyA + float(b->price) * float(b->num);
-  EXPECT_EQ(cart->totalPriceLable()->text(), shop::strFormat("合计:￥%.2f元", double(both)));
+  base::Cents both = onlyA + *b->price * b->num;
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥" + base::centsText(both) + "元");
 
   cart->editMethod();
   driver().settle();
@@ -216,7 +216,7 @@ TEST_F(CartTest, PointsCartSumsPointsWithItsOwnTexts) {
   auto line = cart->tableArr().at<model::Cart>(0);
   ASSERT_TRUE(line);
   tick(*cart, 0);
-  EXPECT_EQ(cart->totalPriceLable()->text(), shop::strFormat("合计:￥%.2f分", line->integral * 2));
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥" + base::centsText(*line->integral * 2) + "分");
 }
 
 TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
@@ -268,34 +268,41 @@ TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
   EXPECT_EQ(model::Store::shared().query<model::FoodGoods>({{"memberId", std::string("999")}}).size(), 1u);
 }
 
-// A line's price from the server shows only when it is an amount; a ticked line without one leaves the
-// total without one too, rather than "￥inf元".
+// A line's price from the server shows only when it is an amount ("abc" is none, not ￥0.00); a ticked
+// line without one leaves the total without one too, rather than "￥inf元". The total is a sum of cents:
+// 444 pieces at 338.90 add 150471.60, where single precision made them 150471.59.
 class CartPricesTest : public kit::testing::ScreenTest {};
 
 TEST_F(CartPricesTest, LinePricesAndTheTotalShowOnlyAsAmounts) {
   recording().setResponder([](const auto&) -> std::optional<base::http::Answer> {
     nlohmann::json cart = nlohmann::json::array();
-    for (const char* price : {"12.5", "1e300", "-0"}) {
+    for (const char* price : {"12.5", "1e300", "-0", "abc"}) {
       cart.push_back({{"id", price}, {"name", "货"}, {"price", price}, {"num", "1"}});
     }
+    cart.push_back({{"id", "9"}, {"name", "微波炉 标准款"}, {"price", 338.9}, {"num", "444"}});
     return base::http::Answer::json({{"status", "y"}, {"info", "ok"}, {"cart", cart}});
   });
   signInLocally();
   auto cart = ui::make<MyCartTVC>();
   auto nav = showThemedStack({ui::make<kit::QUVC>()}, cart);
   driver().advance(0.5);
-  ASSERT_EQ(cart->tableArr().size(), 3u);
+  ASSERT_EQ(cart->tableArr().size(), 5u);
   auto row = [&](int i) { return cart->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(i, 0))->contentView(); };
-  const char* shown[] = {"货\n￥12.50", "货\n", "货\n￥0.00"};
-  for (int i = 0; i < 3; ++i) {
+  const char* shown[] = {"货\n￥12.50", "货\n", "货\n￥0.00", "货\n", "微波炉 标准款\n￥338.90"};
+  for (int i = 0; i < 5; ++i) {
     auto text = std::dynamic_pointer_cast<ui::Label>(row(i)->viewWithTag(12));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text().value_or(""), shown[i]) << i;
   }
   ASSERT_TRUE(driver().tap(*row(0)->viewWithTag(15)));
   EXPECT_EQ(cart->totalPriceLable()->text(), std::string("合计:￥12.50元"));
-  ASSERT_TRUE(driver().tap(*row(1)->viewWithTag(15)));
-  EXPECT_EQ(cart->totalPriceLable()->text(), std::string("合计:"));
+  ASSERT_TRUE(driver().tap(*row(4)->viewWithTag(15)));
+  EXPECT_EQ(cart->totalPriceLable()->text(), std::string("合计:￥150484.10元"));
+  for (int unread : {1, 3}) {
+    ASSERT_TRUE(driver().tap(*row(unread)->viewWithTag(15)));
+    EXPECT_EQ(cart->totalPriceLable()->text(), std::string("合计:")) << unread;
+    ASSERT_TRUE(driver().tap(*row(unread)->viewWithTag(15)));
+  }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class OneOrderTest : public testing::ShopScreenTest {
     line->name = offer ? offer->g_name : std::nullopt;
     line->num = 1;
     line->iD = offer ? offer->_id : std::nullopt;
-    line->price = offer ? offer->g_price : 0;
+    line->price = offer ? offer->g_price : base::Amount(0);
     return {line};
   }
   // The cheapest points goods, one of it in the points cart, as its lines.
@@ -186,7 +186,7 @@ TEST_F(OneOrderTest, APointsOrderWhoseReplyWasLostIsNotMadeAgain) {
   EXPECT_EQ(nav->viewControllers().size(), 1u);
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
   EXPECT_EQ(made("points").size(), 1u);
-  EXPECT_EQ(points(), before - int(lines[0]->integral));
+  EXPECT_EQ(points(), before - int(*lines[0]->integral / 100));
 }
 
 // A points order answered while the member has covered the confirmation with the address book: the

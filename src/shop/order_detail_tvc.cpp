@@ -89,7 +89,7 @@ void OrderDetailTVC::reloadTableViewDataSource() {
         if (!unanswered) {
           self->answered_ = true;
           self->people_ = reply.dispatching;
-          self->moneyTotal_ = float(reply.total_price);
+          self->moneyTotal_ = reply.total_price;
           self->noteStr_ = reply.note;
           self->payStatusStr_ = reply.pay_status;
         }
@@ -180,7 +180,7 @@ ui::TableViewCellPtr OrderDetailTVC::tableViewCellForRowAtIndexPath(ui::TableVie
   if (!line) return cell;
   cell->goodsNameLable->setText(orNone(line->product_name));
   cell->goodsNumberLable->setText(strFormat("数量：%i", line->number));
-  cell->goodsMoneyLable->setText("实付款：" + base::amountText(line->price).value_or(""));
+  cell->goodsMoneyLable->setText("实付款：" + (line->price ? base::centsText(*line->price) : std::string()));
   cell->goodsIntegralLable->setText(strFormat("积分：%i", line->integral));
   cell->goodsImgView->setImageWithURL(APIObject_Additions::goodsImageurl(line->product_img), ui::Image::named("bj.png"));
   return cell;

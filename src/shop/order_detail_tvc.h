@@ -37,7 +37,7 @@ class OrderDetailTVC : public kit::QURefreshPageCustomTVC {
   const std::shared_ptr<model::OrderDispatching>& people() const { return people_; }
   const std::optional<std::string>& noteStr() const { return noteStr_; }
   const std::optional<std::string>& payStatusStr() const { return payStatusStr_; }
-  float moneyTotal() const { return moneyTotal_; }
+  const base::Amount& moneyTotal() const { return moneyTotal_; }
 
   // The footer button.
   void goPayMethod();
@@ -58,7 +58,7 @@ class OrderDetailTVC : public kit::QURefreshPageCustomTVC {
   std::shared_ptr<model::OrderThumb> baseItem_ = std::make_shared<model::OrderThumb>();
   std::shared_ptr<model::OrderDispatching> people_;
   std::optional<std::string> noteStr_, payStatusStr_;
-  float moneyTotal_ = 0;
+  base::Amount moneyTotal_ = 0;
   bool answered_ = false;    // the server has answered a load: the header has something to show
   bool unanswered_ = false;  // the latest load got no answer (no connection, nobody signed in)
 };

@@ -77,8 +77,9 @@ ui::TableViewCellPtr OrderGoodsTVC::tableViewCellForRowAtIndexPath(ui::TableView
   if (auto name = label(kNameTag)) name->setText(cart->name);
   if (auto num = label(kNumTag)) num->setText(strFormat("数量：%i", cart->num));
   if (auto price = label(kPriceTag)) {
-    auto points = base::amountText(cart->integral, 0);
-    price->setText(bespeakidType_ == "669" ? (points ? "积分：" + *points : std::string()) : base::yuanText(cart->price));
+    const auto& points = cart->integral;
+    price->setText(bespeakidType_ == "669" ? (points ? "积分：" + base::wholeText(*points) : std::string())
+                                           : base::yuanText(cart->price));
   }
   return cell;
 }

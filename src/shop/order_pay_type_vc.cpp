@@ -31,8 +31,8 @@ void OrderPayTypeVC::loadView() {
   totalTitle->makeConstraints({totalTitle->topAnchor() == panel->topAnchor(),
                                totalTitle->leftAnchor() == panel->leftAnchor() + 10,
                                totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == 50});
-  shownAmount_ = amountText();
-  moneyLable_ = newUILableWithText(*panel, base::yuanText(shownAmount_), kit::kThemeColor,
+  shownAmount_ = money_;
+  moneyLable_ = newUILableWithText(*panel, base::yuanText(money_), kit::kThemeColor,
                                    ui::Font::systemFont(14), ui::TextAlignment::Right);
   moneyLable_->makeConstraints({moneyLable_->topAnchor() == totalTitle->topAnchor(),
                                 moneyLable_->leftAnchor() == totalTitle->rightAnchor() + 10,
@@ -78,10 +78,15 @@ void OrderPayTypeVC::viewDidLoad() {
   setTitle(std::string("支付"));
 }
 
-std::string OrderPayTypeVC::amountText() const {
+base::Amount OrderPayTypeVC::shownAmount() const {
   // What the member was shown is what a payment may take, whatever was set since; an amount that is
-  // none (an infinity, beyond the bounds) is shown and taken as none.
-  return shownAmount_.value_or(base::amountText(double(money_)).value_or(""));
+  // none is shown and taken as none.
+  return shownAmount_.value_or(money_);
+}
+
+std::string OrderPayTypeVC::amountText() const {
+  base::Amount amount = shownAmount();
+  return amount ? base::centsText(*amount) : std::string();
 }
 
 void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
@@ -91,8 +96,8 @@ void OrderPayTypeVC::selectType(int payType) {
   // A tap while the order is being created, or while a payment is on its way to its service (the
   // 0.3 s before the hand-off, the payment app's pages), would create or pay it a second time.
   if (loading_ || handingOff_) return;
-  // No order is made or paid for an amount the screen could not show.
-  if (amountText().empty()) {
+  // No order is made or paid for an amount the screen could not show (nor sent for one that is none).
+  if (amountText().empty() || !money_) {
     ui::ProgressHUD::showErrorWithStatus(std::string(kNoAmountText));
     return;
   }
@@ -168,7 +173,7 @@ void OrderPayTypeVC::startLoadPay() {
     itemMiao_->pay_type = pay_type_;
     client.orderMiaoshaWithTag(tag, *itemMiao_, done);
   } else if (addressId_) {
-    client.orderFoodWithTag(tag, double(money_), noteStr_, pay_type_, addressId_, done);
+    client.orderFoodWithTag(tag, *money_, noteStr_, pay_type_, addressId_, done);
   } else if (order_id_) {
     client.orderPayWithTag(tag, order_id_, pay_type_, done);
   } else {
@@ -201,7 +206,7 @@ void OrderPayTypeVC::findLostOrder() {
   auto self = ui::shared(this);
   LostOrder lost;
   lost.since = made_->firstSent().value_or(0);
-  lost.amount = amountText();
+  lost.amount = shownAmount().value_or(0);
   shop::findLostOrder(api::Tag(self), lost, [self](LostOrderFound found, std::optional<std::string> orderId) {
     self->loading_ = false;
     // Whether the order exists is not known: no second one is made on a guess.
@@ -270,7 +275,7 @@ void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
 
 void OrderPayTypeVC::popToFatherFatherVC() { leaveLevels(*this, 3); }
 
-std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, float money,
+std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, base::Amount money,
                                              const std::function<void(OrderPayTypeVC&)>& fill) {
   auto pay = ui::make<OrderPayTypeVC>();
   if (made && made->orderId) {

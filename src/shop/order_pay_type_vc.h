@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/money.h"
 #include "kit/base_screens.h"
 #include "model/models.h"
 #include "services/wechat.h"
@@ -38,11 +39,13 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   void loadView() override;
   void viewDidLoad() override;
 
-  // The amount in yuan: shown once, when the view is built; sent on the takeaway road.
-  float money() const { return money_; }
-  void setMoney(float money) { money_ = money; }
-  // The amount as shown (fixed when the view is built) and as a payment may take it: "55.90"; "" when
-  // it is no amount (base/money.h), which is neither shown nor paid.
+  // The amount: shown once, when the view is built; sent on the takeaway road.
+  const base::Amount& money() const { return money_; }
+  void setMoney(base::Amount money) { money_ = money; }
+  // The amount as shown (fixed when the view is built) and as a payment may take it; none (and the text
+  // "") when it is no amount (base/money.h), which is neither shown nor paid.
+  base::Amount shownAmount() const;
+  // That amount as the provider writes it: "55.90".
   std::string amountText() const;
   static constexpr const char* kNoAmountText = "订单金额有误，无法支付";
   int pay_type() const { return pay_type_; }
@@ -121,7 +124,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // An order the server has (made, or found in the order list): those told of it are told.
   void orderExists(const std::optional<std::string>& orderId);
 
-  float money_ = 0;
+  base::Amount money_ = 0;
   int pay_type_ = kPayTypeWeixin;
   std::shared_ptr<model::OrderSubmit> itemNomal_;
   std::shared_ptr<model::OrderYuyuePost> itemYuyue_;
@@ -133,7 +136,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::vector<OrderCreated> orderCreated_;
   std::optional<std::string> createdOrderId_;
   std::shared_ptr<MadeOrder> made_ = std::make_shared<MadeOrder>();
-  std::optional<std::string> shownAmount_;  // the amount as shown ("55.90"), once the view is built
+  std::optional<base::Amount> shownAmount_;  // the amount as shown, once the view is built
   bool loading_ = false;
   bool handingOff_ = false;
 
@@ -144,7 +147,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
 // The payment screen for a confirmation's submit. Until `made` names an order, `fill` sets the screen's
 // order input, the screen shows `money` and keeps its order in `made`, with the confirmation's other
 // payment screens. Once it names one, the screen pays that order by its id, for its own amount.
-std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, float money,
+std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, base::Amount money,
                                              const std::function<void(OrderPayTypeVC&)>& fill);
 
 }  // namespace shop

@@ -32,7 +32,7 @@ class PayScreenTest : public testing::ShopScreenTest {
   std::shared_ptr<model::OrderSubmit> cartOrder() {
     auto goods = goodsOfType("826");
     EXPECT_TRUE(goods.is_array() && !goods.empty());
-    cartMoney = float(goods[0].value("g_price", 0.0) * 2);
+    cartMoney = base::amountTimes(base::amountCentsOf(goods[0]["g_price"]), 2);
     auto cart = addToCart(goods[0]["_id"].get<std::string>(), 2);
     auto item = std::make_shared<model::OrderSubmit>();
     item->member_id = memberId();
@@ -92,7 +92,7 @@ class PayScreenTest : public testing::ShopScreenTest {
   };
   std::vector<Road> orderRoads(const std::shared_ptr<model::GoodsThumb>& offer) {
     auto cart = cartOrder();
-    float cartAmount = cartMoney;
+    base::Amount cartAmount = cartMoney;
     auto reservation = server("/app/bespeaks/cate_bespeaks", {{"member_id", memberId()},
                                                               {"note", "文昌快餐: 卤肉饭 * 3.00元/份 * 2份"},
                                                               {"money", "6.00"},
@@ -106,7 +106,7 @@ class PayScreenTest : public testing::ShopScreenTest {
     std::string bespeakid = reservation.value("bespeakid", "");
     auto cinema = server("/app/bespeaks/seller", {{"bespeakid", "969"}, {"offset", "0"}, {"limit", "20"}}).json["shop"][0];
     std::string cinemaId = base::formText(cinema["id"]).value_or("");
-    float ticket = std::stof(base::formText(cinema["price"]).value_or("0"));
+    base::Amount ticket = base::amountCentsOf(cinema["price"]);
     std::string memberId = this->memberId();
     return {
         {"limited offer", "order/neworder", "flash",
@@ -118,13 +118,13 @@ class PayScreenTest : public testing::ShopScreenTest {
            item->pick_up_status = 2;
            item->productid = offer->_id;
            p.setItemMiao(item);
-           p.setMoney(float(offer->g_price));
+           p.setMoney(offer->g_price);
          }},
         {"takeaway", "order/cate_order", "food",
          [address = defaultAddressId()](OrderPayTypeVC& p) {
            p.setAddressId(address);
            p.setNoteStr(std::string("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"));
-           p.setMoney(25);
+           p.setMoney(2500);
          }},
         {"cart", "order/add_order", "goods",
          [cart, cartAmount](OrderPayTypeVC& p) {
@@ -137,7 +137,7 @@ class PayScreenTest : public testing::ShopScreenTest {
            item->member_id = memberId;
            item->bespeakid = bespeakid;
            p.setItemYuyue(item);
-           p.setMoney(6);
+           p.setMoney(600);
          }},
         {"cinema tickets", "order/moves_order", "cinema",
          [cinemaId, ticket, memberId](OrderPayTypeVC& p) {
@@ -146,7 +146,7 @@ class PayScreenTest : public testing::ShopScreenTest {
            item->number = 2;
            item->product_id = cinemaId;
            p.setItemMovieYuyue(item);
-           p.setMoney(ticket * 2);
+           p.setMoney(base::amountTimes(ticket, 2));
          }},
     };
   }
@@ -169,7 +169,7 @@ class PayScreenTest : public testing::ShopScreenTest {
   }
 
   std::shared_ptr<ui::NavigationController> nav;
-  float cartMoney = 0;
+  base::Amount cartMoney = 0;
 };
 
 TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
@@ -181,9 +181,9 @@ TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
     p.setOrder_id(std::string("999"));  // lower in the order of inputs: neither sent nor used
   });
   EXPECT_EQ(driver().topTitle(), "支付");
-  const std::string shown = strFormat("￥%.2f", double(cartMoney));
+  const std::string shown = base::yuanText(cartMoney);
   EXPECT_TRUE(driver().isTextVisible(shown));
-  pay->setMoney(99);
+  pay->setMoney(9900);
   driver().settle();
   EXPECT_TRUE(driver().isTextVisible(shown));
 
@@ -216,7 +216,7 @@ TEST_F(PayScreenTest, ACancelledPaymentLeavesTheOrderUnpaidAndItIsPaidLaterByIts
   confirmer->setConfirms(true);
   std::string orderId = order["id"].is_string() ? order["id"].get<std::string>() : order["id"].dump();
   auto again = pushPayScreen([&](OrderPayTypeVC& p) {
-    p.setMoney(float(order.value("money", 0.0)));
+    p.setMoney(base::amountCentsOf(order["money"]));
     p.setOrder_id(orderId);
   });
   tapAndHandOn(*again, "支付宝支付");
@@ -241,7 +241,7 @@ TEST_F(PayScreenTest, WeChatPayGoesThroughTheStandInAndTheScreenStays) {
   ASSERT_TRUE(waitFor([&] { return firstOrder().value("pay_status", "") == "已付款"; }));
   // WeChat's page showed the amount of the order it paid.
   ASSERT_EQ(confirmer->questions().size(), 1u);
-  EXPECT_EQ(confirmer->questions()[0].amount, strFormat("%.2f", double(cartMoney)));
+  EXPECT_EQ(confirmer->questions()[0].amount, base::centsText(*cartMoney));
   driver().advance(1);
   EXPECT_EQ(nav->viewControllers().size(), 4u);
   EXPECT_FALSE(pay->payWeixinResp()) << "spent once WeChat had them";
@@ -291,7 +291,7 @@ TEST_F(PayScreenTest, AfterAWeChatPaymentNeitherMethodChargesAgain) {
   tapAndHandOn(*pay, "微信支付");
   ASSERT_TRUE(waitFor([&] { return confirmer->outcomes().size() == 1; }));
   EXPECT_TRUE(confirmer->outcomes()[0].paid);
-  EXPECT_EQ(confirmer->outcomes()[0].amount, strFormat("%.2f", double(cartMoney)));
+  EXPECT_EQ(confirmer->outcomes()[0].amount, base::centsText(*cartMoney));
   driver().advance(1);
   EXPECT_EQ(nav->viewControllers().size(), 4u);
 
@@ -555,7 +555,7 @@ TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
     item->pick_up_status = 2;
     item->productid = offer->_id;
     p.setItemMiao(item);
-    p.setMoney(float(offer->g_price));
+    p.setMoney(offer->g_price);
   });
   sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "http500"}, {"count", 1}});
   tapAndHandOn(*flash, "支付宝支付");
@@ -638,7 +638,7 @@ TEST_F(PayReplyTest, AnAlipayAmountOtherThanTheOneShownIsNeverHandedOn) {
     fee = c.fee;
     size_t before = alipay->calls().size();
     auto pay = ui::make<OrderPayTypeVC>();
-    pay->setMoney(12.5f);
+    pay->setMoney(1250);
     pay->setOrder_id(std::string("31"));
     show(pay);
     ui::ProgressHUD::dismiss();
@@ -654,11 +654,10 @@ TEST_F(PayReplyTest, AnAlipayAmountOtherThanTheOneShownIsNeverHandedOn) {
   }
 }
 
-// An amount that is no plain finite amount within the bounds shows as none, never "￥inf", "￥nan" or a
-// figure of twelve digits, and no order is made or paid for it.
-TEST_F(PayReplyTest, AnAmountOutOfBoundsIsNeitherShownNorPaid) {
-  for (float money : {std::numeric_limits<float>::infinity(), std::nanf(""), 1e12f, -5.0f}) {
-    SCOPED_TRACE(money);
+// An amount that is none shows as none, never "￥0.00", and no order is made or paid for it.
+TEST_F(PayReplyTest, AnAmountThatIsNoneIsNeitherShownNorPaid) {
+  for (base::Amount money : {base::Amount(), base::amountCents("abc"), base::amountCents(1e300)}) {
+    SCOPED_TRACE(base::yuanText(money));
     auto pay = ui::make<OrderPayTypeVC>();
     pay->setMoney(money);
     auto item = std::make_shared<model::OrderSubmit>();

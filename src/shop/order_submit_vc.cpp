@@ -192,11 +192,11 @@ void OrderSubmitVC::loadAddress() {
   });
 }
 
-std::optional<float> OrderSubmitVC::moneySum(const model::Models<model::Cart>& carts) {
+base::Amount OrderSubmitVC::moneySum(const model::Models<model::Cart>& carts) {
   return base::amountSum(carts, [](const auto& cart) { return cart->price; }, [](const auto& cart) { return cart->num; });
 }
 
-std::optional<float> OrderSubmitVC::integralSum(const model::Models<model::Cart>& carts) {
+base::Amount OrderSubmitVC::integralSum(const model::Models<model::Cart>& carts) {
   return base::amountSum(carts, [](const auto& cart) { return cart->integral; }, [](const auto& cart) { return cart->num; });
 }
 
@@ -218,7 +218,7 @@ void OrderSubmitVC::reloadUI() {
   // Lines without an amount leave no total: the amounts then show none.
   if (bespeakidType_ == "669") {
     auto points = integralSum(cartArr_);
-    std::string shown = points ? base::amountText(*points).value_or("") + "分" : std::string();
+    std::string shown = points ? base::centsText(*points) + "分" : std::string();
     goodsPriceLable_->setText(shown);
     totalLable_->setText("合计总额：" + shown);
   } else {
@@ -301,7 +301,7 @@ void OrderSubmitVC::submitMethod() {
     miao->number = first.num;
     miao->productid = first.gift_id && !first.gift_id->empty() ? first.gift_id : first.iD;
     // Only the first line is ordered, so only it is charged.
-    auto pay = payScreenFor(madeOrder_, moneySum({cartArr_.front()}).value_or(0),
+    auto pay = payScreenFor(madeOrder_, moneySum({cartArr_.front()}),
                             [&](OrderPayTypeVC& p) { p.setItemMiao(miao); });
     if (auto* nav = navigationController()) nav->pushViewController(pay, true);
     return;
@@ -319,7 +319,7 @@ void OrderSubmitVC::submitMethod() {
     sendPointsOrder();
     return;
   }
-  auto pay = payScreenFor(madeOrder_, moneySum(cartArr_).value_or(0), [&](OrderPayTypeVC& p) { p.setItemNomal(item_); });
+  auto pay = payScreenFor(madeOrder_, moneySum(cartArr_), [&](OrderPayTypeVC& p) { p.setItemNomal(item_); });
   if (auto* nav = navigationController()) nav->pushViewController(pay, true);
 }
 
@@ -344,7 +344,7 @@ void OrderSubmitVC::findPointsOrder() {
   int count = 0;
   for (const auto& cart : cartArr_) count += cart->num;
   // A points order has no money amount, and it is paid as it is made.
-  LostOrder lost{.since = madeOrder_->firstSent().value_or(0), .amount = "0.00", .count = count, .unpaid = false};
+  LostOrder lost{.since = madeOrder_->firstSent().value_or(0), .amount = 0, .count = count, .unpaid = false};
   auto self = ui::shared(this);
   findLostOrder(api::Tag(self), lost, [self](LostOrderFound found, std::optional<std::string> orderId) {
     self->submitting_ = false;

@@ -53,10 +53,10 @@ class OrderSubmitVC : public kit::QUScrollVC {
 
   static constexpr const char* kNoAmountText = "商品金额有误，无法下单";
 
-  // The sums over the lines, in single precision as the order adds them; none when a line's price (or
-  // points), a count or the sum is no amount (base/money.h).
-  static std::optional<float> moneySum(const model::Models<model::Cart>& carts);
-  static std::optional<float> integralSum(const model::Models<model::Cart>& carts);
+  // The sums over the lines, in cents; none when a line's price (or points), a count or the sum is no
+  // amount (base/money.h).
+  static base::Amount moneySum(const model::Models<model::Cart>& carts);
+  static base::Amount integralSum(const model::Models<model::Cart>& carts);
   // The note the order carries: each line's name, count, colour and size, then what the member typed.
   static std::string noteOf(const model::Models<model::Cart>& carts, const std::string& typed);
 

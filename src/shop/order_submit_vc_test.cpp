@@ -31,14 +31,14 @@ TEST(OrderNote, EachLineThenFourSpacesThenWhatWasTyped) {
   EXPECT_EQ(OrderSubmitVC::noteOf({line("A", 1, "", std::nullopt)}, ""), "A 数量:1     ");
 }
 
-TEST(OrderSums, SinglePrecisionInArrayOrder) {
-  auto a = line("A", 3), b = line("B", 1);
-  a->price = 0.1;
-  b->price = 19.99;
-  a->integral = 150;
-  b->integral = 20;
-  EXPECT_EQ(OrderSubmitVC::moneySum({a, b}), float(0.1f) * 3.0f + 19.99f);
-  EXPECT_EQ(OrderSubmitVC::integralSum({a, b}), 470.0f);
+TEST(OrderSums, AreSumsOfCents) {
+  auto a = line("A", 444), b = line("B", 1);
+  a->price = 33890;
+  b->price = 10;
+  a->integral = 15000;
+  b->integral = 2000;
+  EXPECT_EQ(OrderSubmitVC::moneySum({a, b}), 15047170);
+  EXPECT_EQ(OrderSubmitVC::integralSum({a, b}), 6662000);
 }
 
 class OrderSubmitTest : public testing::ShopScreenTest {
@@ -73,9 +73,10 @@ TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
   EXPECT_EQ(screen->peopleNameLable()->text(), "收件人:" + address.value("name", ""));
   EXPECT_EQ(screen->peopleAddressLable()->text(), "地址:" + address.value("address", ""));
   EXPECT_EQ(screen->goodsNumLable()->text(), "共3件");
-  double sum = *OrderSubmitVC::moneySum(lines);
-  EXPECT_EQ(screen->goodsPriceLable()->text(), strFormat("￥%.2f", sum));
-  EXPECT_EQ(screen->totalLable()->text(), strFormat("合计总额：￥%.2f元", sum));
+  base::Cents sum = 0;
+  for (const auto& l : lines) sum += *l->price * l->num;
+  EXPECT_EQ(screen->goodsPriceLable()->text(), "￥" + base::centsText(sum));
+  EXPECT_EQ(screen->totalLable()->text(), "合计总额：￥" + base::centsText(sum) + "元");
   EXPECT_EQ(screen->payTypeLable()->text(), "在线支付");
   EXPECT_EQ(screen->item()->addressid, defaultAddressId());
 
@@ -93,7 +94,7 @@ TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay);
   EXPECT_EQ(pay->itemNomal(), screen->item());
-  EXPECT_EQ(pay->money(), OrderSubmitVC::moneySum(lines));
+  EXPECT_EQ(pay->money(), sum);
   EXPECT_EQ(screen->item()->cart_ids, *lines[0]->iD + "," + *lines[1]->iD + "," + *lines[2]->iD);
   EXPECT_EQ(screen->item()->member_id, memberId());
   EXPECT_TRUE(screen->item()->note->ends_with("    快点"));
@@ -131,7 +132,7 @@ TEST_F(OrderSubmitTest, APointsOrderIsCreatedAtOnceAndTakesThePoints) {
   auto lines = serverLines(true);
   ASSERT_EQ(lines.size(), 1u);
   auto screen = open(lines, std::string("669"));
-  EXPECT_EQ(screen->totalLable()->text(), strFormat("合计总额：%.2f分", lines[0]->integral));
+  EXPECT_EQ(screen->totalLable()->text(), "合计总额：" + base::centsText(*lines[0]->integral) + "分");
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(driver().tapText("提交订单"));  // ignored while the order is created
   ASSERT_TRUE(waitFor([&] { return !screen->isSubmitting(); }));
@@ -142,7 +143,7 @@ TEST_F(OrderSubmitTest, APointsOrderIsCreatedAtOnceAndTakesThePoints) {
   driver().advance(0.8);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 
-  EXPECT_EQ(points(), before - int(lines[0]->integral));
+  EXPECT_EQ(points(), before - int(*lines[0]->integral / 100));
 }
 
 TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
@@ -150,8 +151,8 @@ TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
   auto a = line("A", 2), b = line("B", 1);
   a->iD = "501";
   a->gift_id = "";
-  a->price = 10;
-  b->price = 5;
+  a->price = 1000;
+  b->price = 500;
   auto screen = open({a, b}, std::string("673"));
   ASSERT_TRUE(driver().tapText("提交订单"));
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
@@ -159,7 +160,7 @@ TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
   EXPECT_EQ(pay->itemMiao()->productid, "501");
   EXPECT_EQ(pay->itemMiao()->number, 2);
   EXPECT_EQ(pay->itemMiao()->addressid, defaultAddressId());
-  EXPECT_EQ(pay->money(), 20.0f);  // the line ordered, not the sum of all lines
+  EXPECT_EQ(pay->money(), 2000);  // the line ordered, not the sum of all lines
   EXPECT_FALSE(screen->item()->cart_ids);
 }
 
@@ -292,7 +293,7 @@ TEST_F(OrderSubmitTest, AnAddressThatGotNoAnswerIsSaidAndAskedForAgain) {
     sandbox().setFault(fault);
     auto priced = line("A", 1);
     priced->iD = "1";
-    priced->price = 12.5;
+    priced->price = 1250;
     auto screen = open({priced}, c.type);
     driver().advance(2.5);
     EXPECT_TRUE(driver().isTextVisible(failed));
@@ -334,23 +335,21 @@ TEST_F(OrderSubmitTest, AnAddressThatGotNoAnswerIsSaidAndAskedForAgain) {
 // and cannot be ordered: "提交订单" says why and opens no payment, so no "￥inf" can reach one.
 TEST_F(OrderSubmitTest, LinesWithoutAnAmountCannotBeOrdered) {
   signInDemo();
-  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     std::optional<std::string> type;
-    double value;
+    base::Amount value;
     int num;
   } cases[] = {
-      {std::nullopt, 1e300, 1}, {std::nullopt, inf, 1},       {std::nullopt, std::nan(""), 1},
-      {std::nullopt, -1, 1},    {std::nullopt, 12.5, -1},     {std::nullopt, 6e8, 2},
-      {std::string("824"), 1e300, 1}, {std::string("673"), 999999999.99, 999},
-      {std::string("669"), 1e300, 1}, {std::string("669"), inf, 1},
+      {std::nullopt, std::nullopt, 1},       {std::nullopt, 1250, -1},
+      {std::nullopt, 60'000'000'000, 2},     {std::string("824"), std::nullopt, 1},
+      {std::string("673"), base::kMaxCents, 999}, {std::string("669"), std::nullopt, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type.value_or("cash") + " " + std::to_string(c.value) + " x " + std::to_string(c.num));
+    SCOPED_TRACE(c.type.value_or("cash") + " " + base::yuanText(c.value) + " x " + std::to_string(c.num));
     auto cart = line("A", c.num);
     cart->iD = "1";
-    cart->price = c.type == "669" ? 0 : c.value;
-    cart->integral = c.type == "669" ? c.value : 0;
+    cart->price = c.type == "669" ? base::Amount(0) : c.value;
+    cart->integral = c.type == "669" ? c.value : base::Amount(0);
     auto screen = open({cart}, c.type);
     ASSERT_TRUE(waitFor([&] { return screen->currentAddress() != nullptr; }));
     driver().settle();

@@ -70,7 +70,7 @@ TEST_F(OrderListTest, AnUnpaidOrderIsPaidFromItsDetail) {
   ASSERT_EQ(unpaid->pay_status, "未付款");
   auto cell = std::dynamic_pointer_cast<OrderTableViewCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
   EXPECT_EQ(cell->noLable->text(), "订单号：" + unpaid->code.value_or(""));
-  EXPECT_EQ(cell->moneyLable->text(), shop::strFormat("合计总额：%.2f", unpaid->money));
+  EXPECT_EQ(cell->moneyLable->text(), "合计总额：" + base::centsText(*unpaid->money));
   EXPECT_EQ(cell->payStatusLable->textColor(), ui::Color::red());
   auto paidCell = std::dynamic_pointer_cast<OrderTableViewCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
   EXPECT_EQ(paidCell->payStatusLable->text(), "已付款");
@@ -102,7 +102,7 @@ TEST_F(OrderListTest, AnUnpaidOrderIsPaidFromItsDetail) {
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay);
   EXPECT_EQ(pay->order_id(), unpaid->iD);
-  EXPECT_FLOAT_EQ(pay->money(), float(unpaid->money));
+  EXPECT_EQ(pay->money(), unpaid->money);
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
   driver().advance(0.3);
@@ -114,6 +114,40 @@ TEST_F(OrderListTest, AnUnpaidOrderIsPaidFromItsDetail) {
 
 // With the servers gone the detail of a listed order says the network failed; it fills no line with
 // "暂无" as if the order had no phone, recipient, address or note.
+// An order whose amounts the server writes as no number ("abc") shows none in the list and the detail,
+// never 0.00, and its "去支付" opens a payment screen that shows none and pays nothing.
+TEST_F(OrderListTest, AmountsThatAreNoNumberShowAsNoneAndAreNotPaid) {
+  signInDemo();
+  const nlohmann::json unread = "abc";
+  sandbox().setFault({{"path", "/app/order/orders"},
+                      {"kind", "reply"},
+                      {"reply", {{"status", "y"}, {"info", "ok"},
+                                 {"orders", {{{"id", "7"}, {"code", "QH7"}, {"num", 1}, {"money", unread},
+                                              {"ordertime", "2026-01-01 10:00:00"}, {"pay_status", "未付款"}}}}}}});
+  sandbox().setFault({{"path", "/app/order/order_detail"},
+                      {"kind", "reply"},
+                      {"reply", {{"status", "y"}, {"info", "ok"}, {"pay_status", "未付款"}, {"total_price", unread},
+                                 {"dispatching", {{"consignee", "李四"}}},
+                                 {"orders", {{{"product_name", "龙井"}, {"number", 1}, {"price", unread}}}}}}});
+  auto list = open();
+  ASSERT_EQ(list->tableArr().size(), 1u);
+  EXPECT_TRUE(driver().isTextVisible("合计总额："));
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
+  auto detail = std::dynamic_pointer_cast<OrderDetailTVC>(nav->viewControllers().back());
+  ASSERT_TRUE(detail);
+  waitDetail(*detail);
+  EXPECT_TRUE(driver().isTextVisible("实付款："));
+  ASSERT_TRUE(driver().tapText("去支付"));
+  auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
+  ASSERT_TRUE(pay);
+  EXPECT_EQ(pay->moneyLable()->text().value_or(""), "");
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_EQ(driver().hudStatus(), OrderPayTypeVC::kNoAmountText);
+  driver().advance(1);
+  EXPECT_EQ(requestsTo("order/order_pay"), 0u);
+  sandbox().clearFaults();
+}
+
 TEST_F(OrderListTest, AnOrderDetailThatGotNoAnswerSaysTheNetworkFailed) {
   signInDemo();
   unpaidOrder(0);
