@@ -144,6 +144,8 @@ TEST_F(OneOrderTest, ASubmitWhileTheOrderIsBeingMadeWaitsForItAndPaysIt) {
     ASSERT_TRUE(driver().tapBack());
     driver().advance(1);
     ASSERT_EQ(nav->viewControllers().back(), screen) << road.kind;
+    // The confirmation's address, asked for again as it came back, is in before it is left again.
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
     ASSERT_TRUE(driver().tapText("提交订单"));
     auto again = payScreen();
     ASSERT_TRUE(again) << road.kind;
