@@ -67,14 +67,14 @@ struct MadeOrder {
   void sending(OrderGoods goods);
   // The request about to go was not sent after all: runs what waits for it.
   void notSent();
-  // The ids of the member's orders before the first order request.
-  void earlierRead(std::vector<std::string> ids) { earlier_ = std::move(ids); }
   // Its answer, with the order the reply named; runs what waits for it.
   void answered(OrderAnswer answer, const std::optional<std::string>& named, float amount);
   // The order list was read after a lost reply: the order it showed, or none (nothing was made).
   void listRead(const std::optional<std::string>& found, float amount);
   // Runs `then` once the request out is answered, at once when none is.
   void whenAnswered(std::function<void()> then);
+  // The ids of the member's orders before the first order request.
+  void earlierRead(std::vector<std::string> ids) { earlier_ = std::move(ids); }
 
  private:
   bool pending_ = false;
