@@ -150,6 +150,10 @@ std::optional<Fault> FaultTable::take(const std::string& path) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find(path);
   if (it == faults_.end()) return std::nullopt;
+  if (it->second.skip > 0) {
+    --it->second.skip;
+    return std::nullopt;
+  }
   Fault f = it->second;
   if (it->second.remaining > 0 && --it->second.remaining == 0) faults_.erase(it);
   return f;
@@ -160,6 +164,7 @@ nlohmann::json FaultTable::list() const {
   auto out = nlohmann::json::array();
   for (const auto& [path, f] : faults_) {
     nlohmann::json j = {{"path", path}, {"kind", Fault::nameOf(f.kind)}, {"remaining", f.remaining}};
+    if (f.skip > 0) j["skip"] = f.skip;
     if (f.kind == Fault::Kind::kDelay || f.kind == Fault::Kind::kLate || (f.kind == Fault::Kind::kCut && f.delayMs > 0))
       j["delayMs"] = f.delayMs;
     if (f.kind == Fault::Kind::kHttpNoBody) j["httpStatus"] = f.httpStatus;
@@ -246,7 +251,7 @@ Reply ControlRoutes::setFault(const std::string& body) {
   // than it was asked for.
   for (const char* key : {"info", "member"})
     if (j.contains(key) && !j[key].is_string()) return Reply::refusal(std::string(key) + " 应为文本", 400);
-  for (const char* key : {"delayMs", "count", "httpStatus", "depth"})
+  for (const char* key : {"delayMs", "count", "httpStatus", "depth", "skip"})
     if (j.contains(key) && !j[key].is_number_integer())
       return Reply::refusal(std::string(key) + " 应为整数", 400);
   Fault f;
@@ -269,6 +274,7 @@ Reply ControlRoutes::setFault(const std::string& body) {
   if (j.contains("depth")) f.depth = static_cast<int>(std::clamp<int64_t>(j["depth"].get<int64_t>(), 1, kMaxDepth));
   if (j.contains("count") && j["count"].get<int64_t>() > 0)
     f.remaining = static_cast<int>(std::min<int64_t>(j["count"].get<int64_t>(), 1000000));
+  if (j.contains("skip")) f.skip = static_cast<int>(std::clamp<int64_t>(j["skip"].get<int64_t>(), 0, 1000000));
   std::string path = j["path"].get<std::string>();
   faults_.set(path, f);
   return Reply::json({{"status", "y"}, {"info", "故障已设置"}, {"path", path}, {"kind", Fault::nameOf(f.kind)}});

@@ -67,6 +67,7 @@ struct Fault {
   nlohmann::json reply;  // kReply
   std::string member;    // kDeep: the member of a status "y" reply the nesting stands in; empty: the body
   int remaining = -1;  // how many requests it still hits; -1 until cleared
+  int skip = 0;        // how many requests of the path still pass untouched before it hits
 
   static std::optional<Kind> kindNamed(const std::string& name);
   static std::string nameOf(Kind kind);
@@ -77,7 +78,7 @@ class FaultTable {
   void set(const std::string& path, Fault fault);
   void clear(const std::string& path);
   void clearAll();
-  // The fault for this request, counting it down; nullopt when none is set.
+  // The fault for this request, counting it down; nullopt when none is set, or while it skips requests.
   std::optional<Fault> take(const std::string& path);
   nlohmann::json list() const;
 

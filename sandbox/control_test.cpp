@@ -90,6 +90,12 @@ TEST_F(Control, FaultsReplaceTheReplyOfOnePath) {
                                "application/json");
   EXPECT_EQ(infoObject.status, 200);
   EXPECT_TRUE(sb.post("/app/start_imgs").json["info"].is_object());
+
+  // Skipping: the first two requests pass, the third and fourth meet the fault, the fifth passes again.
+  sb.setFault({{"path", "/app/start_imgs"}, {"kind", "http500"}, {"skip", 2}, {"count", 2}});
+  for (int expected : {200, 200, 500, 500, 200}) EXPECT_EQ(sb.post("/app/start_imgs").status, expected);
+  EXPECT_EQ(sb.postRaw("/__sandbox/faults", R"({"path":"/app/x","kind":"http500","skip":"1"})", "application/json").status,
+            400);
 }
 
 TEST_F(Control, ACutReplyBreaksOffAfterTheRouteHasDoneItsWork) {

@@ -17,10 +17,11 @@ namespace food::links {
 ui::ViewControllerPtr takeawayPayScreen(const std::shared_ptr<shop::MadeOrder>& made, const std::string& note,
                                         base::Amount money, const std::optional<std::string>& addressId,
                                         shop::OrderPayTypeVC::OrderCreated orderCreated);
-// The payment screen of a table reservation; once `made` names its order, the screen pays that order.
+// The payment screen of a table reservation made with `note` (its order carries that note); once `made`
+// names its order, the screen pays that order.
 ui::ViewControllerPtr reservationPayScreen(const std::shared_ptr<shop::MadeOrder>& made,
                                            std::shared_ptr<model::OrderYuyuePost> item, base::Amount money,
-                                           const std::optional<std::string>& bespeakid);
+                                           const std::optional<std::string>& bespeakid, const std::string& note);
 // The member's delivery addresses.
 ui::ViewControllerPtr addressList();
 

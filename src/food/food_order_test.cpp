@@ -293,6 +293,7 @@ TEST_F(FoodOrderTest, ATakeawayLeftWhileItsOrderIsMadeIsNotPaidAndLeavesTheCartS
       std::dynamic_pointer_cast<shop::OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay.lock());
   ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(waitForSent("order/cate_order", 1));
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
   ASSERT_TRUE(driver().tapBack());
@@ -372,7 +373,7 @@ TEST_F(FoodOrderTest, SubmittedAgainWhileItsOrderIsMadeOrAfterItsReplyWasLostThe
   signInDemo();
   realClock();
   for (const char* fault : {"delay", "cut"}) {
-    size_t sent = loggedRequests("order/cate_order").size();
+    size_t logged = loggedRequests("order/cate_order").size();
     auto takeaway = ui::make<FoodOrderSubmitVC>();
     takeaway->setFoodArr(wenchang());
     nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, takeaway);
@@ -382,8 +383,10 @@ TEST_F(FoodOrderTest, SubmittedAgainWhileItsOrderIsMadeOrAfterItsReplyWasLostThe
     ASSERT_TRUE(driver().tapText("确认下单并支付"));
     driver().advance(1);
     ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(waitForSent("order/cate_order", sent("order/cate_order").size() + 1));
     if (std::string(fault) == "cut") {
-      ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("");
+      ASSERT_TRUE(waitForPopup(shop::kOrderMayExistText)) << driver().hudStatus().value_or("");
+      ASSERT_TRUE(driver().tapPopupButton("取消"));
     }
     driver().advance(1);
     ASSERT_TRUE(driver().tapBack());
@@ -398,7 +401,9 @@ TEST_F(FoodOrderTest, SubmittedAgainWhileItsOrderIsMadeOrAfterItsReplyWasLostThe
       driver().advance(0.1);
       return nav->viewControllers().size() == 1;
     })) << fault << ": " << driver().hudStatus().value_or("");
-    EXPECT_EQ(loggedRequests("order/cate_order").size(), sent + 1) << fault;
+    // The first request may still be on its way: its order would come after the one paid.
+    ASSERT_TRUE(waitForRequests());
+    EXPECT_EQ(loggedRequests("order/cate_order").size(), logged + 1) << fault;
     EXPECT_EQ(storedRows(), 0u) << fault;
   }
   auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
@@ -423,17 +428,18 @@ TEST_F(FoodOrderTest, TwoTapsOnASlowTableFormSendOneReservation) {
 }
 
 // The reply to the reservation broke off after the server took it: the reservation may exist, so the
-// button says so and sends no second one; the dishes stay in the cart and no payment opens.
+// form says so at once, and the button sends no second one; the dishes stay in the cart and no payment
+// opens.
 TEST_F(FoodOrderTest, AReservationWhoseReplyWasLostIsNotSentAgain) {
   signInDemo();
   auto form = fillReservation(wenchang());
   sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "cut"}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
-  ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(waitForHud(shop::kReservationMayExistText)) << driver().hudStatus().value_or("");
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
   ASSERT_TRUE(waitForRequests());
   driver().advance(1);
-  EXPECT_NE(driver().hudStatus().value_or("").find("可能已"), std::string::npos) << driver().hudStatus().value_or("");
+  EXPECT_EQ(driver().hudStatus(), shop::kReservationMayExistText);
   EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);
   EXPECT_EQ(top<FoodTypeYuyueVC>(), form.get());
   EXPECT_EQ(storedRows(), 2u);

@@ -154,22 +154,26 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
   api::APIClient::sharedClient().orderFoodYuyueWithTag(
       ui::shared(this), *total, note, telField_->text(), nameField_->text(), numField_->text(), timeField_->text(),
       addressField_->text(),
-      [self = ui::shared(this)](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
-        self->reservationAnswered(bespeakid, reply);
+      [self = ui::shared(this), note](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
+        self->reservationAnswered(bespeakid, reply, note);
       });
 }
 
-void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply) {
+void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply,
+                                          const std::string& note) {
   reserving_ = false;
-  if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) reservationMayExist_ = true;
   // A form the member has left shows nothing and opens nothing: no order is made for the reservation,
   // so the dishes stay in the cart.
   bool onScreen = isOnScreen();
   auto fail = [onScreen](std::optional<std::string> text) {
     if (onScreen) ui::ProgressHUD::showErrorWithStatus(std::move(text));
   };
-  if (!reply || !reply->isSuccess())
-    return fail(reply ? reply->infoText() : std::optional<std::string>(api::kNetworkFailureText));
+  // No answer: the reservation may have been taken, and is said so.
+  if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) {
+    reservationMayExist_ = true;
+    return fail(std::string(shop::kReservationMayExistText));
+  }
+  if (!reply->isSuccess()) return fail(reply->infoText());
   auto member = model::User::currentUser();
   if (!member) return fail(std::string(api::kLoginFirstText));
   // Without the reservation's id there is nothing to pay: the dishes stay in the cart.
@@ -180,6 +184,7 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
   item->member_id = member->iD;
   item->shopid = shopId_;
   reservation_ = item;
+  reservationNote_ = note;
   if (!onScreen) return;
   ui::ProgressHUD::showWithStatus("订单生成中...");
   openPayment();
@@ -187,7 +192,8 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
 
 void FoodTypeYuyueVC::openPayment() {
   deleteCartRows(foodArr_);
-  auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_), reservation_->bespeakid);
+  auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_), reservation_->bespeakid,
+                                         reservationNote_);
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
 }
 

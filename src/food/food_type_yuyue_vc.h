@@ -51,13 +51,15 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
   static constexpr const char* kNoReservationText = "预约失败，请重试";
 
  private:
-  void reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply);
+  void reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply,
+                           const std::string& note);
   // Opens the payment of the accepted reservation; the dishes leave the cart.
   void openPayment();
 
   model::Models<model::FoodGoods> foodArr_;
   std::optional<std::string> shopId_, shopName_;
   std::shared_ptr<model::OrderYuyuePost> reservation_;  // accepted by the server
+  std::string reservationNote_;                          // the note it was made with, its order's too
   bool reserving_ = false;                               // a reservation is out
   bool reservationMayExist_ = false;                     // one was sent and no answer came
   std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();

@@ -194,7 +194,7 @@ TEST_F(MerchantRoadTest, ACinemaTicketGoesToPaymentWithoutARegistration) {
 
 // Two taps a second apart while the server is slow to register the booking send one registration and
 // open one payment. When the reply to a registration broke off after the server took it, the booking
-// may exist: a later tap says so and registers none.
+// may exist: the form says so at once, and a later tap registers none.
 TEST_F(MerchantRoadTest, ABookingIsRegisteredOnceWhateverTheNetworkDoes) {
   signInDemo();
   auto list = openList("960");
@@ -211,7 +211,7 @@ TEST_F(MerchantRoadTest, ABookingIsRegisteredOnceWhateverTheNetworkDoes) {
     sandbox().setFault({{"path", "/app/bespeaks/bespeaks_from"}, {"kind", fault}, {"delayMs", 2500}, {"count", 1}});
     submit(*form);
     if (std::string(fault) == "cut") {
-      ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("");
+      ASSERT_TRUE(waitForHud(shop::kReservationMayExistText)) << driver().hudStatus().value_or("");
     }
     driver().advance(1);
     submit(*form);
@@ -222,8 +222,7 @@ TEST_F(MerchantRoadTest, ABookingIsRegisteredOnceWhateverTheNetworkDoes) {
       EXPECT_TRUE(pay) << driver().hudStatus().value_or("");
       ASSERT_TRUE(driver().tapBack());
     } else {
-      EXPECT_NE(driver().hudStatus().value_or("").find("可能已"), std::string::npos)
-          << driver().hudStatus().value_or("");
+      EXPECT_EQ(driver().hudStatus(), shop::kReservationMayExistText);
       EXPECT_EQ(top<SellerYudingVC>(), form);
     }
     driver().advance(1);

@@ -12,6 +12,7 @@ ui::ViewControllerPtr makePaymentScreen(const PaymentOrder& order) {
     } else if (order.itemMovieYuyue) {
       pay.setItemMovieYuyue(order.itemMovieYuyue);
     }
+    pay.setOrderGoods(order.goods);
   });
 }
 

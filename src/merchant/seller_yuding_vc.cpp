@@ -293,13 +293,16 @@ void SellerYudingVC::submitMethod() {
   api::APIClient::sharedClient().bespeaksFromWithTag(
       self, *item_, [self, money = amount()](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
         self->submitting_ = false;
-        if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) self->registrationMayExist_ = true;
         // A form the member has left shows nothing and opens no payment.
         bool onScreen = self->isOnScreen();
         auto fail = [onScreen](std::optional<std::string> text) {
           if (onScreen) ui::ProgressHUD::showErrorWithStatus(std::move(text));
         };
-        if (!reply) return fail(api::kNetworkFailureText);
+        // No answer: the booking may have been registered, and is said so.
+        if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) {
+          self->registrationMayExist_ = true;
+          return fail(std::string(shop::kReservationMayExistText));
+        }
         if (!reply->isSuccess()) return fail(reply->infoText());
         auto user = model::User::currentUser();
         if (!user) return fail(api::kLoginFirstText);
@@ -309,6 +312,8 @@ void SellerYudingVC::submitMethod() {
         order->member_id = user->iD;
         order->shopid = self->item_->shopid;
         self->reservation_ = order;
+        // Nothing is submitted while the registration is out, so the note is the one it was sent with.
+        self->reservationNote_ = self->item_->note.value_or("");
         self->reservationMoney_ = money;
         if (!onScreen) return;
         ui::ProgressHUD::showWithStatus("订单生成中...");
@@ -319,6 +324,8 @@ void SellerYudingVC::submitMethod() {
 void SellerYudingVC::showPayment(const std::shared_ptr<model::OrderYuyuePost>& itemYuyue,
                                  const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, base::Amount money) {
   PaymentOrder order;
+  // Neither a reservation's order nor cinema tickets list goods: their note names what was booked.
+  order.goods.note = itemMovie ? itemMovie->note.value_or("") : reservationNote_;
   order.made = madeOrder_;
   order.money = money;
   order.itemYuyue = itemYuyue;

@@ -131,7 +131,7 @@ TEST_F(BookingFormTest, ChecksInOrderThenRegistersTheHotelBookingAndPaysTheAmoun
 }
 
 // A refused registration leaves the form to be submitted again; one whose answer never came may have
-// registered the booking, so the form registers none after it.
+// registered the booking, so the form says so and registers none after it.
 TEST_F(BookingFormTest, ARefusedRegistrationLeavesTheFormToSubmitAgainWithTheNewTimeAFailedOneNot) {
   auto form = openForm("961");
   fillAll(*form);
@@ -155,7 +155,7 @@ TEST_F(BookingFormTest, ARefusedRegistrationLeavesTheFormToSubmitAgainWithTheNew
   signIn("7");
   submit(*form);
   fail("bespeaks/bespeaks_from");
-  EXPECT_EQ(driver.hudStatus(), api::kNetworkFailureText);
+  EXPECT_EQ(driver.hudStatus(), shop::kReservationMayExistText);
   submit(*form);
   EXPECT_FALSE(pending("bespeaks/bespeaks_from"));
   EXPECT_EQ(driver.hudStatus(), shop::kReservationMayExistText);
@@ -321,6 +321,7 @@ TEST_F(BookingFormTest, SubmittedAgainItPaysTheBookingAndTheOrderItMade) {
     ASSERT_TRUE(second && second != first) << road.type;
     EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 1u) << road.type;
     ASSERT_TRUE(driver.tapText("微信支付"));
+    answer("order/orders", {{"status", "n"}, {"info", "暂无订单"}, {"orders", json::array()}});
     answer(road.orderPath, {{"status", "y"}, {"info", "下单成功"}, {"order_id", "41"}});
     driver.advance(1);
 

@@ -61,6 +61,7 @@ TEST_F(CartTest, TheCartOnScreenFollowsAnOrderOfItsLines) {
   ASSERT_TRUE(driver().tapText("提交订单"));
   driver().advance(1);
   ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(waitForSent("order/add_order", 1));
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(driver().tapBack());
     driver().advance(1);

@@ -78,6 +78,34 @@ class OneOrderTest : public testing::ShopScreenTest {
       return driver().hudStatus().value_or("").starts_with(kPaidText);
     });
   }
+  // The alert after an order request that got no answer, dismissed with "取消"; false when it never came.
+  bool saidMayExist() {
+    if (!waitForPopup(kOrderMayExistText)) return false;
+    return driver().tapPopupButton("取消");
+  }
+  // An order the member made before, through the server: of the goods (one piece) on the flash road,
+  // else of a cart line of them, paid in points or left unpaid. Its id.
+  std::string orderedBefore(const std::string& goodsId, bool flash, bool points = false) {
+    base::Fields f = {{"member_id", memberId()}, {"pick_up_status", "2"}, {"addressid", defaultAddressId()}};
+    f["pay_type"] = points ? "4" : "3";
+    if (flash) {
+      f["number"] = "1";
+      f["productid"] = goodsId;
+    } else {
+      f["cart_ids"] = base::formText(addToCart(goodsId, 1, points)[0]["id"]).value_or("");
+    }
+    auto r = server(flash ? "/app/order/neworder" : "/app/order/add_order", f);
+    EXPECT_EQ(r.statusText(), "y") << r.body;
+    return r.json.value("order_id", "");
+  }
+  // The goods ids of an order's lines.
+  std::vector<std::string> goodsOfOrder(const std::string& orderId) {
+    std::vector<std::string> ids;
+    auto detail = server("/app/order/order_detail",
+                         {{"memberid", memberId()}, {"order_id", orderId}, {"offset", "0"}, {"limit", "20"}});
+    for (const auto& line : detail.json["orders"]) ids.push_back(base::formText(line["product_id"]).value_or(""));
+    return ids;
+  }
   nlohmann::json sandboxOrders() { return sandbox().get("/__sandbox/orders").json; }
   // The sandbox's orders of a kind made by this test.
   std::vector<nlohmann::json> made(const std::string& kind) {
@@ -111,10 +139,13 @@ TEST_F(OneOrderTest, ASubmitWhileTheOrderIsBeingMadeWaitsForItAndPaysIt) {
         {{"path", std::string("/app/") + road.path}, {"kind", "delay"}, {"delayMs", 2500}, {"count", 1}});
     ASSERT_TRUE(driver().tapText("提交订单"));
     ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(waitForSent(road.path, 1)) << road.kind;
     driver().advance(1);
     ASSERT_TRUE(driver().tapBack());
     driver().advance(1);
     ASSERT_EQ(nav->viewControllers().back(), screen) << road.kind;
+    // The confirmation's address, asked for again as it came back, is in before it is left again.
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
     ASSERT_TRUE(driver().tapText("提交订单"));
     auto again = payScreen();
     ASSERT_TRUE(again) << road.kind;
@@ -148,7 +179,7 @@ TEST_F(OneOrderTest, AnOrderWhoseReplyWasLostIsPaidNotMadeAgain) {
       ASSERT_TRUE(driver().tapText("提交订单"));
       auto first = payScreen();
       ASSERT_TRUE(driver().tapText("支付宝支付"));
-      ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << label << ": " << driver().hudStatus().value_or("");
+      ASSERT_TRUE(saidMayExist()) << label << ": " << driver().hudStatus().value_or("");
       if (fromConfirmation) {
         ASSERT_TRUE(driver().tapBack());
         driver().advance(1);
@@ -178,7 +209,7 @@ TEST_F(OneOrderTest, APointsOrderWhoseReplyWasLostIsNotMadeAgain) {
   open(lines, std::string("669"));
   sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "cut"}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }))
       << driver().hudStatus().value_or("");
@@ -196,6 +227,7 @@ TEST_F(OneOrderTest, APointsOrderAnsweredUnderAnotherScreenPopsNothing) {
   auto screen = open(pointsLines(), std::string("669"));
   sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 2000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitForSent("order/add_order", 1));
   driver().advance(1);
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(driver().tap(*screen->peopleAddressLable()));
@@ -209,6 +241,141 @@ TEST_F(OneOrderTest, APointsOrderAnsweredUnderAnotherScreenPopsNothing) {
   EXPECT_EQ(nav->viewControllers()[2], screen);
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
   EXPECT_EQ(made("points").size(), 1u);
+}
+
+// Another order of the member's is never taken for the one a request without an answer may have made
+// (here an HTTP 502 with no body: the server made nothing): neither the same flash goods bought before
+// and left unpaid, nor a cart order of other goods of the same amount. The next tap makes this
+// confirmation's order and pays it; the earlier order stays as it was.
+TEST_F(OneOrderTest, AnotherOrderIsNeverTakenForTheOneALostReplyMayHaveMade) {
+  signInDemo();
+  // Two local specialties of one price.
+  auto specialties = goodsModelsOfType("826");
+  std::shared_ptr<model::GoodsThumb> first, second;
+  for (const auto& a : specialties)
+    for (const auto& b : specialties)
+      if (!first && a != b && a->g_price == b->g_price) first = a, second = b;
+  ASSERT_TRUE(first) << "the demo data has two specialties of one price";
+  for (bool flash : {true, false}) {
+    SCOPED_TRACE(flash ? "the same flash goods" : "other goods of the same amount");
+    model::Models<model::Cart> lines;
+    std::string earlier;
+    if (flash) {
+      lines = flashLine();
+      earlier = orderedBefore(*lines[0]->iD, true);
+    } else {
+      earlier = orderedBefore(*first->_id, false);
+      addToCart(*second->_id, 1);
+      lines = serverLines();
+      ASSERT_EQ(lines.size(), 1u);
+    }
+    open(lines, flash ? std::optional<std::string>("824") : std::nullopt);
+    const char* path = flash ? "order/neworder" : "order/add_order";
+    size_t sentBefore = requestsTo(path);
+    sandbox().setFault({{"path", std::string("/app/") + path}, {"kind", "http_no_body"}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+    driver().advance(1);
+
+    EXPECT_EQ(requestsTo(path), sentBefore + 2);
+    auto list = orders()["orders"];
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[0].value("pay_status", ""), "已付款");
+    EXPECT_EQ(goodsOfOrder(list[0].value("id", "")), std::vector<std::string>{flash ? *lines[0]->iD : *second->_id});
+    EXPECT_EQ(list[1].value("id", ""), earlier);
+    EXPECT_EQ(list[1].value("pay_status", ""), "未付款");
+  }
+}
+
+// The reply broke off after the server made the order; the member, led to "我的订单", paid it there.
+// Back on the payment screen a tap finds it paid and says so: no payment opens and no other order is
+// made, there or from the confirmation. On the way, a detail that cannot be read leaves the question
+// open, as an unread list does.
+TEST_F(OneOrderTest, AnOrderALostReplyMadeAndPaidFromTheOrderListIsSaidPaid) {
+  signInDemo();
+  open(flashLine(), std::string("824"));
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  sandbox().setFault({{"path", "/app/order/order_detail"}, {"kind", "status_n"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+
+  auto list = orders()["orders"];
+  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(sandbox().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", list[0]["id"]}}.dump(), "application/json").status,
+            200);
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_TRUE(waitForHud(kOrderPaidText)) << driver().hudStatus().value_or("(none)");
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  EXPECT_EQ(driver().hudStatus(), kOrderPaidText);
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_EQ(driver().hudStatus(), kOrderPaidText);
+  ASSERT_TRUE(waitForRequests());
+
+  EXPECT_EQ(requestsTo("order/neworder"), 1u);
+  EXPECT_EQ(requestsTo("order/order_pay"), 0u);
+  EXPECT_EQ(requestsTo("pay/alipay"), 0u);
+  auto flash = made("flash");
+  ASSERT_EQ(flash.size(), 1u);
+  EXPECT_EQ(flash[0]["paid_by"], "sandbox");
+}
+
+// The device's zone is fourteen hours ahead of the server's: the order a lost reply made is found all
+// the same, and paid once; no second one is made.
+TEST_F(OneOrderTest, TheOrderALostReplyMadeIsFoundWhateverTheZones) {
+  signInDemo();
+  auto lines = flashLine();  // read while the zones agree: the sale windows are wall-clock times
+  std::string zone = base::RealClock().deviceZone() == "Pacific/Kiritimati" ? "Pacific/Pago_Pago" : "Pacific/Kiritimati";
+  driver().clock().setDeviceZone(zone);
+  open(lines, std::string("824"));
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+  EXPECT_EQ(requestsTo("order/neworder"), 1u);
+  auto flash = made("flash");
+  ASSERT_EQ(flash.size(), 1u);
+  EXPECT_EQ(flash[0]["paid_by"], "alipay");
+}
+
+// A points order of other goods (one piece) made before; this confirmation's (one piece too) got an
+// HTTP 502 and made nothing. The next "提交订单" makes it: a points order is said made only when one
+// holding these goods exists.
+TEST_F(OneOrderTest, APointsOrderIsSaidMadeOnlyWhenOneOfItsGoodsExists) {
+  signInDemo();
+  auto goods = goodsModelsOfType("6691");
+  std::sort(goods.begin(), goods.end(), [](const auto& x, const auto& y) {
+    return std::stoi(x->g_integral.value_or("0")) < std::stoi(y->g_integral.value_or("0"));
+  });
+  ASSERT_GE(goods.size(), 2u);
+  int before = points();
+  orderedBefore(*goods[0]->_id, false, true);
+  addToCart(*goods[1]->_id, 1, true);
+  auto lines = serverLines(true);
+  ASSERT_EQ(lines.size(), 1u);
+  open(lines, std::string("669"));
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "http_no_body"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }))
+      << driver().hudStatus().value_or("");
+  driver().advance(0.8);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_EQ(made("points").size(), 2u);
+  EXPECT_EQ(points(), before - std::stoi(goods[0]->g_integral.value_or("0")) - std::stoi(goods[1]->g_integral.value_or("0")));
+  EXPECT_TRUE(serverLines(true).empty());
 }
 
 }  // namespace

@@ -96,6 +96,11 @@ void OrderPayTypeVC::selectType(int payType) {
   // A tap while the order is being created, or while a payment is on its way to its service (the
   // 0.3 s before the hand-off, the payment app's pages), would create or pay it a second time.
   if (loading_ || handingOff_) return;
+  // The order the list showed paid (from "我的订单" meanwhile) is neither paid again nor made anew.
+  if (made_->paid) {
+    ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
+    return;
+  }
   // No order is made or paid for an amount the screen could not show (nor sent for one that is none).
   if (amountText().empty() || !money_) {
     ui::ProgressHUD::showErrorWithStatus(std::string(kNoAmountText));
@@ -127,14 +132,25 @@ void OrderPayTypeVC::startLoadPay() {
   if (makes && made_->mayExist()) return findLostOrder();
   ui::ProgressHUD::showWithStatus("处理中...");
   loading_ = true;
+  if (!makes) return sendRequest(false);
+  auto self = ui::shared(this);
+  sendOrderRequest(made_, *this, goods_, [self] { self->sendRequest(true); }, [self] { self->loading_ = false; });
+}
+
+void OrderPayTypeVC::sendRequest(bool makes) {
   auto self = ui::shared(this);
   api::PayCall done = [self, makes](std::shared_ptr<model::OrderWeixinPayResp> weixin,
                                     std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
     self->loading_ = false;
-    if (makes) self->made_->answered(orderAnswerOf(reply), reply ? reply->order_id : std::nullopt, self->money_);
     // A screen the member has left shows nothing over the screens now in front, and hands nothing on:
     // the order waits unpaid on the server, to be paid from the order list.
     bool onScreen = self->isOnScreen();
+    if (makes) {
+      auto answer = orderRequestAnswerOf(reply);
+      self->made_->answered(answer, reply ? reply->order_id : std::nullopt, self->money_);
+      // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
+      if (answer == OrderAnswer::Unknown) return tellOrderMayExist(*self);
+    }
     if (!reply || reply->status != "y") {
       if (onScreen) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
       return;
@@ -156,7 +172,6 @@ void OrderPayTypeVC::startLoadPay() {
   };
   auto& client = api::APIClient::sharedClient();
   api::Tag tag(self);
-  if (makes) made_->sending();
   if (createdOrderId_) {
     // The order exists: another method pays that very order, it never makes a second one.
     client.orderPayWithTag(tag, createdOrderId_, pay_type_, done);
@@ -204,20 +219,20 @@ void OrderPayTypeVC::findLostOrder() {
   loading_ = true;
   ui::ProgressHUD::showWithStatus("处理中...");
   auto self = ui::shared(this);
-  LostOrder lost;
-  lost.since = made_->firstSent().value_or(0);
-  lost.amount = shownAmount().value_or(0);
-  shop::findLostOrder(api::Tag(self), lost, [self](LostOrderFound found, std::optional<std::string> orderId) {
+  shop::findLostOrder(api::Tag(self), *made_, [self](LostOrder lost) {
     self->loading_ = false;
     // Whether the order exists is not known: no second one is made on a guess.
-    if (saysOrderMayExist(found, *self)) return;
-    self->made_->listRead(orderId, self->money_);
-    if (found == LostOrderFound::Found) {
-      self->createdOrderId_ = orderId;
-      self->orderExists(orderId);
+    if (lost.found == LostOrderFound::Unread) return tellOrderMayExist(*self);
+    self->made_->listRead(lost.orderId, self->money_);
+    if (lost.found == LostOrderFound::Found) {
+      self->createdOrderId_ = lost.orderId;
+      self->made_->paid = lost.paid;
+      self->orderExists(lost.orderId);
     }
+    if (!self->isOnScreen()) return;
+    if (self->made_->paid) return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
     // The member's tap goes on: it pays the order found, or makes the one that does not exist.
-    if (self->isOnScreen()) self->startLoadPay();
+    self->startLoadPay();
   });
 }
 
@@ -278,6 +293,7 @@ void OrderPayTypeVC::popToFatherFatherVC() { leaveLevels(*this, 3); }
 std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, base::Amount money,
                                              const std::function<void(OrderPayTypeVC&)>& fill) {
   auto pay = ui::make<OrderPayTypeVC>();
+  if (made) pay->setMadeOrder(made);
   if (made && made->orderId) {
     pay->setOrder_id(made->orderId);
     pay->setMoney(made->money);
@@ -285,7 +301,6 @@ std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& m
   }
   pay->setMoney(money);
   fill(*pay);
-  if (made) pay->setMadeOrder(made);
   return pay;
 }
 

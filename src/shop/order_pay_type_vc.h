@@ -22,8 +22,10 @@ namespace shop {
 // "微信支付" or "支付宝支付" creates the order on the server for that method (or pays the existing order)
 // and hands the reply's parameters to the WeChat or Alipay SDK; once an order exists, the other method
 // pays that order. It sends no order request while one for the same confirmation (MadeOrder) is out:
-// it waits for that one and pays the order it made. After an order request that got no answer it
-// looks for the order in the member's order list before it makes one. An Alipay amount that is not the
+// it waits for that one and pays the order it made. Before the confirmation's first order request it
+// reads which orders the member has; after one that got no answer it says the order may exist, and the
+// next tap looks in the member's order list for an order that is new and holds the confirmation's goods
+// before it makes one: found paid, it is paid no more. An Alipay amount that is not the
 // one shown is never handed on. An Alipay result takes this screen and the two beneath it off the
 // stack 0.5 s later. A screen the member has left hands nothing on and shows nothing: its order waits
 // unpaid on the server.
@@ -66,6 +68,8 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // The confirmation's record of its order, shared by its payment screens (each screen has one of its
   // own until it is given one).
   void setMadeOrder(std::shared_ptr<MadeOrder> made) { made_ = std::move(made); }
+  // What the order made here holds, as the order detail will list it: how a lost reply's order is known.
+  void setOrderGoods(OrderGoods goods) { goods_ = std::move(goods); }
   // An existing unpaid order.
   void setOrder_id(std::optional<std::string> orderId) { order_id_ = std::move(orderId); }
   // The booking's category type id; kept for the reservation callers.
@@ -98,7 +102,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // The two method buttons' actions.
   void selectType1Method();
   void selectType2Method();
-  // Creates the order for the set input with the chosen method.
+  // Creates the order for the set input with the chosen method (or pays the order made).
   void startLoadPay();
   // Hands the kept parameters of the chosen method to its SDK.
   void startPay();
@@ -117,6 +121,8 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   void alipayResult(const nlohmann::json& resultDic);
   // An input that makes a new order (every one but order_id).
   bool makesOrder() const;
+  // Sends the order request for the input set, or the payment of the order made.
+  void sendRequest(bool makes);
   // Waits for the order request another payment screen of the confirmation has out, then goes on.
   void waitForOrder();
   // After an order request that got no answer: the order list says whether it made the order.
@@ -136,6 +142,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::vector<OrderCreated> orderCreated_;
   std::optional<std::string> createdOrderId_;
   std::shared_ptr<MadeOrder> made_ = std::make_shared<MadeOrder>();
+  OrderGoods goods_;
   std::optional<base::Amount> shownAmount_;  // the amount as shown, once the view is built
   bool loading_ = false;
   bool handingOff_ = false;
@@ -145,8 +152,9 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
 };
 
 // The payment screen for a confirmation's submit. Until `made` names an order, `fill` sets the screen's
-// order input, the screen shows `money` and keeps its order in `made`, with the confirmation's other
-// payment screens. Once it names one, the screen pays that order by its id, for its own amount.
+// order input and goods, the screen shows `money` and keeps its order in `made`, with the
+// confirmation's other payment screens. Once it names one, the screen pays that order by its id, for its
+// own amount (unless `made` knows it paid).
 std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, base::Amount money,
                                              const std::function<void(OrderPayTypeVC&)>& fill);
 

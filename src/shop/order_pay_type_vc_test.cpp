@@ -24,6 +24,7 @@ namespace {
 
 const char* const kPaidText = "订单已支付成功！可在\"我的订单\"里面查看实时进度";
 const char* const kCancelText = "您已取消支付，请在24小时内支付，谢谢！";
+const char* const kTableNote = "文昌快餐: 卤肉饭 * 3.00元/份 * 2份";
 
 class PayScreenTest : public testing::ShopScreenTest {
  protected:
@@ -33,6 +34,7 @@ class PayScreenTest : public testing::ShopScreenTest {
     auto goods = goodsOfType("826");
     EXPECT_TRUE(goods.is_array() && !goods.empty());
     cartMoney = base::amountTimes(base::amountCentsOf(goods[0]["g_price"]), 2);
+    cartGoods = {.lines = {{goods[0]["_id"].get<std::string>(), 2}}};
     auto cart = addToCart(goods[0]["_id"].get<std::string>(), 2);
     auto item = std::make_shared<model::OrderSubmit>();
     item->member_id = memberId();
@@ -52,12 +54,13 @@ class PayScreenTest : public testing::ShopScreenTest {
     return pay;
   }
 
-  // The payment screen for a new cart order, with its amount.
+  // The payment screen for a new cart order, with its amount and goods.
   std::shared_ptr<OrderPayTypeVC> payForCartOrder() {
     auto item = cartOrder();
     return pushPayScreen([&](OrderPayTypeVC& p) {
       p.setMoney(cartMoney);
       p.setItemNomal(item);
+      p.setOrderGoods(cartGoods);
     });
   }
 
@@ -93,8 +96,9 @@ class PayScreenTest : public testing::ShopScreenTest {
   std::vector<Road> orderRoads(const std::shared_ptr<model::GoodsThumb>& offer) {
     auto cart = cartOrder();
     base::Amount cartAmount = cartMoney;
+    OrderGoods cartGoods = this->cartGoods;
     auto reservation = server("/app/bespeaks/cate_bespeaks", {{"member_id", memberId()},
-                                                              {"note", "文昌快餐: 卤肉饭 * 3.00元/份 * 2份"},
+                                                              {"note", kTableNote},
                                                               {"money", "6.00"},
                                                               {"name", "张三"},
                                                               {"number", "2"},
@@ -119,17 +123,20 @@ class PayScreenTest : public testing::ShopScreenTest {
            item->productid = offer->_id;
            p.setItemMiao(item);
            p.setMoney(offer->g_price);
+           p.setOrderGoods({.lines = {{*offer->_id, 1}}});
          }},
         {"takeaway", "order/cate_order", "food",
          [address = defaultAddressId()](OrderPayTypeVC& p) {
            p.setAddressId(address);
            p.setNoteStr(std::string("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"));
            p.setMoney(2500);
+           p.setOrderGoods({.note = "文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"});
          }},
         {"cart", "order/add_order", "goods",
-         [cart, cartAmount](OrderPayTypeVC& p) {
+         [cart, cartAmount, goods = cartGoods](OrderPayTypeVC& p) {
            p.setItemNomal(cart);
            p.setMoney(cartAmount);
+           p.setOrderGoods(goods);
          }},
         {"table reservation", "bespeaks/buy_bespeak", "table",
          [bespeakid, memberId](OrderPayTypeVC& p) {
@@ -138,6 +145,7 @@ class PayScreenTest : public testing::ShopScreenTest {
            item->bespeakid = bespeakid;
            p.setItemYuyue(item);
            p.setMoney(600);
+           p.setOrderGoods({.note = kTableNote});
          }},
         {"cinema tickets", "order/moves_order", "cinema",
          [cinemaId, ticket, memberId](OrderPayTypeVC& p) {
@@ -145,8 +153,10 @@ class PayScreenTest : public testing::ShopScreenTest {
            item->member_id = memberId;
            item->number = 2;
            item->product_id = cinemaId;
+           item->note = "两张连座";
            p.setItemMovieYuyue(item);
            p.setMoney(base::amountTimes(ticket, 2));
+           p.setOrderGoods({.note = "两张连座"});
          }},
     };
   }
@@ -170,6 +180,7 @@ class PayScreenTest : public testing::ShopScreenTest {
 
   std::shared_ptr<ui::NavigationController> nav;
   base::Amount cartMoney = 0;
+  OrderGoods cartGoods;  // what that cart order holds
 };
 
 TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
@@ -383,6 +394,8 @@ TEST_F(PayScreenTest, ALeftScreenHandsNothingOnAndGoes) {
       ASSERT_TRUE(driver().tapText("支付宝支付"));
       if (replyFirst) {
         ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
+      } else {
+        ASSERT_TRUE(waitForSent("order/add_order", 1));
       }
     }
     ASSERT_TRUE(driver().tapBack());
@@ -496,8 +509,10 @@ TEST_F(PayScreenTest, RefusalsAndMissingParametersShowTheirText) {
 }
 
 // A reply lost on its way back (the server made the order, the connection broke off halfway through its
-// answer): the next tap finds that order in the member's order list and pays it. Every road that makes
-// an order ends with one order of its kind, paid once, and its order request sent once.
+// answer): the screen says the order may exist, and the next tap finds that order in the member's order
+// list (new since the first request, holding the road's goods or, where the detail lists none, its note)
+// and pays it. Every road that makes an order ends with one order of its kind, paid once, and its order
+// request sent once.
 TEST_F(PayScreenTest, ATapAfterALostReplyPaysTheOrderItMade) {
   signInDemo();
   auto offer = onSale("673");
@@ -508,20 +523,29 @@ TEST_F(PayScreenTest, ATapAfterALostReplyPaysTheOrderItMade) {
     sandbox().setFault({{"path", std::string("/app/") + road.path}, {"kind", "cut"}, {"count", 1}});
     auto pay = pushPayScreen(road.fill);
     tapAndHandOn(*pay, "支付宝支付");
-    EXPECT_EQ(driver().hudStatus(), api::kNetworkFailureText) << road.name;
+    ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << road.name << ": " << driver().hudStatus().value_or("");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
     payOnceWithAlipay(*pay, road, seeded, creations, payments);
   }
 }
 
-// The order list after a lost reply: when it cannot be read, nothing is made and the member is led to
-// "我的订单"; when it shows no such order (the request made none), the order is made then.
+// The order list decides. Unread before the first order request, nothing is sent: an order a lost reply
+// made could not be told from the member's others. Unread after a lost reply, nothing is made and the
+// member is led to "我的订单"; when it shows no such order (the request made none), the order is made
+// then.
 TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
   signInDemo();
   registerShopScreens(kit::ScreenRegistry::shared());
   auto pay = payForCartOrder();
+  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "status_n"}, {"count", 1}});
+  tapAndHandOn(*pay, "支付宝支付");
+  EXPECT_EQ(driver().hudStatus(), "服务器繁忙，请稍后再试");
+  EXPECT_EQ(requestsTo("order/add_order"), 0u);
+
   sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "cut"}, {"count", 1}});
   tapAndHandOn(*pay, "支付宝支付");
-  ASSERT_EQ(driver().hudStatus(), api::kNetworkFailureText);
+  ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapPopupButton("取消"));
 
   sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "status_n"}, {"count", 1}});
   tapAndHandOn(*pay, "微信支付");
@@ -556,10 +580,12 @@ TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
     item->productid = offer->_id;
     p.setItemMiao(item);
     p.setMoney(offer->g_price);
+    p.setOrderGoods({.lines = {{*offer->_id, 1}}});
   });
   sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "http500"}, {"count", 1}});
   tapAndHandOn(*flash, "支付宝支付");
-  ASSERT_EQ(driver().hudStatus(), api::kNetworkFailureText);
+  ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapPopupButton("取消"));
   tapAndHandOn(*flash, "支付宝支付");
   ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
   EXPECT_EQ(requestsTo("order/neworder"), 2u);
@@ -652,6 +678,67 @@ TEST_F(PayReplyTest, AnAlipayAmountOtherThanTheOneShownIsNeverHandedOn) {
       EXPECT_EQ(driver().hudStatus(), "支付失败，请重试") << c.fee;
     }
   }
+}
+
+// A "y" to an order request that names no order tells no more than a lost reply: the payment it carries
+// is not handed on and the screen says the order may exist. The next tap looks in the order list, finds
+// the order that is new and holds these goods, and pays it by its id: the order request went once.
+TEST_F(PayReplyTest, AMadeReplyThatNamesNoOrderLeavesTheOutcomeUnknown) {
+  using base::http::Answer;
+  bool made = false;
+  const nlohmann::json alipayParams = {{"out_trade_no", "QH41"},
+                                       {"subject", "四件套床品"},
+                                       {"body", "青禾生活限时抢购"},
+                                       {"total_fee", "12.50"},
+                                       {"notify_url", "http://127.0.0.1:1/pay/alipay/notify"}};
+  recording().setResponder([&](const base::http::RecordingTransport::Recorded& r) -> std::optional<Answer> {
+    if (r.url().ends_with("order/orders")) {
+      auto list = nlohmann::json::array({{{"id", "7"}, {"num", 1}, {"money", 12.5}, {"pay_status", "未付款"}}});
+      if (made) list.insert(list.begin(), nlohmann::json{{"id", "41"}, {"num", 1}, {"money", 12.5}, {"pay_status", "未付款"}});
+      return Answer::json({{"status", "y"}, {"orders", list}});
+    }
+    if (r.url().find("order/neworder") != std::string::npos) {
+      made = true;
+      return Answer::json({{"status", "y"},
+                           {"info", "下单成功"},
+                           {"weixin", {{"appid", "wx1"}, {"partnerid", "1"}, {"prepayid", "p"}, {"noncestr", "n"},
+                                       {"package", "Sign=WXPay"}, {"timestamp", 1}, {"sign", "SIGNED"}}}});
+    }
+    if (r.url().ends_with("order/order_detail"))
+      return Answer::json({{"status", "y"},
+                           {"pay_status", "未付款"},
+                           {"orders", {{{"order_id", "41"}, {"product_id", "9"}, {"number", 1}}}}});
+    if (r.url().ends_with("order/order_pay"))
+      return Answer::json({{"status", "y"}, {"info", "请完成支付"}, {"order_id", "41"}, {"alipay", alipayParams}});
+    return std::nullopt;
+  });
+  auto pay = ui::make<OrderPayTypeVC>();
+  pay->setMoney(1250);
+  auto item = std::make_shared<model::OrderMiaosPost>();
+  item->member_id = "7";
+  item->number = 1;
+  item->productid = "9";
+  pay->setItemMiao(item);
+  pay->setOrderGoods({.lines = {{"9", 1}}});
+  show(pay);
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+  EXPECT_FALSE(pay->payWeixinResp());
+  ASSERT_TRUE(driver().tapPopupButton("取消"));
+
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
+  driver().advance(0.3);
+  ASSERT_EQ(alipay->calls().size(), 1u) << driver().hudStatus().value_or("");
+  EXPECT_EQ(services::orderStringValue(alipay->calls().back().text, "out_trade_no"), "QH41");
+  size_t orderRequests = 0;
+  std::optional<std::string> paid;
+  for (const auto& r : recording().requests()) {
+    if (r.url().find("order/neworder") != std::string::npos) ++orderRequests;
+    if (r.url().ends_with("order/order_pay")) paid = r.field("order_id");
+  }
+  EXPECT_EQ(orderRequests, 1u);
+  EXPECT_EQ(paid, "41");
 }
 
 // An amount that is none shows as none, never "￥0.00", and no order is made or paid for it.

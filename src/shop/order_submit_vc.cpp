@@ -200,6 +200,15 @@ base::Amount OrderSubmitVC::integralSum(const model::Models<model::Cart>& carts)
   return base::amountSum(carts, [](const auto& cart) { return cart->integral; }, [](const auto& cart) { return cart->num; });
 }
 
+OrderGoods OrderSubmitVC::goodsOf(const model::Models<model::Cart>& carts) {
+  OrderGoods goods;
+  // A server cart line names its goods by gift_id; goods detail's flash-sale line by its own id.
+  for (const auto& cart : carts)
+    goods.lines.emplace_back(cart->gift_id && !cart->gift_id->empty() ? *cart->gift_id : cart->iD.value_or(""),
+                             cart->num);
+  return goods;
+}
+
 std::string OrderSubmitVC::noteOf(const model::Models<model::Cart>& carts, const std::string& typed) {
   std::string note;
   for (const auto& cart : carts) {
@@ -301,8 +310,10 @@ void OrderSubmitVC::submitMethod() {
     miao->number = first.num;
     miao->productid = first.gift_id && !first.gift_id->empty() ? first.gift_id : first.iD;
     // Only the first line is ordered, so only it is charged.
-    auto pay = payScreenFor(madeOrder_, moneySum({cartArr_.front()}),
-                            [&](OrderPayTypeVC& p) { p.setItemMiao(miao); });
+    auto pay = payScreenFor(madeOrder_, moneySum({cartArr_.front()}), [&](OrderPayTypeVC& p) {
+      p.setItemMiao(miao);
+      p.setOrderGoods(goodsOf({cartArr_.front()}));
+    });
     if (auto* nav = navigationController()) nav->pushViewController(pay, true);
     return;
   }
@@ -319,38 +330,42 @@ void OrderSubmitVC::submitMethod() {
     sendPointsOrder();
     return;
   }
-  auto pay = payScreenFor(madeOrder_, moneySum(cartArr_), [&](OrderPayTypeVC& p) { p.setItemNomal(item_); });
+  auto pay = payScreenFor(madeOrder_, moneySum(cartArr_), [&](OrderPayTypeVC& p) {
+    p.setItemNomal(item_);
+    p.setOrderGoods(goodsOf(cartArr_));
+  });
   if (auto* nav = navigationController()) nav->pushViewController(pay, true);
 }
 
 void OrderSubmitVC::sendPointsOrder() {
   submitting_ = true;
-  madeOrder_->sending();
   auto self = ui::shared(this);
-  api::APIClient::sharedClient().orderAddWithTag(
-      api::Tag(self), *item_,
-      [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
-             api::APIObjectPtr reply) {
-        self->submitting_ = false;
-        self->madeOrder_->answered(orderAnswerOf(reply), reply ? reply->order_id : std::nullopt, 0);
-        if (reply && reply->status == "y") return self->pointsOrderMade(reply->infoText());
-        // A screen the member has left shows nothing over the screens in front.
-        if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-      });
+  auto send = [self] {
+    api::APIClient::sharedClient().orderAddWithTag(
+        api::Tag(self), *self->item_,
+        [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
+               api::APIObjectPtr reply) {
+          self->submitting_ = false;
+          auto answer = orderRequestAnswerOf(reply);
+          self->madeOrder_->answered(answer, reply ? reply->order_id : std::nullopt, 0);
+          if (answer == OrderAnswer::Made) return self->pointsOrderMade(reply->infoText());
+          // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
+          if (answer == OrderAnswer::Unknown) return tellOrderMayExist(*self);
+          // A screen the member has left shows nothing over the screens in front.
+          if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+        });
+  };
+  sendOrderRequest(madeOrder_, *this, goodsOf(cartArr_), send, [self] { self->submitting_ = false; });
 }
 
 void OrderSubmitVC::findPointsOrder() {
   submitting_ = true;
-  int count = 0;
-  for (const auto& cart : cartArr_) count += cart->num;
-  // A points order has no money amount, and it is paid as it is made.
-  LostOrder lost{.since = madeOrder_->firstSent().value_or(0), .amount = 0, .count = count, .unpaid = false};
   auto self = ui::shared(this);
-  findLostOrder(api::Tag(self), lost, [self](LostOrderFound found, std::optional<std::string> orderId) {
+  findLostOrder(api::Tag(self), *madeOrder_, [self](LostOrder lost) {
     self->submitting_ = false;
-    if (saysOrderMayExist(found, *self)) return;
-    self->madeOrder_->listRead(orderId, 0);
-    if (found == LostOrderFound::Found) return self->pointsOrderMade(std::string(kPointsOrderFoundText));
+    if (lost.found == LostOrderFound::Unread) return tellOrderMayExist(*self);
+    self->madeOrder_->listRead(lost.orderId, 0);
+    if (lost.found == LostOrderFound::Found) return self->pointsOrderMade(std::string(kPointsOrderFoundText));
     if (self->isOnScreen()) self->sendPointsOrder();
   });
 }

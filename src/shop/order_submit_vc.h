@@ -59,6 +59,8 @@ class OrderSubmitVC : public kit::QUScrollVC {
   static base::Amount integralSum(const model::Models<model::Cart>& carts);
   // The note the order carries: each line's name, count, colour and size, then what the member typed.
   static std::string noteOf(const model::Models<model::Cart>& carts, const std::string& typed);
+  // What an order of the lines holds: each line's goods and count.
+  static OrderGoods goodsOf(const model::Models<model::Cart>& carts);
 
   const std::shared_ptr<ui::Label>& peopleNameLable() const { return peopleNameLable_; }
   const std::shared_ptr<ui::Label>& peopleTelLable() const { return peopleTelLable_; }

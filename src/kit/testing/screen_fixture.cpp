@@ -210,6 +210,20 @@ bool ScreenTest::waitForHud(const std::string& text, double timeout) {
   return waitFor([&] { return ui::ProgressHUD::status() == text; }, timeout);
 }
 
+bool ScreenTest::waitForPopup(const std::string& message, double timeout) {
+  return waitFor(
+      [&] {
+        for (const auto& popup : driver_->popups())
+          if (popup.message == message) return true;
+        return false;
+      },
+      timeout);
+}
+
+bool ScreenTest::waitForSent(const std::string& prefix, size_t count, double timeout) {
+  return waitFor([&] { return sent(prefix).size() >= count; }, timeout);
+}
+
 bool ScreenTest::waitForRequests(double timeout) {
   if (!counting_) return true;
   return driver_->waitFor([this] { return counting_->running == 0; }, timeout);

@@ -79,6 +79,10 @@ class ScreenTest : public ::testing::Test {
   bool waitFor(const std::function<bool()>& condition, double timeout = 30);
   // Waits until the HUD shows exactly `text`.
   bool waitForHud(const std::string& text, double timeout = 30);
+  // Waits until an alert or sheet with exactly this message is shown.
+  bool waitForPopup(const std::string& message, double timeout = 30);
+  // Waits until `count` requests whose path starts with `prefix` have been sent (sandbox mode).
+  bool waitForSent(const std::string& prefix, size_t count, double timeout = 30);
   // The requests sent so far (sandbox mode), and those whose path starts with `prefix`.
   const std::vector<SentRequest>& sent() const;
   std::vector<SentRequest> sent(const std::string& prefix) const;
