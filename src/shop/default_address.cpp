@@ -8,22 +8,28 @@ namespace shop {
 
 DefaultAddress::DefaultAddress() : state_(std::make_shared<State>()) {}
 
-void DefaultAddress::load(const std::shared_ptr<ui::ViewController>& screen, std::function<void()> arrived) {
+void DefaultAddress::load(const std::shared_ptr<kit::QUVC>& screen, std::function<void()> arrived) {
   ui::ProgressHUD::showWithStatus("加载中...");
   uint64_t load = ++state_->latest;
   state_->loading = true;
   api::APIClient::sharedClient().addressDefultWithTag(
-      api::Tag(screen), [state = state_, load, arrived = std::move(arrived)](std::shared_ptr<model::Address> address,
-                                                                             api::APIObjectPtr reply) {
+      api::Tag(screen), [state = state_, load, shown = std::weak_ptr<kit::QUVC>(screen), arrived = std::move(arrived)](
+                            std::shared_ptr<model::Address> address, api::APIObjectPtr reply) {
         // A later load is under way: its own reply decides.
         if (load != state->latest) return;
         state->loading = false;
         state->failure = reply && reply->isFailureWithoutAnswer() ? reply : nullptr;
-        if (address && reply && reply->isSuccess()) {
-          state->address = std::move(address);
-          ui::ProgressHUD::dismiss();
-        } else {
-          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+        bool found = address && reply && reply->isSuccess();
+        if (found) state->address = std::move(address);
+        // The message in front belongs to the screen there once the member has moved on (a payment
+        // screen waiting for its order): the answer keeps to its own screen.
+        auto screen = shown.lock();
+        if (screen && screen->isOnScreen()) {
+          if (found) {
+            ui::ProgressHUD::dismiss();
+          } else {
+            ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+          }
         }
         if (arrived) arrived();
       });

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "api/api_object.h"
+#include "kit/base_screens.h"
 #include "model/models.h"
 #include "ui/label.h"
-#include "ui/view_controller.h"
 
 namespace shop {
 
@@ -21,9 +21,9 @@ class DefaultAddress {
   DefaultAddress();
 
   // Asks the server on behalf of `screen` (the request's tag): "加载中..." until the reply, then the HUD
-  // goes, or shows the reply's message as an error when it names no address. `arrived` runs after the
-  // reply to the latest load, to redraw.
-  void load(const std::shared_ptr<ui::ViewController>& screen, std::function<void()> arrived);
+  // goes, or shows the reply's message as an error when it names no address; a screen no longer in
+  // front leaves the HUD to the one that is. `arrived` runs after the reply to the latest load, to redraw.
+  void load(const std::shared_ptr<kit::QUVC>& screen, std::function<void()> arrived);
 
   // The address shown; nullptr while there is none.
   const std::shared_ptr<model::Address>& address() const { return state_->address; }

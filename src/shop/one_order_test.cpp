@@ -162,6 +162,38 @@ TEST_F(OneOrderTest, ASubmitWhileTheOrderIsBeingMadeWaitsForItAndPaysIt) {
   EXPECT_EQ(requestsTo("order/order_pay"), 2u);
 }
 
+// The confirmation asks for its address again each time it comes back into view. Submitted again while
+// that answer is out, its second payment screen waits for the first one's order: the address answered
+// behind it leaves the payment screen's message standing.
+TEST_F(OneOrderTest, AnAddressAnsweredBehindThePaymentScreenLeavesItsMessage) {
+  signInDemo();
+  auto screen = open(flashLine(), std::string("824"));
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "delay"}, {"delayMs", 8000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(waitForSent("order/neworder", 1));
+  // A new default address, so the confirmation's next answer can be told from the one it shows.
+  auto added = server("/app/address/add_address", {{"member_id", memberId()},
+                                                   {"name", "青禾居民"},
+                                                   {"mobile", "13700137001"},
+                                                   {"address", "青禾路2号"},
+                                                   {"default", "1"}});
+  ASSERT_EQ(added.statusText(), "y") << added.body;
+  sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "delay"}, {"delayMs", 500}, {"count", 1}});
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_EQ(nav->viewControllers().back(), screen);
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(payScreen());
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_EQ(driver().hudStatus(), "等待订单生成...");
+
+  ASSERT_TRUE(waitFor([&] { return screen->currentAddress() && screen->currentAddress()->address == "青禾路2号"; }));
+  EXPECT_EQ(driver().hudStatus(), "等待订单生成...");
+  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+  EXPECT_EQ(made("flash").size(), 1u);
+}
+
 // The reply to the order request breaks off after the server made the order: tapped again on the
 // payment screen, or submitted again from the confirmation, the order the lost reply made is paid.
 TEST_F(OneOrderTest, AnOrderWhoseReplyWasLostIsPaidNotMadeAgain) {
