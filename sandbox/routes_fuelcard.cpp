@@ -97,7 +97,7 @@ json records(Context& ctx, Request& req) {
     list.push_back({{"jyk_id", id},
                     {"jyk_card_code", card["card_code"]},
                     {"addtime", wallClockText(row["paid_at"].get<double>())},
-                    {"money", centsText(row["cents"])},
+                    {"money", centsText(row["cents"].get<int64_t>())},
                     {"pay_method", row["pay_method"]},
                     {"pay_status", 1},
                     {"status", 1}});

@@ -21,12 +21,6 @@ bool stillSignedIn(const std::string& memberId, const model::User& reply) {
   return !reply.iD || reply.iD->empty() || *reply.iD == memberId;
 }
 
-// The id of the member signed in now; empty when nobody is.
-std::string signedInId() {
-  auto current = model::User::currentUser();
-  return current && current->iD ? *current->iD : std::string();
-}
-
 // The reply completion, after signing in the member that a successful reply carries and posting
 // `notification` (none when null), so that the caller and the notification's observers both find the
 // member stored. With `refreshing`, the reply refreshes that member and is stored only while that
@@ -47,7 +41,7 @@ ReplyBlock storingMember(ReplyCall call, const char* notification, std::optional
     const json& member = replyMember(reply, "member");
     if (object->isSuccess() && member.is_object() && !member.empty()) {
       auto user = model::objectFromJSON<model::User>(member);
-      bool unchanged = !signedInWhenSent || signedInId() == *signedInWhenSent;
+      bool unchanged = !signedInWhenSent || signedInMemberId().value_or("") == *signedInWhenSent;
       if (unchanged && (!refreshing || stillSignedIn(*refreshing, *user))) {
         model::User::updateUserInfo(std::move(user));
         if (notification) post(notification);
@@ -104,7 +98,7 @@ void APIClient::registerWithTag(const Tag& tag, const Text& mobile, const Text& 
   QUAdditions::setNeedStr(dic, staffCode, "staff_code");
   // A member who signed in while the registration was out stays signed in: the new account is there
   // to sign in with.
-  loadWithTagCallB(tag, "register/reg", dic, storingMember(std::move(call), nullptr, {}, signedInId()),
+  loadWithTagCallB(tag, "register/reg", dic, storingMember(std::move(call), nullptr, {}, signedInMemberId().value_or("")),
                    Sending::once);
 }
 

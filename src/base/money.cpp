@@ -68,6 +68,8 @@ std::string centsText(Cents cents) {
   return text;
 }
 
+std::string centsText(const Amount& amount) { return amount ? centsText(*amount) : std::string(); }
+
 std::string wholeText(Cents hundredths) {
   Cents whole = hundredths / 100, rest = hundredths % 100;
   if (rest > 50 || (rest == 50 && whole % 2 == 1)) ++whole;

@@ -40,6 +40,8 @@ std::optional<Cents> plainAmountCentsOf(const nlohmann::json& value);
 
 // Cents written as yuan with two places: 5590 gives "55.90".
 std::string centsText(Cents cents);
+// The same for an amount that may be none: "" then, as a screen shows no figure.
+std::string centsText(const Amount& amount);
 // Hundredths written as a whole number, rounded half to even as "%.0f" rounds: 1250 gives "12", 1350
 // "14" (points shown a piece).
 std::string wholeText(Cents hundredths);

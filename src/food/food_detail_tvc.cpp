@@ -39,8 +39,7 @@ ui::AttributedString countText(int count) {
 // it came: nothing in it is read as markup.
 ui::AttributedString namePriceText(const model::FoodGoods& dish) {
   std::string name = dish.name.value_or("") + "\n";
-  base::Amount cents = base::amountCents(dish.price);
-  std::string price = cents ? base::centsText(*cents) : std::string();
+  std::string price = base::centsText(base::amountCents(dish.price));
   ui::AttributedString text(name + price + "元/份",
                             ui::TextAttributes{ui::Font::systemFont(14), ui::Color::darkGray(), 0, 0});
   text.addAttributes(ui::TextAttributes::ofColor(kit::kThemeColor), name.size(), price.size());

@@ -42,13 +42,13 @@ std::string foodOrderNote(const model::Models<model::FoodGoods>& dishes, const s
       const model::FoodGoods& dish = *list[i];
       if (i == 0) note += dish.shopName.value_or("") + ": ";
       base::Amount price = base::amountCents(dish.price);
-      note += dish.name.value_or("") + " * " + (price ? base::centsText(*price) : std::string()) + "元/份 * " +
+      note += dish.name.value_or("") + " * " + base::centsText(price) + "元/份 * " +
               std::to_string(dish.num) + "份";
       if (i + 1 < list.size()) {
         note += " , ";
       } else {
         base::Amount subtotal = foodTotal(list);
-        note += "  合计：" + (subtotal ? base::centsText(*subtotal) : std::string()) + "元\n\n";
+        note += "  合计：" + base::centsText(subtotal) + "元\n\n";
       }
     }
   }

@@ -109,7 +109,7 @@ bool DesktopWXApi::sendReq(const BaseReq& req) {
   };
   // Like WeChat, the page shows what is paid before the member confirms.
   auto cents = base::plainAmountCents(pay->amount);
-  std::string amount = cents ? base::centsText(*cents) : std::string();
+  std::string amount = base::centsText(cents);
   auto confirmed = [provider = provider_, confirmer = confirmer_, req = *pay, amount, back](bool confirmed) {
     if (!confirmed) {
       provider->wechat(req, PaymentProvider::Action::cancel,

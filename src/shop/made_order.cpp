@@ -28,10 +28,8 @@ void readOrderIds(const api::Tag& tag,
       tag, "order/orders", fields, [done](const std::optional<base::http::Error>& error, const nlohmann::json& reply) {
         // Only a list the server sent tells what exists: a refusal without one ("服务器繁忙") does not.
         if (error || !reply.is_object() || !reply.contains("orders") || !reply["orders"].is_array()) {
-          auto info = reply.is_object() && reply.contains("info") && reply["info"].is_string()
-                          ? reply["info"].get<std::string>()
-                          : std::string(api::kNetworkFailureText);
-          return done(std::nullopt, info);
+          auto object = error ? api::APIObject::infoWithError(*error) : api::APIObject::fromReply(reply);
+          return done(std::nullopt, object->infoText().value_or(api::kNetworkFailureText));
         }
         OrderIds ids;
         auto thumbs = model::listFromJSON<model::OrderThumb>(reply["orders"]).value_or(model::Models<model::OrderThumb>{});

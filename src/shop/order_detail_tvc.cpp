@@ -180,7 +180,7 @@ ui::TableViewCellPtr OrderDetailTVC::tableViewCellForRowAtIndexPath(ui::TableVie
   if (!line) return cell;
   cell->goodsNameLable->setText(orNone(line->product_name));
   cell->goodsNumberLable->setText(strFormat("数量：%i", line->number));
-  cell->goodsMoneyLable->setText("实付款：" + (line->price ? base::centsText(*line->price) : std::string()));
+  cell->goodsMoneyLable->setText("实付款：" + base::centsText(line->price));
   cell->goodsIntegralLable->setText(strFormat("积分：%i", line->integral));
   cell->goodsImgView->setImageWithURL(APIObject_Additions::goodsImageurl(line->product_img), ui::Image::named("bj.png"));
   return cell;

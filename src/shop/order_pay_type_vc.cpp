@@ -85,8 +85,7 @@ base::Amount OrderPayTypeVC::shownAmount() const {
 }
 
 std::string OrderPayTypeVC::amountText() const {
-  base::Amount amount = shownAmount();
-  return amount ? base::centsText(*amount) : std::string();
+  return base::centsText(shownAmount());
 }
 
 void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }

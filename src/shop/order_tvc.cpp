@@ -93,7 +93,7 @@ ui::TableViewCellPtr OrderTVC::tableViewCellForRowAtIndexPath(ui::TableView& tab
   }
   cell->noLable->setText("订单号：" + orNone(order->code));
   cell->countLable->setText(strFormat("商品总数量：%i", order->num));
-  cell->moneyLable->setText("合计总额：" + (order->money ? base::centsText(*order->money) : std::string()));
+  cell->moneyLable->setText("合计总额：" + base::centsText(order->money));
   cell->timeLable->setText("交易时间：" + orNone(order->ordertime));
   cell->payStatusLable->setText(order->pay_status.value_or(""));
   cell->payStatusLable->setTextColor(order->pay_status == "未付款" ? ui::Color::red() : kTextColor);
