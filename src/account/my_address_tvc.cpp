@@ -48,8 +48,9 @@ void MyAddressTVC::viewDidLoad() {
 }
 
 void MyAddressTVC::handleAddressChange() {
-  // Before the view exists there is nothing to refresh: the list loads when it first appears.
-  if (!isViewLoaded()) return;
+  // Before the view exists there is nothing to refresh: the list loads when it first appears. A book
+  // taken off its stack reads nothing more.
+  if (!isViewLoaded() || !navigationController()) return;
   beginHeaderRereshing();
 }
 

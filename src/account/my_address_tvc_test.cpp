@@ -310,8 +310,8 @@ TEST_F(AddressBookTest, ABookOrEditorTheMemberLeftSaysNothingWhenItsReplyLands) 
     driver.advance(1);
     ASSERT_EQ(nav->topViewController(), caller.get());
     answer(c.reply);
-    driver.advance(2);
     EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Hidden) << driver.hudStatus().value_or("");
+    driver.advance(2);
     EXPECT_EQ(nav->topViewController(), caller.get());
     while (!transport->pending().empty()) answerJSON(twoAddresses());
     transport->clear();

@@ -312,8 +312,8 @@ TEST_F(ProfileTest, AProfileTheMemberLeftSaysNothing) {
       driver.advance(1);
       ASSERT_EQ(nav->topViewController(), caller.get());
       answer(reply);
-      driver.advance(2);
       EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Hidden) << driver.hudStatus().value_or("");
+      driver.advance(2);
       EXPECT_EQ(nav->topViewController(), caller.get());
     }
   }
