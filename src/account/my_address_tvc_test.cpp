@@ -43,6 +43,17 @@ class AddressBookTest : public testing::AccountScreenTest {
     }
     return nullptr;
   }
+  // "新建地址" from the book, the form filled with 王, 13600136000 and the detailed address.
+  std::shared_ptr<MyAddressEditVC> newAddressForm(const std::string& where) {
+    EXPECT_TRUE(driver.tapText("新建地址"));
+    driver.advance(1);
+    auto editor = std::dynamic_pointer_cast<MyAddressEditVC>(ui::shared(nav->topViewController()));
+    if (!editor) return nullptr;
+    EXPECT_TRUE(driver.typeText(*editor->nameField, "王"));
+    EXPECT_TRUE(driver.typeText(*editor->telField, "13600136000"));
+    EXPECT_TRUE(driver.typeText(*editor->addressTextView, where));
+    return editor;
+  }
   std::vector<bool> defaults(MyAddressTVC& book) {
     std::vector<bool> out;
     for (auto& a : book.tableArr().all<model::Address>()) out.push_back(a->is_default);
@@ -291,14 +302,11 @@ TEST_F(AddressBookTest, ABookOrEditorTheMemberLeftSaysNothingWhenItsReplyLands) 
     auto book = openBook();
     const std::string road = c.road;
     if (road == "add" || road == "edit") {
-      ASSERT_TRUE(road == "add" ? driver.tapText("新建地址") : driver.tap(*cardButton(*book, 0, "编辑")));
-      driver.advance(1);
-      auto editor = std::dynamic_pointer_cast<MyAddressEditVC>(ui::shared(nav->topViewController()));
-      ASSERT_TRUE(editor);
-      if (road == "add") {
-        ASSERT_TRUE(driver.typeText(*editor->nameField, "王"));
-        ASSERT_TRUE(driver.typeText(*editor->telField, "13600136000"));
-        ASSERT_TRUE(driver.typeText(*editor->addressTextView, "东"));
+      if (road == "edit") {
+        ASSERT_TRUE(driver.tap(*cardButton(*book, 0, "编辑")));
+        driver.advance(1);
+      } else {
+        ASSERT_TRUE(newAddressForm("东"));
       }
       ASSERT_TRUE(driver.tapText("保存"));
       ASSERT_TRUE(driver.tapBack());
@@ -406,13 +414,8 @@ TEST_F(AddressBookTest, AnAddWithoutAnAnswerIsLookedForInTheBookBeforeItIsSentAg
                                                                       [&](const base::Notification&) { ++posted; });
   for (bool madeByTheLostReply : {false, true}) {
     SCOPED_TRACE(madeByTheLostReply ? "made" : "not made");
-    ASSERT_TRUE(driver.tapText("新建地址"));
-    driver.advance(1);
-    auto editor = std::dynamic_pointer_cast<MyAddressEditVC>(ui::shared(nav->topViewController()));
+    auto editor = newAddressForm("东");
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(driver.typeText(*editor->nameField, "王"));
-    ASSERT_TRUE(driver.typeText(*editor->telField, "13600136000"));
-    ASSERT_TRUE(driver.typeText(*editor->addressTextView, "东"));
     ASSERT_TRUE(driver.tapText("保存"));
     ASSERT_EQ(transport->last().url(), "http://api.test/app/address/add_address");
     posted = 0;
@@ -458,13 +461,8 @@ TEST_F(AddressBookTest, ALineBreakAtTheEndOfTheAddressIsDroppedAndTheCardShowsOn
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text(), "青禾路1号");
 
-  ASSERT_TRUE(driver.tapText("新建地址"));
-  driver.advance(1);
-  auto editor = std::dynamic_pointer_cast<MyAddressEditVC>(ui::shared(nav->topViewController()));
+  auto editor = newAddressForm("\n");
   ASSERT_TRUE(editor);
-  ASSERT_TRUE(driver.typeText(*editor->nameField, "王"));
-  ASSERT_TRUE(driver.typeText(*editor->telField, "13600136000"));
-  ASSERT_TRUE(driver.typeText(*editor->addressTextView, "\n"));
   ASSERT_TRUE(driver.tapText("保存"));
   EXPECT_EQ(driver.hudStatus(), "请输入详细地址") << "a line break alone is no address";
   ASSERT_TRUE(driver.typeText(*editor->addressTextView, ""));
