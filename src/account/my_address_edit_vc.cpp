@@ -38,6 +38,11 @@ std::shared_ptr<ui::View> lineUnder(ui::View& form, ui::Label& label, ui::View& 
 
 }  // namespace
 
+std::string withoutEndingLineBreaks(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 void MyAddressEditVC::loadView() {
   kit::QUScrollVC::loadView();
   scrollView()->setBackgroundColor(kBackgroundColor);
@@ -96,33 +101,65 @@ void MyAddressEditVC::saveMethod() {
     return;
   }
   edited.mobile = telField->text();
-  if (addressTextView->text().empty()) {
+  const std::string where = withoutEndingLineBreaks(addressTextView->text());
+  if (where.empty()) {
     ui::ProgressHUD::showErrorWithStatus(std::string("请输入详细地址"));
     return;
   }
-  edited.address = addressTextView->text();
+  edited.address = where;
 
   saving_ = true;
-  std::weak_ptr<MyAddressEditVC> weakSelf = ui::shared(this);
-  auto finished = [weakSelf, edited](api::APIObjectPtr reply) {
-    auto self = weakSelf.lock();
-    if (!reply->isSuccess()) {
-      if (self) self->saving_ = false;
-      ui::ProgressHUD::showErrorWithStatus(reply->infoText());
-      return;
+  if (!addMayBeMade_) return send(edited);
+  // The add before got no answer: the book is read first, and an address it holds as typed is the one
+  // that add made.
+  ui::ProgressHUD::showWithStatus("保存中...");
+  api::APIClient::sharedClient().addressListWithTag(
+      ui::shared(this), api::signedInMemberId(), [self = ui::shared(this), edited](api::ListOf<model::Address> list,
+                                                                          api::APIObjectPtr reply) {
+        if (reply->isFailureWithoutAnswer()) {
+          self->saving_ = false;
+          if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(std::string(kMaySavedText));
+          return;
+        }
+        for (const auto& each : list.value_or(model::Models<model::Address>{})) {
+          if (each->name == edited.name && each->mobile == edited.mobile && each->address == edited.address)
+            return self->saved(edited, std::string(kFoundSavedText));
+        }
+        self->send(edited);
+      });
+}
+
+void MyAddressEditVC::send(const model::Address& edited) {
+  auto finished = [self = ui::shared(this), edited](api::APIObjectPtr reply) {
+    if (reply->isSuccess()) return self->saved(edited, reply->infoText());
+    self->saving_ = false;
+    const bool unknown = reply->isFailureWithoutAnswer();
+    if (unknown) {
+      // The server may hold the change: the book shows what it holds, and a new address is looked for
+      // there before it is sent again.
+      if (self->isAddState_) self->addMayBeMade_ = true;
+      base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);
     }
-    if (self) *self->address_ = edited;
-    base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);
-    base::RunLoop::main().after(kPopDelay, [weakSelf] {
-      if (auto screen = weakSelf.lock()) UIViewController_Connection::quPopToFatherViewControllerWithAnimated(*screen);
-    });
-    ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+    if (!self->isOnScreen()) return;
+    ui::ProgressHUD::showErrorWithStatus(unknown ? std::optional<std::string>(kMaySavedText) : reply->infoText());
   };
   auto& client = api::APIClient::sharedClient();
   if (isAddState_)
     client.addressAddWithTag(ui::shared(this), edited, finished);
   else
     client.addressEditWithTag(ui::shared(this), edited, true, finished);
+}
+
+void MyAddressEditVC::saved(const model::Address& edited, const std::optional<std::string>& text) {
+  addMayBeMade_ = false;
+  *address_ = edited;
+  base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);
+  // A form the member has left says nothing over the screen they are on and moves none.
+  if (!isOnScreen()) return;
+  base::RunLoop::main().after(kPopDelay, [weakSelf = std::weak_ptr<MyAddressEditVC>(ui::shared(this))] {
+    if (auto screen = weakSelf.lock()) UIViewController_Connection::quPopToFatherViewControllerWithAnimated(*screen);
+  });
+  ui::ProgressHUD::showSuccessWithStatus(text);
 }
 
 }  // namespace account

@@ -25,26 +25,6 @@ std::shared_ptr<ui::Button> cardButton(ui::View& card, MyAddressTVC* target, Act
   return button;
 }
 
-// The answer to a change of one address: a refusal shows as an error; an agreement first rewrites the
-// list the screen still shows, if it does, then shows as a success.
-template <class Change>
-auto afterAddressChange(std::weak_ptr<MyAddressTVC> weakSelf, Change change) {
-  return [weakSelf = std::move(weakSelf), change = std::move(change)](api::APIObjectPtr reply) {
-    auto self = weakSelf.lock();
-    if (!reply->isSuccess()) {
-      ui::ProgressHUD::showErrorWithStatus(reply->infoText());
-      return;
-    }
-    if (self) {
-      auto list = self->tableArr().template all<model::Address>();
-      change(list);
-      self->tableArr().assign(list);
-      if (self->tableView()) self->tableView()->reloadData();
-    }
-    ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-  };
-}
-
 }  // namespace
 
 void MyAddressTVC::didInit() {
@@ -68,8 +48,9 @@ void MyAddressTVC::viewDidLoad() {
 }
 
 void MyAddressTVC::handleAddressChange() {
-  // Before the view exists there is nothing to refresh: the list loads when it first appears.
-  if (!isViewLoaded()) return;
+  // Before the view exists there is nothing to refresh: the list loads when it first appears. A book
+  // taken off its stack reads nothing more.
+  if (!isViewLoaded() || !navigationController()) return;
   beginHeaderRereshing();
 }
 
@@ -78,11 +59,13 @@ void MyAddressTVC::reloadTableViewDataSource() {
   auto load = currentLoad();
   auto user = model::User::currentUser();
   std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
+  listLoading_ = true;
   api::APIClient::sharedClient().addressListWithTag(
       ui::shared(this), user ? user->iD : std::nullopt,
       [weakSelf, load](api::ListOf<model::Address> list, api::APIObjectPtr reply) {
         auto self = weakSelf.lock();
         if (!self) return;
+        if (load.generation == self->currentLoad().generation) self->listLoading_ = false;
         self->reloadWithTableArr(list, reply, load);
         self->setStartId(-1);
       });
@@ -112,28 +95,61 @@ void MyAddressTVC::editeMethod(ui::Button* sender) {
 }
 
 void MyAddressTVC::defualtMethod(ui::Button* sender) {
+  if (changing_) return;
   auto address = addressOfButton(sender);
   if (!address) return;
+  changing_ = true;
   ui::ProgressHUD::showWithStatus("设置中...");
   // The flag goes out with the request; the shared address takes it only once the server agrees.
   model::Address request = *address;
   request.is_default = true;
-  std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
   api::APIClient::sharedClient().addressEditWithTag(
-      ui::shared(this), request, true,
-      afterAddressChange(weakSelf, [id = address->iD](model::Models<model::Address>& list) {
-        for (auto& each : list) each->is_default = each->iD.value_or("") == id.value_or("");
-      }));
+      ui::shared(this), request, true, [self = ui::shared(this), id = address->iD](api::APIObjectPtr reply) {
+        self->changeAnswered(reply, kDefaultMayBeSetText, [&id](model::Models<model::Address>& list) {
+          for (auto& each : list) each->is_default = each->iD == id;
+        });
+      });
 }
 
 void MyAddressTVC::deleteMethod(ui::Button* sender) {
+  // A second delete of the same address while the first is out would be refused as gone.
+  if (changing_) return;
   auto address = addressOfButton(sender);
   if (!address) return;
+  changing_ = true;
   ui::ProgressHUD::showWithStatus("删除中...");
-  std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
   api::APIClient::sharedClient().addressDelWithTag(
-      ui::shared(this), address->iD,
-      afterAddressChange(weakSelf, [address](model::Models<model::Address>& list) { std::erase(list, address); }));
+      ui::shared(this), address->iD, [self = ui::shared(this), id = address->iD](api::APIObjectPtr reply) {
+        self->changeAnswered(reply, kAddressMayBeDeletedText, [&id](model::Models<model::Address>& list) {
+          std::erase_if(list, [&id](const auto& each) { return each->iD == id; });
+        });
+      });
+}
+
+void MyAddressTVC::changeAnswered(const api::APIObjectPtr& reply, const char* mayText,
+                                  const std::function<void(model::Models<model::Address>&)>& apply) {
+  changing_ = false;
+  const bool onScreen = isOnScreen();
+  // Taken off its stack, the book acts no more.
+  const bool onStack = isViewLoaded() && navigationController();
+  if (reply->isSuccess()) {
+    // The list shown may have come after the request went: the change is found by the id it was sent for.
+    auto list = tableArr().all<model::Address>();
+    apply(list);
+    tableArr().assign(list);
+    if (tableView()) tableView()->reloadData();
+    // A list on its way was read before this change: it is read again rather than shown.
+    if (listLoading_ && onStack) beginHeaderRereshing();
+    if (onScreen) ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+    return;
+  }
+  if (reply->isFailureWithoutAnswer()) {
+    // The server may have made the change: what it holds is read again, and a second try starts there.
+    if (onStack) beginHeaderRereshing();
+    if (onScreen) ui::ProgressHUD::showErrorWithStatus(std::string(mayText));
+    return;
+  }
+  if (onScreen) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
 }
 
 double MyAddressTVC::tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -189,8 +205,10 @@ ui::TableViewCellPtr MyAddressTVC::tableViewCellForRowAtIndexPath(ui::TableView&
   ui::View& content = *cell->contentView();
   if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kNameTag))) label->setText(address->name);
   if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMobileTag))) label->setText(address->mobile);
+  // One line under the name: a line break ending an address saved before would lay out a second, empty
+  // line and push the first up over the name.
   if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kAddressTag)))
-    label->setText(address->address);
+    label->setText(address->address ? std::optional(withoutEndingLineBreaks(*address->address)) : std::nullopt);
   if (auto button = std::dynamic_pointer_cast<ui::Button>(content.viewWithTag(kDefaultTag)))
     button->setImage(ui::Image::named(address->is_default ? "cellSelectYes.png" : "cellSelectNo.png"),
                      ui::ControlStateNormal);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "api/api_object.h"
 #include "base/notification_center.h"
 #include "kit/refresh_screens.h"
 #include "model/models.h"
@@ -9,13 +11,19 @@
 
 namespace account {
 
-// Posted by the address editor after a saved address; the address book reloads from the server.
+// Posted by the address editor after a saved address, or one that may have been saved; the address book
+// reloads from the server.
 inline constexpr const char* kMyAddressChangedNotification = "MyAddressChangedNotification";
+// A change of the book whose answer never came: the server may have made it, and the book is read again.
+inline constexpr const char* kAddressMayBeDeletedText = "网络异常，地址可能已删除，请以刷新后的收货地址为准";
+inline constexpr const char* kDefaultMayBeSetText = "网络异常，默认地址可能已设置，请以刷新后的收货地址为准";
 
 // The signed-in member's delivery addresses as cards with edit, make-default and delete, and
 // "新建地址" for a new one. Push it with init; it hands nothing back: a screen that shows the default
 // address fetches it again when it comes back into view. The whole list is one request, every reply
-// replacing it.
+// replacing it. One change (make-default or delete) at a time; its reply acts on the address it was
+// sent for, found by id, and a list that was on its way while it landed is read again. A change whose
+// answer never came reads the book again. A book the member has left says nothing.
 class MyAddressTVC : public kit::QURefreshTVC {
  public:
   void didInit() override;
@@ -38,7 +46,13 @@ class MyAddressTVC : public kit::QURefreshTVC {
   // The address of the card holding the button, found by where the button stands in the table.
   std::shared_ptr<model::Address> addressOfButton(ui::Button* sender);
 
+  // The answer to a change of one address (`apply` rewrites the shown list after an agreement).
+  void changeAnswered(const api::APIObjectPtr& reply, const char* mayText,
+                      const std::function<void(model::Models<model::Address>&)>& apply);
+
   base::ObserverToken addressObserver_;
+  bool changing_ = false;     // a make-default or delete is out
+  bool listLoading_ = false;  // the latest list load is out
 };
 
 }  // namespace account

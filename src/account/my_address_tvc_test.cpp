@@ -43,6 +43,17 @@ class AddressBookTest : public testing::AccountScreenTest {
     }
     return nullptr;
   }
+  // "新建地址" from the book, the form filled with 王, 13600136000 and the detailed address.
+  std::shared_ptr<MyAddressEditVC> newAddressForm(const std::string& where) {
+    EXPECT_TRUE(driver.tapText("新建地址"));
+    driver.advance(1);
+    auto editor = std::dynamic_pointer_cast<MyAddressEditVC>(ui::shared(nav->topViewController()));
+    if (!editor) return nullptr;
+    EXPECT_TRUE(driver.typeText(*editor->nameField, "王"));
+    EXPECT_TRUE(driver.typeText(*editor->telField, "13600136000"));
+    EXPECT_TRUE(driver.typeText(*editor->addressTextView, where));
+    return editor;
+  }
   std::vector<bool> defaults(MyAddressTVC& book) {
     std::vector<bool> out;
     for (auto& a : book.tableArr().all<model::Address>()) out.push_back(a->is_default);
@@ -107,8 +118,10 @@ TEST_F(AddressBookTest, MakesOneDefaultOnlyAfterTheServerAgrees) {
     answer(failure);
     EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Error);
     EXPECT_EQ(defaults(*book), (std::vector<bool>{true, false})) << "nothing changes on a failure";
+    while (!transport->pending().empty()) answerJSON(twoAddresses());  // the book read again after no answer
   }
 
+  addresses = book->tableArr().all<model::Address>();
   addresses[1]->is_default = false;
   addresses[0]->is_default = true;
   ASSERT_TRUE(driver.tap(*cardButton(*book, 1, "默认")));
@@ -206,6 +219,7 @@ TEST_F(AddressBookTest, EditingChangesTheShownAddressOnlyOnSuccessAndKeepsItsDef
     EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Error);
     EXPECT_EQ(first->name, "小林") << "the book's address is untouched";
     EXPECT_EQ(nav->topViewController(), editor.get());
+    while (!transport->pending().empty()) answerJSON(twoAddresses());  // the book read again after no answer
   }
   ASSERT_TRUE(driver.tapText("保存"));
   answerJSON(ok("修改成功"));
@@ -268,6 +282,195 @@ TEST_F(AddressBookTest, ANotificationBeforeTheViewExistsOrAfterTheBookIsGoneDoes
   EXPECT_TRUE(gone.expired());
   base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);
   EXPECT_EQ(transport->count(), 0u);
+}
+
+// A change of the book or of the editor whose reply lands once the member has left says nothing over
+// the screen they are on, whatever it says; the book is read again all the same when the change may
+// have been made.
+TEST_F(AddressBookTest, ABookOrEditorTheMemberLeftSaysNothingWhenItsReplyLands) {
+  struct Case {
+    const char* road;
+    base::http::Answer reply;
+  } cases[] = {
+      {"add", base::http::Answer::json(ok("添加成功"))},  {"add", base::http::Answer::transportError()},
+      {"add", base::http::Answer::json(refused("地址已满"))}, {"edit", base::http::Answer::json(ok("修改成功"))},
+      {"delete", base::http::Answer::json(ok("删除成功"))},   {"delete", base::http::Answer::transportError()},
+      {"default", base::http::Answer::json(ok("已设为默认地址"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    auto book = openBook();
+    const std::string road = c.road;
+    if (road == "add" || road == "edit") {
+      if (road == "edit") {
+        ASSERT_TRUE(driver.tap(*cardButton(*book, 0, "编辑")));
+        driver.advance(1);
+      } else {
+        ASSERT_TRUE(newAddressForm("东"));
+      }
+      ASSERT_TRUE(driver.tapText("保存"));
+      ASSERT_TRUE(driver.tapBack());
+      driver.advance(1);
+    } else {
+      ASSERT_TRUE(driver.tap(*cardButton(*book, 0, road == "delete" ? "删除" : "默认")));
+    }
+    ASSERT_TRUE(driver.tapBack());
+    driver.advance(1);
+    ASSERT_EQ(nav->topViewController(), caller.get());
+    answer(c.reply);
+    EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Hidden) << driver.hudStatus().value_or("");
+    driver.advance(2);
+    EXPECT_EQ(nav->topViewController(), caller.get());
+    while (!transport->pending().empty()) answerJSON(twoAddresses());
+    transport->clear();
+  }
+}
+
+// One change of the book at a time: a second delete of the card while the first is out would be
+// refused as gone.
+TEST_F(AddressBookTest, OneDeleteOrDefaultAtATime) {
+  auto book = openBook();
+  ASSERT_TRUE(driver.tap(*cardButton(*book, 0, "删除")));
+  driver.advance(1);
+  ASSERT_TRUE(driver.tap(*cardButton(*book, 0, "删除")));
+  ASSERT_TRUE(driver.tap(*cardButton(*book, 1, "默认")));
+  ASSERT_TRUE(driver.tap(*cardButton(*book, 1, "删除")));
+  EXPECT_EQ(transport->count(), 2u) << "the book and one delete";
+  answerJSON(ok("删除成功"));
+  ASSERT_EQ(book->tableArr().size(), 1u);
+  ASSERT_TRUE(driver.tap(*cardButton(*book, 0, "默认")));
+  EXPECT_EQ(transport->count(), 3u) << "the next change goes once the first is answered";
+}
+
+// A delete or a make-default whose answer never came may have been made: the member is told so and
+// the book is read again, and shows what the server holds.
+TEST_F(AddressBookTest, AChangeWithoutAnAnswerSaysItMayHaveBeenMadeAndReadsTheBookAgain) {
+  struct Case {
+    const char* button;
+    const char* said;
+  } cases[] = {{"删除", kAddressMayBeDeletedText}, {"默认", kDefaultMayBeSetText}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto book = openBook();
+    ASSERT_TRUE(driver.tap(*cardButton(*book, 1, c.button)));
+    answer(base::http::Answer::transportError());
+    EXPECT_EQ(driver.hudStatus(), c.said);
+    ASSERT_EQ(transport->pending().size(), 1u) << "the book is read again";
+    EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list");
+    json held = twoAddresses();
+    if (std::string(c.button) == "删除") {
+      held["address"].erase(1);
+    } else {
+      held["address"][0]["default"] = 0;
+      held["address"][1]["default"] = 1;
+    }
+    answerJSON(held);
+    EXPECT_EQ(book->tableArr().size(), held["address"].size());
+    if (std::string(c.button) == "默认") {
+      EXPECT_EQ(defaultImage(*book, 1), "cellSelectYes.png");
+    }
+    transport->clear();
+    nav->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
+// A reply acts on the address it was sent for, not on the list it lands on: the book read again while
+// the delete was out holds other objects, and a list read before the delete landed is read again.
+TEST_F(AddressBookTest, ADeleteRemovesTheAddressItDeletedWhateverTheBookReadMeanwhile) {
+  auto book = openBook();
+  ASSERT_TRUE(driver.tap(*cardButton(*book, 0, "删除")));
+  book->beginHeaderRereshing();
+  ASSERT_EQ(transport->pending().size(), 2u);
+  // The server answers the list first, read before it deleted.
+  ASSERT_TRUE(transport->answer(transport->pending()[1], base::http::Answer::json(twoAddresses())));
+  driver.settle();
+  answerJSON(ok("删除成功"));
+  ASSERT_EQ(book->tableArr().size(), 1u);
+  EXPECT_EQ(book->tableArr().at<model::Address>(0)->iD, "12");
+
+  // A list on its way when the delete lands was read before it: it is read again.
+  book->beginHeaderRereshing();
+  ASSERT_TRUE(driver.tap(*cardButton(*book, 0, "删除")));
+  ASSERT_EQ(transport->pending().size(), 2u);
+  ASSERT_TRUE(transport->answer(transport->pending()[1], base::http::Answer::json(ok("删除成功"))));
+  driver.settle();
+  EXPECT_TRUE(book->tableArr().empty());
+  json before = twoAddresses();
+  before["address"].erase(0);
+  answerJSON(before);  // the list read before the delete
+  EXPECT_TRUE(book->tableArr().empty()) << "a list read before the delete does not bring the card back";
+  ASSERT_EQ(transport->pending().size(), 1u);
+  answerJSON({{"status", "y"}, {"info", "ok"}, {"address", json::array()}});
+  EXPECT_TRUE(driver.isTextVisible("暂无数据"));
+}
+
+// An add whose answer never came may have been made: the editor says so, the book is read again, and
+// the next "保存" looks in the book before it adds: an address there as typed is not added twice.
+TEST_F(AddressBookTest, AnAddWithoutAnAnswerIsLookedForInTheBookBeforeItIsSentAgain) {
+  auto book = openBook();
+  int posted = 0;
+  auto token = base::NotificationCenter::defaultCenter().addObserver(kMyAddressChangedNotification,
+                                                                      [&](const base::Notification&) { ++posted; });
+  for (bool madeByTheLostReply : {false, true}) {
+    SCOPED_TRACE(madeByTheLostReply ? "made" : "not made");
+    auto editor = newAddressForm("东");
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(driver.tapText("保存"));
+    ASSERT_EQ(transport->last().url(), "http://api.test/app/address/add_address");
+    posted = 0;
+    answer(base::http::Answer::transportError());
+    EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kMaySavedText);
+    EXPECT_EQ(posted, 1) << "the book is read again";
+    EXPECT_EQ(nav->topViewController(), editor.get()) << "what was typed stays";
+
+    transport->clear();
+    ASSERT_TRUE(driver.tapText("保存"));
+    ASSERT_EQ(transport->count(), 1u);
+    EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list") << "the book first";
+    json held = twoAddresses();
+    if (madeByTheLostReply)
+      held["address"].push_back({{"id", "13"}, {"name", "王"}, {"mobile", "13600136000"}, {"address", "东"}, {"default", 0}});
+    answerJSON(held);
+    if (madeByTheLostReply) {
+      EXPECT_EQ(transport->count(), 1u) << "no second add";
+      EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kFoundSavedText);
+    } else {
+      ASSERT_EQ(transport->count(), 2u);
+      EXPECT_EQ(transport->last().url(), "http://api.test/app/address/add_address");
+      answerJSON(ok("添加成功"));
+    }
+    driver.advance(2);
+    EXPECT_EQ(nav->topViewController(), book.get());
+    while (!transport->pending().empty()) answerJSON(twoAddresses());
+    transport->clear();
+  }
+}
+
+// Enter ends a line in the detailed address: a line break at its end is no part of the address, and a
+// card never shows one.
+TEST_F(AddressBookTest, ALineBreakAtTheEndOfTheAddressIsDroppedAndTheCardShowsOneLine) {
+  auto book = push(ui::make<MyAddressTVC>());
+  driver.advance(0.1);
+  json held = twoAddresses();
+  held["address"][0]["address"] = "青禾路1号\n";
+  answerJSON(held);
+  auto cell = book->tableView()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(cell);
+  auto label = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(MyAddressTVC::kAddressTag));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "青禾路1号");
+
+  auto editor = newAddressForm("\n");
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(driver.tapText("保存"));
+  EXPECT_EQ(driver.hudStatus(), "请输入详细地址") << "a line break alone is no address";
+  ASSERT_TRUE(driver.typeText(*editor->addressTextView, ""));
+  ASSERT_TRUE(driver.clearText());
+  ASSERT_TRUE(driver.typeText("清河区\n"));
+  ASSERT_TRUE(driver.tapText("保存"));
+  EXPECT_EQ(transport->last().url(), "http://api.test/app/address/add_address");
+  EXPECT_EQ(transport->last().field("address"), "清河区");
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ void Register2VC::doneMethod() {
     // A form the member has left says nothing over the screen they are on and moves none.
     if (!self->isOnScreen()) return;
     if (!reply->isSuccess()) {
-      ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+      const bool passwordMayBeChanged = self->vcType_ != Register1VC::kRegister && reply->isFailureWithoutAnswer();
+      ui::ProgressHUD::showErrorWithStatus(passwordMayBeChanged ? std::optional<std::string>(kPasswordMayBeChangedText)
+                                                                : reply->infoText());
       return;
     }
     ui::ProgressHUD::showSuccessWithStatus(reply->infoText());

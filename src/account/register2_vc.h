@@ -13,6 +13,7 @@ class Register1VC;
 
 // The second step of registration, password recovery and password change: the new password (and,
 // when registering, an optional promotion code). After success it leaves together with the phone step.
+// A new password whose answer never came may have been taken: the member is told so and how to find out.
 class Register2VC : public kit::QUVC {
  public:
   int vcType() const { return vcType_; }
@@ -38,6 +39,8 @@ class Register2VC : public kit::QUVC {
   std::shared_ptr<ui::TextField> staffCodeField;
 
   static constexpr double kPopDelay = 0.5;
+  // A new password sent without an answer: the server may have taken it, and signing in with it tells.
+  static constexpr const char* kPasswordMayBeChangedText = "网络异常，密码可能已修改，请用新密码登录试试";
 
  private:
   int vcType_ = 0;

@@ -221,6 +221,31 @@ TEST_F(RegisterFlowTest, ThePasswordChangeUsesTheMembersNumberAndLandsBelowTheSt
   EXPECT_EQ(nav->topViewController(), caller.get());
 }
 
+// A new password, on recovery and on change, goes once while the first is out; one whose answer never
+// came may have been taken: the member is told so and how to find out, not that the network failed.
+TEST_F(RegisterFlowTest, ANewPasswordGoesOnceAndOneWithoutAnAnswerMayHaveBeenTaken) {
+  for (int vcType : {Register1VC::kRecoverPassword, Register1VC::kChangePassword}) {
+    SCOPED_TRACE(vcType);
+    auto password = ui::make<Register2VC>();
+    password->setVcType(vcType);
+    password->setTel(std::string("13700137000"));
+    password->setCode(std::string("2468"));
+    push(password);
+    ASSERT_TRUE(driver.typeText(*password->pwdField, "newpass1"));
+    ASSERT_TRUE(driver.tapText("完成"));
+    driver.advance(1);
+    ASSERT_TRUE(driver.tapText("完成"));
+    ASSERT_EQ(transport->count(), 1u) << "one new password while the first is out";
+    EXPECT_EQ(transport->last().url(), "http://api.test/app/member/updpwd");
+    answer(base::http::Answer::transportError());
+    EXPECT_EQ(driver.hudStatus(), Register2VC::kPasswordMayBeChangedText);
+    EXPECT_EQ(nav->topViewController(), password.get());
+    transport->clear();
+    nav->popViewControllerAnimated(false);
+    driver.settle();
+  }
+}
+
 TEST_F(RegisterFlowTest, TheDelayedLeaveRemovesOnlyTheTwoStepsStillOnTop) {
   auto step = openPhoneStep("快速注册");
   ASSERT_TRUE(driver.typeText(*step->telField, "13900139000"));

@@ -341,5 +341,188 @@ TEST_F(SandboxRoadsTest, AfterAFailedAvatarUploadTheRowShowsTheAvatarTheMemberHa
   services::ImageSource::setShared(nullptr);
 }
 
+// ---------------------------------------------------------------- answers that never came
+
+class AnswerlessRoadsTest : public SandboxRoadsTest {
+ protected:
+  // The address book over the account tab, loaded.
+  std::shared_ptr<MyAddressTVC> openBook() {
+    signInDemo();
+    showScreen(kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped));
+    wait();
+    auto book = ui::make<MyAddressTVC>();
+    push(book);
+    driver().advance(0.1);
+    wait();
+    return book;
+  }
+  ui::Button* cardButton(MyAddressTVC& book, int row, const std::string& title) {
+    auto cell = book.tableView()->cellForRowAtIndexPath({0, row});
+    if (!cell) return nullptr;
+    for (auto& v : cell->contentView()->viewWithTag(MyAddressTVC::kCardTag)->subviews())
+      if (auto* b = dynamic_cast<ui::Button*>(v.get()); b && b->titleForState(ui::ControlStateNormal) == title) return b;
+    return nullptr;
+  }
+  std::vector<std::string> shownAddresses(MyAddressTVC& book) {
+    std::vector<std::string> out;
+    for (auto& a : book.tableArr().all<model::Address>()) out.push_back(a->address.value_or(""));
+    return out;
+  }
+  std::vector<std::string> heldAddresses() {
+    std::vector<std::string> out;
+    for (auto& a : serverAddresses()) out.push_back(a.value("address", ""));
+    return out;
+  }
+  std::string shownDefault(MyAddressTVC& book) {
+    for (auto& a : book.tableArr().all<model::Address>())
+      if (a->is_default) return a->address.value_or("");
+    return "";
+  }
+  std::string heldDefault() {
+    return sandbox().post("/app/address/default_address", {{"member_id", "1"}}).json["address"].value("address", "");
+  }
+};
+
+// A delete, a make-default or an edit the server made while its answer broke off: the member is told
+// it may have been made, and the book shows what the server holds, with nothing sent twice.
+TEST_F(AnswerlessRoadsTest, AnAddressChangeWhoseAnswerBrokeOffShowsWhatTheServerHolds) {
+  auto book = openBook();
+  ASSERT_EQ(shownAddresses(*book).size(), 2u);
+
+  const std::string madeDefault = shownAddresses(*book)[1];
+  sandbox().setFault({{"path", "/app/address/upd_address"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tap(*cardButton(*book, 1, "默认")));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), kDefaultMayBeSetText);
+  wait();  // the book read again
+  EXPECT_EQ(heldDefault(), madeDefault);
+  EXPECT_EQ(shownDefault(*book), madeDefault);
+
+  sandbox().setFault({{"path", "/app/address/upd_address"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tap(*cardButton(*book, 0, "编辑")));
+  driver().advance(1);
+  auto editor = top<MyAddressEditVC>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(driver().typeText(*editor->addressTextView, "东侧"));
+  ASSERT_TRUE(driver().tapText("保存"));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kMaySavedText);
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  wait();
+  EXPECT_EQ(shownAddresses(*book), heldAddresses());
+
+  const auto deletes = sent("address/del_address").size();
+  sandbox().setFault({{"path", "/app/address/del_address"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tap(*cardButton(*book, 0, "删除")));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), kAddressMayBeDeletedText);
+  wait();
+  EXPECT_EQ(heldAddresses().size(), 1u);
+  EXPECT_EQ(shownAddresses(*book), heldAddresses()) << "the deleted card is gone: nothing invites a second delete";
+  EXPECT_EQ(sent("address/del_address").size(), deletes + 1);
+}
+
+// A new address the server added while the answer broke off: "保存" again finds it in the book and adds
+// none; the book shows it once.
+TEST_F(AnswerlessRoadsTest, ANewAddressWhoseAnswerBrokeOffIsNotAddedTwice) {
+  auto book = openBook();
+  ASSERT_TRUE(driver().tapText("新建地址"));
+  driver().advance(1);
+  auto editor = top<MyAddressEditVC>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(driver().typeText(*editor->nameField, "林小满"));
+  ASSERT_TRUE(driver().typeText(*editor->telField, "13600136000"));
+  ASSERT_TRUE(driver().typeText(*editor->addressTextView, "青禾区河畔路6号"));
+  sandbox().setFault({{"path", "/app/address/add_address"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("保存"));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kMaySavedText);
+  ASSERT_TRUE(driver().tapText("保存"));
+  wait();
+  driver().advance(1);
+  driver().advance(1);
+  wait();
+  EXPECT_EQ(sent("address/add_address").size(), 1u);
+  EXPECT_EQ(heldAddresses().size(), 3u);
+  EXPECT_EQ(navigation()->topViewController(), book.get());
+  EXPECT_EQ(shownAddresses(*book), heldAddresses());
+}
+
+// A delete and a reading of the book crossing each other: the deleted address does not come back,
+// whether the list was read before the delete was made (the delete held up at the server) or was
+// answered after it (the list held up).
+TEST_F(AnswerlessRoadsTest, AnAddressDeletedWhileTheBookReloadsStaysDeleted) {
+  struct Case {
+    const char* path;
+    const char* kind;
+  } cases[] = {{"/app/address/del_address", "delay"}, {"/app/address/address_list", "late"}};
+  auto book = openBook();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto before = heldAddresses();
+    ASSERT_GE(before.size(), 1u);
+    // Whichever order the two reach the server in, the book ends showing what it holds.
+    sandbox().setFault({{"path", c.path}, {"kind", c.kind}, {"delayMs", 3000}, {"count", 1}});
+    if (std::string(c.kind) == "late") book->beginHeaderRereshing();
+    ASSERT_TRUE(driver().tap(*cardButton(*book, 0, "删除")));
+    if (std::string(c.kind) == "delay") book->beginHeaderRereshing();
+    wait();
+    driver().advance(1);
+    wait();
+    EXPECT_EQ(heldAddresses().size(), before.size() - 1);
+    EXPECT_EQ(shownAddresses(*book), heldAddresses());
+  }
+}
+
+// A profile update the server made while the answer broke off: the member is told it may have been
+// made, and the profile opened again shows what the server holds.
+TEST_F(AnswerlessRoadsTest, AProfileUpdateWhoseAnswerBrokeOffShowsTheServersOnReopen) {
+  signInDemo();
+  showScreen(kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped));
+  wait();
+  auto profile = kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped);
+  push(profile);
+  ASSERT_EQ(profile->sexField->text(), "男");
+  ASSERT_TRUE(driver().tap(*profile->sexField));
+  ASSERT_TRUE(driver().pickRow(*profile->sexField->pickerView(), 1));
+  ASSERT_TRUE(driver().tapText("完成"));
+  sandbox().setFault({{"path", "/app/member/add_member"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("更新"));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), UserInfoTVC::kMayBeUpdatedText);
+  wait();  // the member read again
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  auto reopened = kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped);
+  push(reopened);
+  EXPECT_EQ(sandbox().post("/app/member/member_data", {{"id", "1"}}).json["member"].value("gender", ""), "女");
+  EXPECT_EQ(reopened->sexField->text(), "女");
+}
+
+// A password change the server made while the answer broke off: the member is told it may have been
+// changed and to sign in with the new one, which works.
+TEST_F(AnswerlessRoadsTest, APasswordChangeWhoseAnswerBrokeOffSaysItMayHaveBeenChanged) {
+  signInDemo();
+  auto step = ui::make<Register1VC>();
+  step->setVcType(Register1VC::kChangePassword);
+  showScreen(step);
+  ASSERT_TRUE(driver().tap(*step->codeBtn));
+  wait();
+  ASSERT_TRUE(driver().typeText(*step->codeField, smsSentTo(kDemoMobile)));
+  ASSERT_TRUE(driver().tapText("下一步"));
+  driver().advance(1);
+  auto password = top<Register2VC>();
+  ASSERT_TRUE(password);
+  ASSERT_TRUE(driver().typeText(*password->pwdField, "qinghe2024"));
+  sandbox().setFault({{"path", "/app/member/updpwd"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("完成"));
+  wait();
+  EXPECT_EQ(driver().hudStatus(), Register2VC::kPasswordMayBeChangedText);
+  EXPECT_EQ(sent("member/updpwd").size(), 1u);
+  EXPECT_EQ(sandbox().post("/app/login_app/login", {{"mobile", kDemoMobile}, {"password", "qinghe2024"}}).statusText(),
+            "y");
+}
+
 }  // namespace
 }  // namespace account

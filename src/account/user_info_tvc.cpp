@@ -41,6 +41,13 @@ void UserInfoTVC::didInit() {
 void UserInfoTVC::reloadUser() {
   auto current = model::User::currentUser();
   user = current ? std::make_shared<model::User>(*current) : std::make_shared<model::User>();
+  filledFrom_ = *user;
+}
+
+void UserInfoTVC::takeFields() {
+  if (nikeField && nikeField->text() != user->name.value_or("")) user->name = nikeField->text();
+  if (sexField && sexField->text() != user->gender.value_or("")) user->gender = sexField->text();
+  if (dateField && dateField->text() != user->birthday.value_or("")) user->birthday = dateField->text();
 }
 
 void UserInfoTVC::loadView() {
@@ -62,8 +69,22 @@ void UserInfoTVC::viewWillAppear(bool animated) {
 }
 
 void UserInfoTVC::handleUserInfoChange() {
+  if (!user || !isViewLoaded()) {
+    reloadUser();
+    return;
+  }
+  // A member read again (after an avatar upload, say) never throws away what is being edited here: a
+  // text the member changed stays, the others take the member's new values.
+  takeFields();
+  const model::User edited = *user;
+  const model::User before = filledFrom_;
   reloadUser();
-  if (isViewLoaded()) tableView()->reloadData();
+  if (user->iD == before.iD) {
+    if (edited.name != before.name) user->name = edited.name;
+    if (edited.gender != before.gender) user->gender = edited.gender;
+    if (edited.birthday != before.birthday) user->birthday = edited.birthday;
+  }
+  tableView()->reloadData();
 }
 
 void UserInfoTVC::textFieldDidEndEditing(ui::TextField& field) {
@@ -73,17 +94,24 @@ void UserInfoTVC::textFieldDidEndEditing(ui::TextField& field) {
 }
 
 void UserInfoTVC::itemRightMethod() {
+  if (updating_) return;
   ui::KeyboardManager::sharedManager().resignFirstResponder();
-  if (nikeField && nikeField->text() != user->name.value_or("")) user->name = nikeField->text();
-  if (sexField && sexField->text() != user->gender.value_or("")) user->gender = sexField->text();
-  if (dateField && dateField->text() != user->birthday.value_or("")) user->birthday = dateField->text();
+  takeFields();
+  updating_ = true;
   ui::ProgressHUD::showWithStatus("更新中...");
-  std::weak_ptr<UserInfoTVC> weakSelf = ui::shared(this);
   auto edited = std::make_shared<model::User>(*user);
   api::APIClient::sharedClient().userInfoChangeWithTag(
-      ui::shared(this), edited->name, edited->gender, edited->birthday, [weakSelf, edited](api::APIObjectPtr reply) {
+      ui::shared(this), edited->name, edited->gender, edited->birthday,
+      [self = ui::shared(this), edited](api::APIObjectPtr reply) {
+        self->updating_ = false;
+        const bool onScreen = self->isOnScreen();
         if (!reply->isSuccess()) {
-          ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+          const bool unknown = reply->isFailureWithoutAnswer();
+          // The server may hold the update: the member is read again, and the profile opens with it.
+          if (unknown) base::NotificationCenter::defaultCenter().post(api::kMyUserInfoNeedChangedNotification);
+          if (onScreen)
+            ui::ProgressHUD::showErrorWithStatus(unknown ? std::optional<std::string>(kMayBeUpdatedText)
+                                                         : reply->infoText());
           return;
         }
         if (auto member = model::User::currentUser(); member && member->iD == edited->iD) {
@@ -91,9 +119,16 @@ void UserInfoTVC::itemRightMethod() {
           member->gender = edited->gender;
           member->birthday = edited->birthday;
         }
+        if (self->filledFrom_.iD == edited->iD) {
+          self->filledFrom_.name = edited->name;
+          self->filledFrom_.gender = edited->gender;
+          self->filledFrom_.birthday = edited->birthday;
+        }
+        // A form the member has left says nothing over the screen they are on and moves none.
+        if (!onScreen) return;
         ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-        base::RunLoop::main().after(kPopDelay, [weakSelf] {
-          if (auto self = weakSelf.lock()) UIViewController_Connection::quPopToFatherViewControllerWithAnimated(*self);
+        base::RunLoop::main().after(kPopDelay, [weakSelf = std::weak_ptr<UserInfoTVC>(self)] {
+          if (auto screen = weakSelf.lock()) UIViewController_Connection::quPopToFatherViewControllerWithAnimated(*screen);
         });
       });
 }
@@ -213,12 +248,14 @@ void UserInfoTVC::endLoadImg(ui::ImagePtr image) {
   std::weak_ptr<UserInfoTVC> weakSelf = ui::shared(this);
   api::APIClient::sharedClient().userLogoUpdateWithTag(
       ui::shared(this), image->bitmap(), [weakSelf, image, previous](api::APIObjectPtr reply) {
+        auto self = weakSelf.lock();
+        // A profile the member has left says nothing over the screen they are on.
+        const bool onScreen = self && self->isOnScreen();
         if (reply->isSuccess()) {
-          ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+          if (onScreen) ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
           return;
         }
-        ui::ProgressHUD::showErrorWithStatus(reply->infoText());
-        auto self = weakSelf.lock();
+        if (onScreen) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
         // A picture picked after this one is the one on its way now.
         if (!self || self->portraitImage != image) return;
         if (reply->isRefusal()) {

@@ -15,8 +15,11 @@
 namespace account {
 
 // The signed-in member's profile: avatar, nickname, sex and birthday. "更新" sends the three texts
-// together; a new avatar is uploaded on its own as soon as it has been picked and cropped. The screen
-// edits a copy of the member, which the stored member takes only once the server has agreed.
+// together, one update at a time; a new avatar is uploaded on its own as soon as it has been picked and
+// cropped. The screen edits a copy of the member, which the stored member takes only once the server has
+// agreed. An update whose answer never came may have been made: the screen says so and the member is read
+// again. A member read again changes only what the member has not edited here. Left, the screen says
+// nothing and moves nothing.
 class UserInfoTVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::ImageCropperDelegate {
  public:
   void didInit() override;
@@ -67,6 +70,9 @@ class UserInfoTVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::
   std::shared_ptr<kit::QUTextField> sexField;
   std::shared_ptr<kit::QUTextField> dateField;
 
+  // An update without an answer: the server may have taken it.
+  static constexpr const char* kMayBeUpdatedText = "网络异常，资料可能已修改，请以重新读取的资料为准";
+
   static constexpr const char* kCellIdentifier = "Cell_UserInfo";
   static constexpr double kPopDelay = 0.8;
   static constexpr double kCropTop = 100;
@@ -74,10 +80,15 @@ class UserInfoTVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::
 
  private:
   void reloadUser();
+  // What the fields show, into the working copy.
+  void takeFields();
   void pickFrom(services::ImagePickerSourceType source);
   void presentCropper(ui::ImagePtr original);
 
   base::ObserverToken changedObserver_;
+  // The member as the form was filled from it: a field that still shows its value is not being edited.
+  model::User filledFrom_;
+  bool updating_ = false;
 };
 
 }  // namespace account

@@ -2,6 +2,7 @@
 
 #include "account/field_cells.h"
 #include "account/test_support.h"
+#include "api/shapes.h"
 #include "base/time.h"
 #include "model/code_tables.h"
 #include "model/foundation.h"
@@ -243,6 +244,79 @@ TEST_F(ProfileTest, ARefusedUploadShowsAgainTheAvatarUploadedBefore) {
   ASSERT_TRUE(avatar);
   EXPECT_EQ(avatar->rightImgView->image(), uploaded);
   EXPECT_EQ(transport->count(), 2u) << "the two uploads, nothing more";
+}
+
+// "更新" goes once while the first is out; one whose answer never came may have been taken: the
+// profile says so and asks for the member again.
+TEST_F(ProfileTest, OneUpdateAtATimeAndOneWithoutAnAnswerReadsTheMemberAgain) {
+  int asked = 0;
+  auto token = base::NotificationCenter::defaultCenter().addObserver(
+      api::kMyUserInfoNeedChangedNotification, [&](const base::Notification&) { ++asked; });
+  ASSERT_TRUE(driver.tap(*profile->sexField));
+  ASSERT_TRUE(driver.pickRow(*profile->sexField->pickerView(), 0));
+  ASSERT_TRUE(driver.tapText("完成"));
+  ASSERT_TRUE(driver.tapText("更新"));
+  driver.advance(1);
+  ASSERT_TRUE(driver.tapText("更新"));
+  EXPECT_EQ(transport->count(), 1u) << "one update while the first is out";
+  answer(base::http::Answer::transportError());
+  EXPECT_EQ(driver.hudStatus(), UserInfoTVC::kMayBeUpdatedText);
+  EXPECT_EQ(asked, 1) << "the member is read again";
+  EXPECT_EQ(stored()->gender, "女") << "the stored member waits for the server's";
+  EXPECT_EQ(profile->sexField->text(), "男") << "the form keeps what was chosen";
+  ASSERT_TRUE(driver.tapText("更新"));
+  EXPECT_EQ(transport->count(), 2u) << "once answered, the member may update again";
+}
+
+// The member read again (after an avatar upload, or from the account tab) takes the place of what the
+// form was filled from, and never of what the member has changed in it and not yet sent.
+TEST_F(ProfileTest, AMemberReadAgainKeepsWhatTheMemberIsEditing) {
+  ASSERT_TRUE(driver.tap(*profile->sexField));
+  ASSERT_TRUE(driver.pickRow(*profile->sexField->pickerView(), 0));
+  ASSERT_TRUE(driver.tapText("完成"));
+  ASSERT_TRUE(driver.typeText(*profile->nikeField, "林"));  // still being typed
+  auto fresh = std::make_shared<model::User>(*stored());
+  fresh->head_img = "new.jpg";
+  fresh->birthday = "1991-06-02";
+  model::User::updateUserInfo(fresh);
+  base::NotificationCenter::defaultCenter().post(api::kMyUserInfoChangedNotification);
+  driver.settle();
+  EXPECT_EQ(profile->sexField->text(), "男");
+  EXPECT_EQ(profile->nikeField->text(), "小林林");
+  EXPECT_EQ(profile->dateField->text(), "1991-06-02") << "what the member left alone takes the new value";
+  EXPECT_EQ(profile->user->head_img, "new.jpg");
+  ASSERT_TRUE(driver.tapText("更新"));
+  EXPECT_EQ(transport->last().field("gender"), "男");
+  EXPECT_EQ(transport->last().field("name"), "小林林");
+  EXPECT_EQ(transport->last().field("birthday"), "1991-06-02");
+}
+
+// A profile the member has left says nothing over the screen they are on when its update or avatar
+// upload is answered, and moves no screen.
+TEST_F(ProfileTest, AProfileTheMemberLeftSaysNothing) {
+  images->availableSources = {services::ImagePickerSourceType::PhotoLibrary};
+  const base::http::Answer replies[] = {base::http::Answer::json(ok("修改成功")), base::http::Answer::json(refused("更新失败")),
+                                        base::http::Answer::transportError()};
+  for (bool avatar : {false, true}) {
+    for (const auto& reply : replies) {
+      SCOPED_TRACE(avatar ? "avatar" : "update");
+      if (nav->topViewController() != profile.get()) {
+        profile = push(kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped));
+      }
+      if (avatar) {
+        pickAndCrop(picture(300, 200));
+      } else {
+        ASSERT_TRUE(driver.tapText("更新"));
+      }
+      ASSERT_TRUE(driver.tapBack());
+      driver.advance(1);
+      ASSERT_EQ(nav->topViewController(), caller.get());
+      answer(reply);
+      EXPECT_EQ(driver.hudState(), ui::ProgressHUD::State::Hidden) << driver.hudStatus().value_or("");
+      driver.advance(2);
+      EXPECT_EQ(nav->topViewController(), caller.get());
+    }
+  }
 }
 
 TEST(ImageCropper, ZoomsAndMovesWithinItsLimitsAndCutsThePicturesPixels) {

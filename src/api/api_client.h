@@ -93,7 +93,7 @@ class APIClient : public QUClient {
   // while it was out.
   void registerWithTag(const Tag& tag, const Text& mobile, const Text& password, const Text& code,
                        const Text& staffCode, ReplyCall call);
-  // The reply's products is its "member".
+  // The reply's products is its "member". Sent at most once.
   void userChangePwdWithTag(const Tag& tag, const Text& mobile, const Text& password, const Text& code,
                             ReplyCall call);
   // Reloads the member: stores it and posts "MyUserInfoChangedNotification" before the completion.
@@ -109,11 +109,11 @@ class APIClient : public QUClient {
   // Member. Nothing calls it; kept for the server's default-address setter.
   void addressSetDefultWithTag(const Tag& tag, const model::Address& addressItem,
                                Completion<std::shared_ptr<model::Address>> call);
-  // Member.
+  // Member. Sent at most once.
   void addressAddWithTag(const Tag& tag, const model::Address& addressItem, ReplyCall call);
   // Member.
   void addressEditWithTag(const Tag& tag, const model::Address& addressItem, bool isEditDefault, ReplyCall call);
-  // Member.
+  // Member. Sent at most once.
   void addressDelWithTag(const Tag& tag, const Text& addressId, ReplyCall call);
 
   // -- Catalogue, search, scan and start image (ops_catalogue.cpp)

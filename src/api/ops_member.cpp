@@ -115,7 +115,9 @@ void APIClient::userChangePwdWithTag(const Tag& tag, const Text& mobile, const T
                      APIObjectPtr object = APIObject::fromReply(reply);
                      object->products = replyMember(reply, "member");
                      call(std::move(object));
-                   });
+                   },
+                   // The code is spent by the first: a second sending would be refused as a bad code.
+                   Sending::once);
 }
 
 void APIClient::userInfoWithTag(const Tag& tag, const Text& memberid, ReplyCall call) {
@@ -179,7 +181,7 @@ void APIClient::addressSetDefultWithTag(const Tag& tag, const model::Address& ad
 void APIClient::addressAddWithTag(const Tag& tag, const model::Address& addressItem, ReplyCall call) {
   auto memberId = memberCheck(call);
   if (!memberId) return;
-  loadWithTag(tag, "address/add_address", addressFields(addressItem, *memberId), std::move(call));
+  loadWithTag(tag, "address/add_address", addressFields(addressItem, *memberId), std::move(call), Sending::once);
 }
 
 void APIClient::addressEditWithTag(const Tag& tag, const model::Address& addressItem, bool isEditDefault,
@@ -198,7 +200,8 @@ void APIClient::addressDelWithTag(const Tag& tag, const Text& addressId, ReplyCa
   base::Fields dic = quDic();
   dic["member_id"] = *memberId;
   dic["id"] = text(addressId);
-  loadWithTag(tag, "address/del_address", dic, std::move(call));
+  // A second sending would be refused as gone.
+  loadWithTag(tag, "address/del_address", dic, std::move(call), Sending::once);
 }
 
 }  // namespace api

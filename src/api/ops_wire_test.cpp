@@ -31,7 +31,8 @@ auto detailReply(Done done) {
 const std::set<std::string> kSentOnce = {"order/add_order",     "order/neworder?",        "order/cate_order",
                                          "order/order_pay",     "bespeaks/buy_bespeak",   "bespeaks/bespeaks_from",
                                          "bespeaks/cate_bespeaks", "order/moves_order",   "jyk/add_recharge",
-                                         "jyk/add_jyk",         "register/reg"};
+                                         "jyk/add_jyk",         "register/reg",           "member/updpwd",
+                                         "address/add_address", "address/del_address"};
 
 // A value the table does not pin down (checked by its own test).
 const std::string kAny = "<any>";
