@@ -1,8 +1,7 @@
 // Forms of the program at the desk, against the sandbox: real Qt clicks, keys and input-method events
 // sent to the window, as the window system sends them (an input method's word being composed arrives
 // as a QInputMethodEvent's preedit text, as pinyin's does).
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
@@ -34,6 +33,7 @@ class DeskRoads : public fuelcard::testing::FuelcardScreenTest {
     showStack(std::move(screens));
     widget_ = std::make_unique<ScreenWidget>(ScreenWidget::Hooks{[this] { widget_->refresh(); }, [] {}});
     widget_->show();
+    QApplication::setActiveWindow(widget_.get());
     settle();
   }
   void settle() {
@@ -111,7 +111,7 @@ TEST_F(DeskRoads, KeysUnderThePaySheetChangeNoAmountAndTheTopUpPaysWhatTheSheetS
   EXPECT_EQ(amount.text(), "100");
   EXPECT_EQ(ui::editingTextInput(), &amount) << "the editing stays where it was";
 
-  sandbox().setFault({{"path", "/app/jyk/add_recharge"}, {"kind", "late"}, {"delayMs", 3000}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/jyk/add_recharge"}, {"kind", "late"}, {"delayMs", 5000}, {"count", 1}});
   clickText("确认付款");
   EXPECT_EQ(hud(), "处理中...") << "while the top-up is being made";
   ASSERT_TRUE(waitForSent("jyk/add_recharge", 1));
