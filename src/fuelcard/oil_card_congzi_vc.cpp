@@ -120,11 +120,13 @@ void OilCardCongziVC::submitMethod() {
   showPaySheet();
 }
 
-void OilCardCongziVC::payWithMethod(int payMethod) {
+void OilCardCongziVC::payWithMethod(int payMethod, const std::string& amount) {
   if (paying_ || topUpMayExist_) return;
+  // The amount the member confirmed on the sheet is the one a payment may take, and only while the
+  // form still asks for it.
+  if (moneyTextField_->text() != amount) return;
   paying_ = true;
-  // The amount the member confirmed on the sheet is the one a payment may take.
-  std::string amount = moneyTextField_->text();
+  ui::ProgressHUD::showWithStatus("处理中...");
   api::APIClient::sharedClient().oilOrderPayWithTag(
       ui::shared(this), item_ ? item_->jyk_card_code : std::nullopt, amount, payMethod,
       [self = ui::shared(this), payMethod, amount](std::shared_ptr<model::OrderWeixinPayResp> weixin,
@@ -197,8 +199,10 @@ void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
 }
 
 void OilCardCongziVC::showPaySheet() {
-  auto sheet = shop::OrderPayPopupView::initWithTitle("付款详情", moneyTextField_->text());
-  sheet->setTapChangePayTypeCallBack([self = ui::shared(this)](int payType) { self->payWithMethod(payType); });
+  const std::string amount = moneyTextField_->text();
+  auto sheet = shop::OrderPayPopupView::initWithTitle("付款详情", amount);
+  sheet->setTapChangePayTypeCallBack(
+      [self = ui::shared(this), amount](int payType) { self->payWithMethod(payType, amount); });
   sheet->show();
 }
 

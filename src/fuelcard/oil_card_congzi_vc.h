@@ -38,8 +38,9 @@ class OilCardCongziVC : public kit::QUVC, public ui::TextFieldDelegate, public s
   void btnMethod(ui::Button* sender);
   // "确认充值": checks the fields and opens the pay sheet.
   void submitMethod();
-  // The pay sheet's choice: creates the top-up order and hands it to the payment service.
-  void payWithMethod(int payMethod);
+  // The pay sheet's choice: creates the top-up of the amount the sheet showed and hands it to the payment
+  // service; nothing when the amount field no longer holds that amount.
+  void payWithMethod(int payMethod, const std::string& amount);
   void weixinpayWithItem(const std::shared_ptr<model::OrderWeixinPayResp>& item);
   void alipayWithItem(const std::shared_ptr<model::OrderAlipayResp>& item);
   // Pushes the success page.

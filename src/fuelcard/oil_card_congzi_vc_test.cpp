@@ -260,7 +260,7 @@ TEST_F(TopUpTest, ATopUpIsMadeOnceWhateverTheNetworkDoes) {
   EXPECT_EQ(alipay->calls().size(), 1u);
 }
 
-TEST_F(TopUpTest, EmptyFieldsAndAClosedSheetSendNothing) {
+TEST_F(TopUpTest, EmptyFieldsAClosedSheetAndAnAmountChangedUnderTheSheetSendNothing) {
   signInDemo();
   auto noNumber = std::make_shared<model::OilCard>();
   noNumber->jyk_id = "1";
@@ -282,6 +282,14 @@ TEST_F(TopUpTest, EmptyFieldsAndAClosedSheetSendNothing) {
   ASSERT_TRUE(driver().tapText("X")) << driver().lastFailure();
   driver().advance(0.5);
   EXPECT_FALSE(driver().isTextVisible("付款详情"));
+
+  // The sheet's amount is what a payment takes: with the field no longer holding it, nothing is paid.
+  ASSERT_TRUE(driver().tapText("确认充值"));
+  driver().advance(0.5);
+  ASSERT_TRUE(driver().isTextVisible("￥1000元"));
+  topUp->moneyTextField()->setText("10000");
+  ASSERT_TRUE(driver().tapText("确认付款")) << driver().lastFailure();
+  driver().advance(0.5);
   EXPECT_EQ(sent("jyk/add_recharge").size(), 0u);
   EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
 }

@@ -140,6 +140,9 @@ void ScreenWidget::mousePressEvent(QMouseEvent* event) {
   const ui::Point at = canvas().toPoint(event->position());
   if (!window->bounds().contains(at)) return;  // the letterbox
   stopInertia();
+  // A click beside the input being edited ends the word an input method is composing there as it shows:
+  // what the click does next (a save, a move to another input) finds it in the input.
+  overlay_.endComposition();
   touching_ = true;
   samples_.clear();
   samples_.push_back({event->timestamp() / 1000.0, at});
@@ -323,17 +326,27 @@ bool ScreenWidget::handleKey(QKeyEvent& event) {
     }
   } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
     used = ui::pressEnterOnPopup();
-  } else if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && modifiers == Qt::ShiftModifier)) {
-    ui::KeyboardManager::sharedManager().goPrevious();
-    used = true;  // even at the first input: the focus stays in the window
-  } else if (key == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-    ui::KeyboardManager::sharedManager().goNext();
+  } else if (key == Qt::Key_Backtab || key == Qt::Key_Tab) {
+    const bool back = key == Qt::Key_Backtab || modifiers == Qt::ShiftModifier;
+    if (modifiers != Qt::NoModifier && !back) return false;
+    // Even at the first or last input: the focus stays in the window. Under a box the editing stays.
     used = true;
+    if (!inputUnderBox()) {
+      overlay_.endComposition();
+      auto& keyboard = ui::KeyboardManager::sharedManager();
+      back ? keyboard.goPrevious() : keyboard.goNext();
+    }
   } else if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier && !overlay_.editor()) {
-    used = ui::stepInputWheel(key == Qt::Key_Down ? 1 : -1);
+    used = !inputUnderBox() && ui::stepInputWheel(key == Qt::Key_Down ? 1 : -1);
   }
   if (used) hooks_.changed();
   return used;
+}
+
+bool ScreenWidget::inputUnderBox() const {
+  auto window = keyWindow();
+  ui::View* input = window ? window->firstResponder() : nullptr;
+  return input && ui::boxStandsInFrontOf(*input);
 }
 
 void ScreenWidget::leftoverKey(QKeyEvent& event) {

@@ -75,6 +75,8 @@ class ScreenWidget final : public QWidget {
     ui::Point position;  // in points
   };
   std::shared_ptr<ui::Window> keyWindow() const;
+  // A box stands in front of the input being edited: the keys are the box's.
+  bool inputUnderBox() const;
   void startInertia(ui::ScrollView& view, QPointF velocity);
   void stopInertia();
   void inertiaStep();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 
 #include "host/painter.h"
 #include "host/text_layout.h"
+#include "ui/desktop_keys.h"
 #include "ui/text_field.h"
 #include "ui/window.h"
 
@@ -85,16 +87,17 @@ class PadKeys final : public QValidator {
   bool keepsValue_;
 };
 
-// A key the editor leaves goes to `leftover` instead of on to the editor's parent. An editor may tell
-// the input method it takes none (what the window system's input method asks before it composes).
+// A key the editor leaves goes to `leftover` instead of on to the editor's parent. The editor tells the
+// input method whether it takes one (what the window system's input method asks before it composes) as
+// `takesInputMethod` answers.
 template <class Edit>
 class Editor final : public Edit {
  public:
-  Editor(QWidget* parent, TextOverlay::LeftoverHandler leftover) : Edit(parent), leftover_(std::move(leftover)) {}
+  Editor(QWidget* parent, TextOverlay::LeftoverHandler leftover, std::function<bool()> takesInputMethod)
+      : Edit(parent), leftover_(std::move(leftover)), takesInputMethod_(std::move(takesInputMethod)) {}
 
-  void turnInputMethodOff() { inputMethodOff_ = true; }
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-    if (query == Qt::ImEnabled && inputMethodOff_) return false;
+    if (query == Qt::ImEnabled && !takesInputMethod_()) return false;
     return Edit::inputMethodQuery(query);
   }
 
@@ -108,7 +111,7 @@ class Editor final : public Edit {
 
  private:
   TextOverlay::LeftoverHandler leftover_;
-  bool inputMethodOff_ = false;
+  std::function<bool()> takesInputMethod_;
 };
 
 // A line edit draws its text this many pixels inside its left and right edges, and a pixel below the
@@ -150,10 +153,11 @@ void TextOverlay::sync() {
 
 void TextOverlay::open(ui::TextInput& input) {
   view_ = ui::weak(&input.inputOwner());
+  auto takesInputMethod = [this] { return !padField_ && !held_; };
   if (input.isMultiline()) {
     // A text edit, not a plain one: a plain text edit scrolls by whole lines, so a line that overflows
     // by a little hides a whole one at the top and leaves room empty below.
-    auto* edit = new Editor<QTextEdit>(parent_, leftover_);
+    auto* edit = new Editor<QTextEdit>(parent_, leftover_, takesInputMethod);
     edit->setAcceptRichText(false);
     edit->setFrameShape(QFrame::NoFrame);
     edit->document()->setDocumentMargin(0);
@@ -162,7 +166,7 @@ void TextOverlay::open(ui::TextInput& input) {
     editor_ = edit;
   } else {
     // Enter, which a line edit leaves, is the window's: the input's return key.
-    auto* edit = new Editor<QLineEdit>(parent_, leftover_);
+    auto* edit = new Editor<QLineEdit>(parent_, leftover_, takesInputMethod);
     edit->setFrame(false);
     // textEdited: the member's changes only, not the program's.
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { edited(); });
@@ -170,7 +174,6 @@ void TextOverlay::open(ui::TextInput& input) {
       edit->setValidator(new PadKeys(keys, holdsAValue(input.keyboardType()), edit));
       // A pad has no letters to compose from: no input method composes in its field, so a stray letter
       // is a key the pad lacks, dropped, and Tab goes on instead of into a composition.
-      edit->turnInputMethodOff();
       padField_ = true;
     }
     editor_ = edit;
@@ -189,6 +192,7 @@ void TextOverlay::open(ui::TextInput& input) {
 
 bool TextOverlay::forward(const QKeyEvent& event) {
   if (!editor_) return false;
+  if (boxInFront()) return true;  // the box's, and it had no use for it
   editor_->setFocus(Qt::OtherFocusReason);
   QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.text(), event.isAutoRepeat(),
                  ushort(event.count()));
@@ -198,8 +202,19 @@ bool TextOverlay::forward(const QKeyEvent& event) {
   return true;
 }
 
+bool TextOverlay::boxInFront() const {
+  auto view = view_.lock();
+  return view && ui::boxStandsInFrontOf(*view);
+}
+
 bool TextOverlay::filter(QEvent& event) {
-  if (event.type() == QEvent::KeyPress && keys_ && !forwarding_) return keys_(static_cast<QKeyEvent&>(event));
+  if (event.type() == QEvent::KeyPress) {
+    if (keys_ && !forwarding_ && keys_(static_cast<QKeyEvent&>(event))) return true;
+    // A box in front takes the keys: what it has no use for is nobody's.
+    return boxInFront();
+  }
+  // Nor does an input method type under a box; the word it was composing was ended when the box came.
+  if (event.type() == QEvent::InputMethod && !ending_ && boxInFront()) return true;
   if (event.type() == QEvent::InputMethod && padField_) {
     // A composition that reaches a pad's field all the same is dropped; what it commits is typing.
     auto& im = static_cast<QInputMethodEvent&>(event);
@@ -212,7 +227,8 @@ bool TextOverlay::filter(QEvent& event) {
     return true;
   }
   if (event.type() == QEvent::InputMethod) {
-    bool composing = !static_cast<QInputMethodEvent&>(event).preeditString().isEmpty();
+    preedit_ = static_cast<QInputMethodEvent&>(event).preeditString();
+    bool composing = !preedit_.isEmpty();
     if (composing != composing_) {
       composing_ = composing;
       if (parent_) parent_->update();
@@ -221,11 +237,38 @@ bool TextOverlay::filter(QEvent& event) {
   return false;
 }
 
+void TextOverlay::endComposition() {
+  if (!editor_ || !composing_) return;
+  ending_ = true;
+  // The window system's input method gives the editor the word it shows, and forgets it.
+  if (QGuiApplication::focusObject() == editor_) QGuiApplication::inputMethod()->commit();
+  if (editor_ && composing_) {
+    // It did not (none is at work, or the editor is not its focus): the word is taken as shown.
+    QInputMethodEvent commit;
+    commit.setCommitString(preedit_);
+    QCoreApplication::sendEvent(editor_, &commit);
+    QGuiApplication::inputMethod()->reset();
+  }
+  ending_ = false;
+}
+
+void TextOverlay::setHeld(bool held) {
+  if (held == held_) return;
+  // The word being composed is the member's: it goes into the input before the box takes the keys, and
+  // no candidate window stands over the box.
+  if (held) endComposition();
+  held_ = held;
+  // The input method asks again whether the editor takes one.
+  if (editor_ && QGuiApplication::focusObject() == editor_) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
 void TextOverlay::close() {
   view_.reset();
   composing_ = false;
+  preedit_.clear();
   padField_ = false;
   covered_ = false;
+  held_ = false;
   if (editor_) {
     if (parent_ && parent_->focusProxy() == editor_) parent_->setFocusProxy(nullptr);
     editor_->removeEventFilter(filter_);
@@ -278,6 +321,7 @@ void TextOverlay::apply(ui::TextInput& input) {
   if (std::string text = input.text(); text != editorText()) setEditorText(text);
   // The text's area less a point on each side, into which the edges of what stands beside may blur.
   setCovered(paintedOver(owner, r.insetBy(1, 1)));
+  setHeld(ui::boxStandsInFrontOf(owner));
 }
 
 void TextOverlay::setCovered(bool covered) {

@@ -28,7 +28,9 @@ namespace host {
 // What the screen shows in front of the input (a message, an alert, a sheet, a bar) covers its text and
 // caret: while anything stands there, the editor steps aside, unseen and letting clicks through to the
 // window, and the screen draws the input's text itself, under what covers it. The editor keeps the
-// focus meanwhile, so typing goes on.
+// focus meanwhile, so typing under a message goes on. A box the member answers (an alert, a sheet, an
+// overlay: ui::boxStandsInFrontOf) takes the keys instead: the editor then takes no typing and no input
+// method, and the word an input method was composing when the box came is committed as it showed.
 //
 // Keys pressed in the editor go first to `keys` (the window's own keys), which answers whether it used
 // them; a key the editor then leaves (Enter in a line edit, a Ctrl+letter it has no use for) goes to
@@ -56,6 +58,9 @@ class TextOverlay {
   bool forward(const QKeyEvent& event);
   // Whether an input method is composing text in the editor (its preedit text shows).
   bool composing() const { return composing_; }
+  // Commits the word being composed as the editor shows it, as editing that ends does on a phone and in
+  // a desktop field: the input holds what the member saw.
+  void endComposition();
   // Where the screen stands in the parent; the editor follows at the next sync().
   void setCanvas(const Canvas& canvas) { canvas_ = canvas; }
 
@@ -66,6 +71,9 @@ class TextOverlay {
   void close();
   void apply(ui::TextInput& input);
   void setCovered(bool covered);
+  void setHeld(bool held);
+  // A box stands in front of the input: the keys are the box's.
+  bool boxInFront() const;
   void edited();
   std::string editorText() const;
   void setEditorText(const std::string& text);
@@ -82,9 +90,12 @@ class TextOverlay {
   std::weak_ptr<ui::View> view_;
   bool applying_ = false;  // the input's text is being put in the editor
   bool composing_ = false;
+  QString preedit_;  // the input method's word being composed
   bool padField_ = false;  // the editor is a pad's: it takes no composition
   bool forwarding_ = false;  // a key the window's keys have had is on its way into the editor
   bool covered_ = false;     // something the screen shows stands in front of the input
+  bool held_ = false;        // a box stands in front of the input
+  bool ending_ = false;      // the composition is being committed
 };
 
 }  // namespace host

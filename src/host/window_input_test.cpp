@@ -13,15 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include "base/bitmap.h"
 #include "base/testing/temp_home.h"
 #include "base/wait_scale.h"
 #include "fuelcard/oil_card_congzi_vc.h"
 #include "host/demo/demo_delegate.h"
 #include "host/desktop.h"
 #include "host/session.h"
+#include "kit/search_bar_title.h"
+#include "shop/goods_num_select_view.h"
 #include "ui/alert.h"
 #include "ui/button.h"
 #include "ui/date_picker.h"
+#include "ui/image_cropper.h"
 #include "ui/keyboard.h"
 #include "ui/navigation_controller.h"
 #include "ui/picker_view.h"
@@ -349,6 +353,55 @@ TEST_F(Desktop, EnterAndEscapePressTheButtonsOfWhatIsInFront) {
   EXPECT_EQ(homeStack().topViewController(), form.get());
   key(Qt::Key_Escape);
   EXPECT_TRUE(session_.runUntil([&] { return homeStack().viewControllers().size() == 1; }, kPatience));
+}
+
+// The boxes laid over the window answer Esc as their cancel: the cropper presented over the screens
+// (Enter is its "确定"), the goods chooser and the cart menu; the screen under them stays. A click on a
+// tab past the cart menu opens the tab.
+TEST_F(Desktop, EscapeLeavesTheCropperAndTheOverlaysAndATabClickedPastTheCartMenuOpens) {
+  struct Answers : ui::ImageCropperDelegate {
+    void imageCropperDidFinished(ui::ImageCropperViewController& cropper, ui::ImagePtr image) override {
+      said.push_back(image ? "确定" : "确定 without a picture");
+      cropper.dismissViewControllerAnimated(false);
+    }
+    void imageCropperDidCancel(ui::ImageCropperViewController& cropper) override {
+      said.push_back("取消");
+      cropper.dismissViewControllerAnimated(false);
+    }
+    std::vector<std::string> said;
+  };
+  auto answers = std::make_shared<Answers>();
+  auto form = openForm();
+  auto picture = ui::Image::withBitmap(std::make_shared<base::Bitmap>(400, 400, base::Rgba{200, 10, 10, 255}, 1));
+  for (int k : {Qt::Key_Escape, Qt::Key_Return}) {
+    auto cropper = ui::make<ui::ImageCropperViewController>(picture, ui::Rect{0, 100, 375, 375}, 3);
+    cropper->setDelegate(answers);
+    form->presentViewController(cropper, false);
+    session_.settle();
+    key(k);
+    EXPECT_FALSE(form->presentedViewController());
+  }
+  EXPECT_EQ(answers->said, (std::vector<std::string>{"取消", "确定"}));
+
+  auto chooser = shop::GoodsNumSelectView::showWithItem(std::make_shared<model::GoodsThumb>(), std::nullopt);
+  session_.settle();
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(chooser->superview());
+
+  auto menu = ui::make<kit::ShoppingCartView>([] {}, [] {});
+  menu->show();
+  session_.settle();
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(menu->superview());
+  EXPECT_EQ(homeStack().topViewController(), form.get()) << "every Esc was a box's";
+
+  auto* tabs = static_cast<ui::TabBarController*>(delegate_->window()->rootViewController().get());
+  ASSERT_EQ(tabs->selectedIndex(), 0u);
+  menu->show();
+  session_.settle();
+  click(*tabs->tabBar()->buttons().at(1));
+  EXPECT_FALSE(menu->superview());
+  EXPECT_EQ(tabs->selectedIndex(), 1u);
 }
 
 TEST_F(Desktop, EnterKeypadEnterAndCtrlBReachEachKindOfInputOnceAndTheProgramGoesOn) {

@@ -11,6 +11,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/navigation_item.h"
 #include "ui/progress_hud.h"
+#include "ui/tab_bar.h"
 #include "ui/window.h"
 
 namespace kit {
@@ -76,7 +77,20 @@ void ShoppingCartView::dismissView() {
   if (auto overlay = window->viewWithTag(kWindowOverlayTag)) overlay->removeFromSuperview();
 }
 
-void ShoppingCartView::SingleTap() { dismissView(); }
+void ShoppingCartView::SingleTap(ui::TapGestureRecognizer* tap) {
+  ui::Window* window = ui::Application::shared().keyWindow();
+  auto keep = ui::shared(this);
+  dismissView();
+  // The tab bar stays in sight under the veil: a tap on a tab is the tab's as well.
+  if (!tap || !window) return;
+  for (ui::View* v = window->hitTest(tap->locationInView(nullptr)); v; v = v->superview()) {
+    if (auto* tab = dynamic_cast<ui::TabBarButton*>(v)) {
+      auto hold = tab->shared_from_this();
+      tab->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+      return;
+    }
+  }
+}
 
 }  // namespace kit
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/desktop_keys.h"
+#include "ui/gesture.h"
 #include "ui/search_bar.h"
 #include "ui/view.h"
 #include "ui/view_controller.h"
@@ -19,8 +21,9 @@ namespace kit {
 inline constexpr int kWindowOverlayTag = 1322;
 
 // The cart chooser: a dim veil over the window with a small white panel at its top right offering
-// "现金购物车" and "积分购物车". A tap on a button runs its action; a tap anywhere else closes it.
-class ShoppingCartView : public ui::View {
+// "现金购物车" and "积分购物车". A tap on a button runs its action; a tap anywhere else closes it, and on
+// a tab of the tab bar under the veil opens that tab too. Esc at the desk closes it.
+class ShoppingCartView : public ui::View, public ui::AnswersKeys {
  public:
   // The actions must hold what they use weakly.
   ShoppingCartView(std::function<void()> cashCart, std::function<void()> jifenCart);
@@ -34,8 +37,10 @@ class ShoppingCartView : public ui::View {
   const std::shared_ptr<ui::View>& panel() const { return panel_; }
   static constexpr double kPanelWidth = 100, kPanelHeight = 70, kPanelTop = 60;
 
+  void escapePressed() override { dismissView(); }
+
  private:
-  void SingleTap();
+  void SingleTap(ui::TapGestureRecognizer* tap);
   void cashTapped();
   void jifenTapped();
 

@@ -9,14 +9,16 @@
 #include "kit/stepper_field.h"
 #include "model/models.h"
 #include "ui/button.h"
+#include "ui/desktop_keys.h"
 #include "ui/view.h"
 
 namespace shop {
 
 // The overlay on which the member chooses colour, size and count of one goods item: a veil over the
 // whole window and a white panel at its bottom. The add button hands the choice to callBack and
-// closes the overlay; a tap on the veil closes it with no choice. It sends nothing to the server.
-class GoodsNumSelectView : public ui::View {
+// closes the overlay; a tap on the veil, or Esc at the desk, closes it with no choice. It sends nothing
+// to the server.
+class GoodsNumSelectView : public ui::View, public ui::AnswersKeys {
  public:
   // (count, colour or nullopt when none was tapped, size or nullopt).
   using CallBack = std::function<void(int count, std::optional<std::string> color, std::optional<std::string> size)>;
@@ -48,6 +50,7 @@ class GoodsNumSelectView : public ui::View {
   void ColorMethod(ui::Button* sender);
   void SizeMethod(ui::Button* sender);
   void successEndMethod();
+  void escapePressed() override { SingleTap(); }
 
   // The choices of a text joined by the full-width comma "，"; an ASCII comma does not split.
   static std::vector<std::string> splitChoices(const std::string& text);

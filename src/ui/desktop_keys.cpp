@@ -7,16 +7,27 @@
 #include "ui/picker_view.h"
 #include "ui/popup_sheet_view.h"
 #include "ui/toolbar.h"
+#include "ui/view_controller.h"
 #include "ui/window.h"
 
 namespace ui {
 
 namespace {
 
-// What stands in front of the key window: the alert or sheet shown, or a popup sheet.
+// The box in front of the key window: the alert or sheet shown, a popup sheet, or a layer that answers
+// the keys itself; `view` is what it draws, and holds it meanwhile.
 struct Front {
   std::shared_ptr<Popup> popup;
   std::shared_ptr<PopupSheetView> sheet;
+  AnswersKeys* answers = nullptr;
+  std::shared_ptr<Object> keep;  // what `answers` is
+  std::shared_ptr<View> view;
+
+  explicit operator bool() const { return view != nullptr; }
+  bool holds(const View* v) const {
+    while (v && v != view.get()) v = v->superview();
+    return v != nullptr;
+  }
 };
 
 Front front() {
@@ -24,15 +35,31 @@ Front front() {
   if (!window) return {};
   auto queue = Popup::queue();
   std::shared_ptr<Popup> shown = !queue.empty() && queue.front()->isVisible() ? queue.front() : nullptr;
-  const auto& layers = window->subviews();
+  const auto layers = window->subviews();
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-    if (shown && *it == shown->view()) return {shown, nullptr};
+    const auto& layer = *it;
+    if (layer->isHidden()) continue;
+    if (shown && layer == shown->view()) return {shown, nullptr, nullptr, nullptr, layer};
     // A popup sheet stands on a backdrop of its own.
-    for (const auto& child : (*it)->subviews()) {
-      if (auto sheet = std::dynamic_pointer_cast<PopupSheetView>(child); sheet && sheet->isShown()) return {nullptr, sheet};
+    for (const auto& child : layer->subviews()) {
+      if (auto sheet = std::dynamic_pointer_cast<PopupSheetView>(child); sheet && sheet->isShown()) {
+        return {nullptr, sheet, nullptr, nullptr, sheet};
+      }
+    }
+    if (auto* answers = dynamic_cast<AnswersKeys*>(layer.get())) return {nullptr, nullptr, answers, layer, layer};
+    if (ViewController* controller = layer->viewController()) {
+      if (auto* answers = dynamic_cast<AnswersKeys*>(controller)) {
+        return {nullptr, nullptr, answers, controller->shared_from_this(), layer};
+      }
     }
   }
-  return {shown, nullptr};
+  if (shown) return {shown, nullptr, nullptr, nullptr, shown->view()};
+  return {};
+}
+
+View* firstResponder() {
+  Window* window = Application::shared().keyWindow();
+  return window ? window->firstResponder() : nullptr;
 }
 
 PickerView* wheelOf(View* input) {
@@ -49,16 +76,16 @@ bool pressEscapeOnPopup() {
   Front f = front();
   if (f.sheet) {
     f.sheet->hide();
-    return true;
+  } else if (f.popup) {
+    if (auto index = f.popup->escapeButtonIndex()) f.popup->tapButtonAtIndex(*index);
+  } else if (f.answers) {
+    f.answers->escapePressed();
   }
-  if (!f.popup) return false;
-  if (auto index = f.popup->escapeButtonIndex()) f.popup->tapButtonAtIndex(*index);
-  return true;
+  return bool(f);
 }
 
 bool closeInputWheel() {
-  Window* window = Application::shared().keyWindow();
-  View* input = window ? window->firstResponder() : nullptr;
+  View* input = firstResponder();
   if (!input || !input->inputView()) return false;
   auto keep = input->shared_from_this();
   if (auto bar = std::dynamic_pointer_cast<Toolbar>(input->inputAccessoryView())) {
@@ -75,18 +102,25 @@ bool closeInputWheel() {
 
 bool pressEnterOnPopup() {
   Front f = front();
-  if (f.sheet) return true;
-  if (!f.popup) return false;
-  if (auto index = f.popup->enterButtonIndex()) f.popup->tapButtonAtIndex(*index);
-  return true;
+  if (!f) return false;
+  if (f.popup) {
+    if (auto index = f.popup->enterButtonIndex()) f.popup->tapButtonAtIndex(*index);
+    return true;
+  }
+  if (f.answers && f.answers->enterPressed()) return true;
+  return !f.holds(firstResponder());
 }
 
 bool stepInputWheel(int rows) {
-  Window* window = Application::shared().keyWindow();
-  PickerView* picker = wheelOf(window ? window->firstResponder() : nullptr);
+  PickerView* picker = wheelOf(firstResponder());
   if (!picker) return false;
   auto keep = picker->shared_from_this();
   return picker->stepRow(picker->lastTurnedComponent(), rows);
+}
+
+bool boxStandsInFrontOf(const View& view) {
+  Front f = front();
+  return f && !f.holds(&view);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/button.h"
+#include "ui/desktop_keys.h"
 #include "ui/gesture.h"
 #include "ui/image.h"
 #include "ui/image_view.h"
@@ -23,8 +24,9 @@ class ImageCropperDelegate {
 // The picture cropper, presented full screen: the picture lies under a frame (a square, for avatars)
 // with the rest of the screen dimmed. The member drags it and zooms it from the smallest size that
 // fills the frame up to `limitScaleRatio` times that; the picture always covers the whole frame.
-// "取消" cancels, "确定" hands the part inside the frame, in the picture's own pixels, to the delegate.
-class ImageCropperViewController : public ViewController {
+// "取消" cancels, "确定" hands the part inside the frame, in the picture's own pixels, to the delegate;
+// at the desk Esc is its "取消" and Enter its "确定".
+class ImageCropperViewController : public ViewController, public AnswersKeys {
  public:
   ImageCropperViewController(ImagePtr originalImage, Rect cropFrame, double limitScaleRatio);
 
@@ -47,6 +49,11 @@ class ImageCropperViewController : public ViewController {
 
   void confirm();
   void cancel();
+  void escapePressed() override { cancel(); }
+  bool enterPressed() override {
+    confirm();
+    return true;
+  }
   void zoomIn() { setZoom(zoom_ + kZoomStep); }
   void zoomOut() { setZoom(zoom_ - kZoomStep); }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/search_bar.h"
+
 namespace ui {
 
 NavigationBar::NavigationBar()
@@ -134,7 +136,9 @@ void NavigationBar::layoutSubviews() {
   View* title = top && top->titleView() ? top->titleView().get() : titleLabel_.get();
   Size s = title == titleLabel_.get() ? titleLabel_->intrinsicContentSize() : sizeOf(*title);
   double room = std::max(0.0, right - left);
-  s.width = std::min(s.width, room);
+  // A search bar as the title has the room between the items, whatever its own width, as the platform's
+  // bar gives it: its placeholder is not cut at a narrow frame's edge.
+  s.width = dynamic_cast<SearchBar*>(title) ? room : std::min(s.width, room);
   double x = std::clamp(w / 2 - s.width / 2, left, std::max(left, right - s.width));
   title->setFrame({x, (h - s.height) / 2, s.width, s.height});
 }

@@ -4,6 +4,7 @@
 
 #include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
+#include "ui/search_bar.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/testing/driver.h"
 
@@ -196,6 +197,23 @@ TEST_F(ControllerTest, BackTitleComesFromTheScreenBelow) {
   b->navigationItem().setHidesBackButton(true);
   driver.settle();
   EXPECT_TRUE(bar->backButton()->isHidden());
+}
+
+// A search bar as the title has the room between the back button and the bar's end, whatever its own
+// frame: a placeholder as wide as a narrow frame is not cut at its edge.
+TEST_F(ControllerTest, ASearchBarAsTheTitleHasTheRoomBesideTheBackButton) {
+  auto a = probe("A"), b = probe("B");
+  auto bar = make<SearchBar>(Rect{0, 0, 150, 40});
+  bar->setPlaceholder("请输入店铺名称搜索");
+  b->navigationItem().setTitleView(bar);
+  auto nav = make<NavigationController>(a);
+  driver.show(nav);
+  nav->pushViewController(b, false);
+  driver.settle();
+  const Rect back = nav->navigationBar()->backButton()->frame();
+  EXPECT_EQ(bar->frame().minX(), back.maxX() + NavigationBar::kMargin);
+  EXPECT_EQ(bar->frame().maxX(), 375 - NavigationBar::kMargin);
+  EXPECT_EQ(bar->frame().height(), 40);
 }
 
 TEST_F(ControllerTest, TitleReachesTheBarsAndPushedScreensHideTheTabBar) {
