@@ -424,6 +424,10 @@ void MyCartTVC::submitMethod() {
     ui::ProgressHUD::showErrorWithStatus(std::string("请选选择商品"));
     return;
   }
+  if (settlesOneGoods(bespeakidType_) && tickedRows().size() > 1) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(kOneGoodsOnlyText));
+    return;
+  }
   // The confirmation shows and orders the counts listed: only once they are the server's.
   if (countsUnsettled()) {
     bool reading = !countChanges_.empty() || deleting_ || tableIsReloading();

@@ -62,6 +62,10 @@ class MyCartTVC : public kit::QURefreshTVC {
   static constexpr const char* kDeleteMayHaveHappenedText = "网络异常，商品可能已删除，已为您重新读取购物车";
   static constexpr const char* kCountsChangingText = "购物车更新中，请稍候";
   static constexpr const char* kCountsUnknownText = "购物车数量未确认，请下拉刷新";
+  // A flash sale or limited offer is ordered one goods a time: a second ticked line would be shown and
+  // never ordered.
+  static constexpr const char* kOneGoodsOnlyText = "抢购和特惠商品每次只能结算一种，请只勾选一种商品";
+  static bool settlesOneGoods(const std::optional<std::string>& type) { return type == "824" || type == "673"; }
 
   const std::shared_ptr<ui::Label>& totalPriceLable() const { return totalPriceLable_; }
   const std::shared_ptr<ui::View>& aView() const { return aView_; }

@@ -37,6 +37,18 @@ class CartTest : public testing::ShopScreenTest {
     ASSERT_TRUE(c);
     ASSERT_TRUE(driver().tap(*c->contentView()->viewWithTag(15))) << driver().lastFailure();
   }
+  // A row of the device's food cart.
+  static void addFoodRow(const std::string& member, const std::string& dish, double price, int num) {
+    model::FoodGoods food;
+    food.memberId = member;
+    food.shopId = "3001";
+    food.shopName = "文昌快餐";
+    food.goods_id = dish;
+    food.name = "菜" + dish;
+    food.price = price;
+    food.num = num;
+    model::Store::shared().insert(food);
+  }
   kit::StepperField& stepper(MyCartTVC& cart, int row) {
     return *std::dynamic_pointer_cast<kit::StepperField>(cell(cart, row)->contentView()->viewWithTag(13));
   }
@@ -321,6 +333,26 @@ TEST_F(CartTest, ALeftCartSaysNothing) {
   EXPECT_EQ(sent("cart/upd_cart").size(), 1u);
 }
 
+// A flash sale or a limited offer orders one goods: a second ticked line is refused before the
+// confirmation.
+TEST_F(CartTest, ALimitedOfferSettlesOneLine) {
+  signInDemo();
+  auto goods = goodsModelsOfType("826");
+  addToCart(*goods[0]->_id, 1);
+  addToCart(*goods[1]->_id, 1);
+  auto cart = open(std::string("673"));
+  tick(*cart, 0);
+  tick(*cart, 1);
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().hudStatus(), MyCartTVC::kOneGoodsOnlyText);
+  EXPECT_EQ(nav->topViewController(), cart.get());
+  tick(*cart, 1);
+  ASSERT_TRUE(driver().tapText("去结算"));
+  auto submit = std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
+  ASSERT_TRUE(submit);
+  EXPECT_EQ(submit->cartArr().size(), 1u);
+}
+
 TEST_F(CartTest, SettlingHandsTheTickedLinesToConfirmation) {
   signInDemo();
   auto goods = goodsModelsOfType("826");
@@ -354,20 +386,9 @@ TEST_F(CartTest, PointsCartSumsPointsWithItsOwnTexts) {
 
 TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
   signInDemo();
-  auto row = [&](const std::string& member, const std::string& dish, double price, int num) {
-    model::FoodGoods food;
-    food.memberId = member;
-    food.shopId = "3001";
-    food.shopName = "文昌快餐";
-    food.goods_id = dish;
-    food.name = "菜" + dish;
-    food.price = price;
-    food.num = num;
-    model::Store::shared().insert(food);
-  };
-  row(memberId(), "11", 12, 1);
-  row(memberId(), "11", 12, 2);  // the same dish twice: two rows, ticked apart
-  row("999", "12", 30, 1);       // another member's row on this device
+  addFoodRow(memberId(), "11", 12, 1);
+  addFoodRow(memberId(), "11", 12, 2);  // the same dish twice: two rows, ticked apart
+  addFoodRow("999", "12", 30, 1);       // another member's row on this device
   registerShopScreens(kit::ScreenRegistry::shared());
 
   auto cart = open(std::string("972"));
@@ -405,15 +426,7 @@ TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
 // the total and the dining screen carry that count: what it shows is what is ordered.
 TEST_F(CartTest, AnEmptiedFoodCountShowsTheCountThatIsOrdered) {
   signInDemo();
-  model::FoodGoods food;
-  food.memberId = memberId();
-  food.shopId = "3001";
-  food.shopName = "文昌快餐";
-  food.goods_id = "11";
-  food.name = "菜11";
-  food.price = 18;
-  food.num = 4;
-  model::Store::shared().insert(food);
+  addFoodRow(memberId(), "11", 18, 4);
   registerShopScreens(kit::ScreenRegistry::shared());
   auto cart = open(std::string("972"));
   tick(*cart, 0);
