@@ -323,8 +323,9 @@ void MyCartTVC::countAnswered(const std::string& id, const api::APIObjectPtr& re
       ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
     }
   } else if (reply && !reply->isFailureWithoutAnswer()) {
-    // Refused: the server kept the count it had.
+    // Refused: the server kept the count it had, and the stepper shows it again.
     if (shown) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+    if (tableView()) tableView()->reloadData();
   } else {
     // The change may have been made: what the server holds is read, and the stepper shows it then.
     unsureUntilLoad_ = currentLoad().generation;
@@ -332,8 +333,9 @@ void MyCartTVC::countAnswered(const std::string& id, const api::APIObjectPtr& re
       ui::ProgressHUD::showErrorWithStatus(std::string(kCountMayHaveChangedText));
       readServerCart();
     }
+    if (tableView()) tableView()->reloadData();
   }
-  if (tableView()) tableView()->reloadData();
+  // Answered, the stepper already shows the count: the rows are not laid anew under a count being typed.
   updateTotalPrice();
 }
 

@@ -267,6 +267,28 @@ TEST_F(CartTest, TheCountSetLastStandsWhenTheFirstAnswerIsLate) {
   EXPECT_EQ(submit->totalLable()->text(), "合计总额：" + base::centsText(*line->integral * 3) + "分");
 }
 
+// A count typed digit by digit while the first digit's change is out: the answer leaves the typing be,
+// and the count typed in full goes once that change is answered.
+TEST_F(CartTest, ACountTypedWhileItsChangeIsOutGoesWhenItIsAnswered) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 1);
+  auto cart = open(std::nullopt);
+  auto& field = *stepper(*cart, 0).textField();
+  ASSERT_TRUE(driver().tap(field));
+  ASSERT_TRUE(driver().clearText());
+  sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "late"}, {"delayMs", 1500}, {"count", 1}});
+  ASSERT_TRUE(driver().typeText("2"));
+  ASSERT_TRUE(waitForSent("cart/upd_cart", 1));
+  ASSERT_TRUE(driver().typeText("3"));
+  ASSERT_TRUE(waitFor([&] { return sent("cart/upd_cart").size() == 2u && !cart->countsUnsettled(); }));
+  EXPECT_TRUE(field.isFirstResponder()) << "an answer ended the typing";
+  auto requests = sent("cart/upd_cart");
+  EXPECT_EQ(requests[0].fields["num"], "2");
+  EXPECT_EQ(requests[1].fields["num"], "23");
+  EXPECT_EQ(cart->tableArr().at<model::Cart>(0)->num, 23);
+  EXPECT_EQ(field.text(), "23");
+}
+
 // A deletion's answer removes the lines it deleted, not the lines ticked when it lands: ticks changed
 // while it is out stay as the member left them. A deletion without an answer reads the cart again
 // instead of keeping the line and inviting a second deletion.
