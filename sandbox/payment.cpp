@@ -294,13 +294,14 @@ Reply markPaidByControl(Context& ctx, const std::string& body) {
 Reply ordersForControl(Context& ctx) {
   auto list = json::array();
   for (const auto& row : ctx.db.query(
-           "SELECT code, kind, pay_type, cents, paid_at, paid_by, created_at FROM orders "
-           "UNION ALL SELECT code, 'topup', pay_method, cents, paid_at, paid_by, created_at FROM recharges "
+           "SELECT code, kind, pay_type, cents, points, paid_at, paid_by, created_at FROM orders "
+           "UNION ALL SELECT code, 'topup', pay_method, cents, 0, paid_at, paid_by, created_at FROM recharges "
            "ORDER BY created_at, code"))
     list.push_back({{"out_trade_no", row["code"]},
                     {"kind", row["kind"]},
                     {"pay_type", row["pay_type"]},
                     {"cents", row["cents"]},
+                    {"points", row["points"]},
                     {"paid", row["paid_at"].is_null() ? 0 : 1},
                     {"paid_by", row["paid_by"].is_null() ? json("") : row["paid_by"]}});
   return Reply::json(list);

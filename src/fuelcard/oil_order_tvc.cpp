@@ -103,7 +103,7 @@ ui::TableViewCellPtr OilOrderTVC::tableViewCellForRowAtIndexPath(ui::TableView& 
   if (auto time = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kTimeTag))) time->setText(record->addtime);
   if (auto method = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMethodTag)))
     method->setText(payMethodText(record->pay_method));
-  if (auto money = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMoneyTag))) money->setText(base::amountText(record->money));
+  if (auto money = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMoneyTag))) money->setText(base::centsText(record->money));
   return cell;
 }
 

@@ -54,7 +54,7 @@ void expectRowsShowTheirRecords(OilOrderTVC& screen) {
     auto text = [&](int tag) { return std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(tag))->text(); };
     EXPECT_EQ(text(OilOrderTVC::kTimeTag), record->addtime);
     EXPECT_EQ(text(OilOrderTVC::kMethodTag).value_or(""), payMethodText(record->pay_method)) << indexPath.row;
-    EXPECT_EQ(text(OilOrderTVC::kMoneyTag), record->money);
+    EXPECT_EQ(text(OilOrderTVC::kMoneyTag).value_or(""), base::centsText(record->money));
   }
 }
 
@@ -89,6 +89,35 @@ TEST_F(FuelcardScreenTest, RecordsComePageByPageUntilAShortPage) {
   driver().scroll(*records->tableView(), 2000);
   expectRowsShowTheirRecords(*records);
   EXPECT_TRUE(driver().isTextVisible("122.00"));
+}
+
+// A record's money shows only when it is an amount: a `true` is no "1", and nothing else that is no
+// amount shows a figure either.
+TEST_F(FuelcardScreenTest, ARecordsMoneyShowsOnlyWhenItIsAnAmount) {
+  auto* transport = &recording();
+  signInLocally();
+  auto card = std::make_shared<model::OilCard>();
+  card->jyk_id = "7";
+  auto records = ui::make<OilOrderTVC>();
+  records->setItem(card);
+  showStack({records});
+  driver().advance(0.1);
+  struct Case {
+    json money;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {{true, ""}, {false, ""}, {"abc", ""}, {-5, ""}, {50.5, "50.50"}, {"100", "100.00"}};
+  json page = recordsPage(0, int(cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) page["data"]["list"][i]["money"] = cases[i].money;
+  ASSERT_TRUE(transport->answerJSON(transport->pending().back(), page));
+  driver().settle();
+  ASSERT_EQ(records->tableArr().size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    auto cell = records->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(int(i), 0));
+    ASSERT_TRUE(cell) << i;
+    auto money = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(OilOrderTVC::kMoneyTag));
+    EXPECT_EQ(money->text().value_or(""), cases[i].shown) << cases[i].money.dump();
+  }
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ constexpr ui::Color kGrey = ui::Color::white(0.6f);
 constexpr const char* kRepeatKey = "longTap";
 
 // The number the whole text spells; nullopt for empty text or anything else.
-std::optional<float> typedNumber(const std::string& text) {
+std::optional<double> typedNumber(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   double value = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return float(value);
+  return value;
 }
 
 }  // namespace
@@ -94,11 +94,15 @@ void StepperField::layoutSubviews() {
   place(*plusButton_, button);
 }
 
-void StepperField::setCurrentValue(float value) {
-  currentValue_ = value;
+std::string StepperField::valueText(double value) const {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", int(numDecimals_), double(value));
-  textField_->setText(std::string(text));
+  std::snprintf(text, sizeof text, "%.*f", int(numDecimals_), value);
+  return text;
+}
+
+void StepperField::setCurrentValue(double value) {
+  currentValue_ = value;
+  textField_->setText(valueText(value));
 }
 
 void StepperField::setNumDecimals(int32_t count) {
@@ -123,7 +127,7 @@ std::string StepperField::getPlaceholderText() const {
 
 void StepperField::setTypeChange(int32_t direction) {
   typeChange_ = direction;
-  float value;
+  double value;
   if (direction == -1) {
     value = currentValue_ > minValue_ ? std::max(currentValue_ - stepValue_, minValue_) : minValue_;
   } else {
@@ -180,8 +184,11 @@ void StepperField::longTapLoop() {
 }
 
 void StepperField::didChangeTextField() {
+  // An emptied field still stands for the value it holds, so it shows that value, not "0", until a
+  // number is typed or the editing ends.
+  textField_->setPlaceholder(textField_->text().empty() ? valueText(currentValue_) : getPlaceholderText());
   if (auto typed = typedNumber(textField_->text())) {
-    float held = std::max(minValue_, std::min(*typed, maxValue_));
+    double held = std::max(minValue_, std::min(*typed, maxValue_));
     currentValue_ = held;
     // A number past a bound is corrected where the member sees it.
     if (held != *typed) setCurrentValue(held);
@@ -189,12 +196,15 @@ void StepperField::didChangeTextField() {
   sendActionsForControlEvents(ui::ControlEventValueChanged);
 }
 
-void StepperField::didEndEditingTextField() { setCurrentValue(currentValue_); }
+void StepperField::didEndEditingTextField() {
+  textField_->setPlaceholder(getPlaceholderText());
+  setCurrentValue(currentValue_);
+}
 
 void StepperField::programmaticallyCreatedStepperDidStep() {
   if (!callBack_) return;
   // Cut toward zero; a value beyond the integers (an unbounded stepper driven far) stops at their ends.
-  double value = std::trunc(double(currentValue_));
+  double value = std::trunc(currentValue_);
   if (std::isnan(value)) value = 0;
   value = std::max<double>(std::numeric_limits<int32_t>::min(), std::min<double>(value, std::numeric_limits<int32_t>::max()));
   auto callBack = callBack_;

@@ -15,8 +15,10 @@ namespace kit {
 // The quantity control: a bordered box with a "-" button, a number field and a "+" button. A tap steps
 // the value once; a button held down steps first after 0.5 s and then every 0.1 s until it is let go.
 // A step never passes minValue or maxValue. A number typed into the field (when typing is on) becomes
-// the value, held within the bounds; text that is no number leaves the value as it was. Every change,
-// a step at a bound too, is reported to callBack with the value cut to a whole number. Make it with
+// the value, held within the bounds; text that is no number leaves the value as it was, and a field
+// emptied shows that value in place of its text until a number is typed. Every change,
+// a step at a bound too, is reported to callBack with the value cut to a whole number. The value is
+// held in double precision, so every whole count a line can have is kept exactly. Make it with
 // ui::make and give it a frame.
 class StepperField : public ui::Control {
  public:
@@ -25,16 +27,16 @@ class StepperField : public ui::Control {
   StepperField();
   void didInit() override;
 
-  float currentValue() const { return currentValue_; }
+  double currentValue() const { return currentValue_; }
   // Shows the value with numDecimals digits after the point; neither holds it within the bounds nor
   // reports it.
-  void setCurrentValue(float value);
-  float stepValue() const { return stepValue_; }
-  void setStepValue(float step) { stepValue_ = step; }
-  float minValue() const { return minValue_; }
-  void setMinValue(float value) { minValue_ = value; }
-  float maxValue() const { return maxValue_; }
-  void setMaxValue(float value) { maxValue_ = value; }
+  void setCurrentValue(double value);
+  double stepValue() const { return stepValue_; }
+  void setStepValue(double step) { stepValue_ = step; }
+  double minValue() const { return minValue_; }
+  void setMinValue(double value) { minValue_ = value; }
+  double maxValue() const { return maxValue_; }
+  void setMaxValue(double value) { maxValue_ = value; }
   int32_t numDecimals() const { return numDecimals_; }
   void setNumDecimals(int32_t count);
   bool isEditableTextField() const { return isEditableTextField_; }
@@ -70,15 +72,17 @@ class StepperField : public ui::Control {
   void didEndEditingTextField();
   void programmaticallyCreatedStepperDidStep();
   void endFieldEditing();
+  // The value as the field shows it, with numDecimals digits after the point.
+  std::string valueText(double value) const;
 
   std::shared_ptr<ui::Button> minusButton_, plusButton_;
   std::shared_ptr<ui::View> leftLine_, rightLine_;
   std::shared_ptr<ui::TextField> textField_;
   CallBack callBack_;
-  float currentValue_ = 1;
-  float stepValue_ = 1;
-  float minValue_ = -std::numeric_limits<float>::infinity();
-  float maxValue_ = std::numeric_limits<float>::infinity();
+  double currentValue_ = 1;
+  double stepValue_ = 1;
+  double minValue_ = -std::numeric_limits<double>::infinity();
+  double maxValue_ = std::numeric_limits<double>::infinity();
   int32_t numDecimals_ = 0;
   int32_t typeChange_ = 0;
   int32_t longTapDirection_ = 1;

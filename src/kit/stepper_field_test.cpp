@@ -71,6 +71,20 @@ TEST(StepperField, AValueIsShownRoundedAndReportedCut) {
   EXPECT_EQ(h.stepper->getPlaceholderText(), "0.00");
 }
 
+// Counts are whole numbers: one a single-precision value cannot hold (999999999 became 1000000000) is
+// shown and stepped exactly.
+TEST(StepperField, LargeWholeCountsAreShownAndSteppedExactly) {
+  StepperHarness h;
+  h.stepper->setMinValue(1);
+  h.stepper->setCurrentValue(999999999);
+  EXPECT_EQ(h.stepper->textField()->text(), "999999999");
+  ASSERT_TRUE(h.driver.tap(*h.stepper->minusButton()));
+  EXPECT_EQ(h.stepper->textField()->text(), "999999998");
+  ASSERT_TRUE(h.driver.tap(*h.stepper->plusButton()));
+  ASSERT_TRUE(h.driver.tap(*h.stepper->plusButton()));
+  EXPECT_EQ(h.reported, (std::vector<int32_t>{999999998, 999999999, 1000000000}));
+}
+
 TEST(StepperField, HoldingRepeatsAfterHalfASecondThenEveryTenth) {
   StepperHarness h;
   ui::Point plus = h.centreOf(*h.stepper->plusButton());
@@ -141,9 +155,11 @@ TEST(StepperField, ATypedNumberBecomesTheValueWithinTheBounds) {
   ASSERT_TRUE(h.driver.clearText());
   EXPECT_EQ(h.stepper->currentValue(), 50) << "no number: the value stays";
   EXPECT_EQ(h.reported.back(), 50);
+  EXPECT_EQ(field.placeholder(), "50") << "the emptied field shows the value it holds, not 0";
   ui::KeyboardManager::sharedManager().resignFirstResponder();
   h.driver.settle();
   EXPECT_EQ(field.text(), "50") << "the value is shown again when typing ends";
+  EXPECT_EQ(field.placeholder(), "0");
 
   h.stepper->setIsEditableTextField(false);
   EXPECT_FALSE(h.driver.typeText(field, "3"));

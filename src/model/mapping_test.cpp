@@ -210,7 +210,7 @@ TEST(Mapping, SubclassReadsInheritedFields) {
       json::parse(R"({"jyk_id": 3, "jyk_card_code": "9001", "addtime": "2024-01-02", "money": 100, "pay_method": "2"})"));
   EXPECT_EQ(record->jyk_id, "3");
   EXPECT_EQ(record->jyk_card_code, "9001");
-  EXPECT_EQ(record->money, "100");
+  EXPECT_EQ(record->money, base::Amount(10000));
   EXPECT_EQ(record->pay_method, 2);
 }
 

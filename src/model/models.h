@@ -414,7 +414,9 @@ struct OilCard {
 
 // One top-up record of a fuel card. pay_method: 1 WeChat Pay, 2 Alipay.
 struct OilCardDetail : OilCard {
-  std::optional<std::string> addtime, money;
+  std::optional<std::string> addtime;
+  // The amount topped up; none for a value that is no amount (a `true` is not one yuan).
+  base::Amount money;
   int pay_status = 0;
   int status = 0;
   int pay_method = 0;

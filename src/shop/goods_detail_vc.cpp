@@ -6,6 +6,7 @@
 #include "api/api_client.h"
 #include "base/log.h"
 #include "base/money.h"
+#include "base/notification_center.h"
 #include "base/run_loop.h"
 #include "base/settings.h"
 #include "kit/screens.h"
@@ -14,8 +15,10 @@
 #include "model/code_tables.h"
 #include "shop/format.h"
 #include "shop/goods_num_select_view.h"
+#include "shop/my_cart_tvc.h"
 #include "shop/order_submit_vc.h"
 #include "shop/stacked_button.h"
+#include "ui/alert.h"
 #include "ui/application.h"
 #include "ui/gesture.h"
 #include "ui/navigation_controller.h"
@@ -322,7 +325,15 @@ void GoodsDetailVC::chosen(int count, const std::optional<std::string>& color, c
   api::APIClient::sharedClient().inst_cart_productWithTag(
       api::Tag(self), baseItem_->_id, goodsNumber_, bespeakidType_ == "669",
       [self, color, size](api::APIObjectPtr reply) {
-        if (!reply || reply->status != "y") {
+        bool shown = self->isOnScreen();
+        bool unknown = !reply || reply->isFailureWithoutAnswer();
+        // Added, or perhaps added: a cart the member opened meanwhile reads what it holds now.
+        if (self->bespeakidType_ != "824" && (unknown || reply->isSuccess()))
+          base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
+        // A detail the member has left (for the cart, say) neither speaks nor pushes a second screen.
+        if (!shown) return;
+        if (unknown && self->bespeakidType_ != "824") return self->tellAddMayHaveHappened();
+        if (!reply || !reply->isSuccess()) {
           ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           return;
         }
@@ -345,9 +356,24 @@ void GoodsDetailVC::chosen(int count, const std::optional<std::string>& color, c
           if (auto* nav = self->navigationController()) nav->pushViewController(submit, true);
           return;
         }
-        base::RunLoop::main().after(0.5, [self] { self->gotoCartMethod(); });
+        base::RunLoop::main().after(0.5, [self] {
+          if (self->isOnScreen()) self->gotoCartMethod();
+        });
         ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
       });
+}
+
+void GoodsDetailVC::tellAddMayHaveHappened() {
+  // Adding again would make a second piece of what may be there: the cart tells.
+  ui::ProgressHUD::dismiss();
+  auto alert = ui::make<ui::AlertView>(std::string("提示"), std::string(kAddMayHaveHappenedText));
+  std::weak_ptr<GoodsDetailVC> weakSelf = std::static_pointer_cast<GoodsDetailVC>(ui::shared(this));
+  alert->setPresenter(weakSelf);
+  alert->addButton("取消", ui::AlertView::ButtonType::Cancel);
+  alert->addButton("购物车", ui::AlertView::ButtonType::Default, [weakSelf](ui::AlertView&) {
+    if (auto self = weakSelf.lock(); self && self->isOnScreen()) self->gotoCartMethod();
+  });
+  alert->show();
 }
 
 void GoodsDetailVC::gotoCartMethod() {

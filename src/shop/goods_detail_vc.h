@@ -50,6 +50,8 @@ class GoodsDetailVC : public kit::QUScrollVC, public ui::WebViewDelegate {
   void webViewDidFinishLoad(ui::WebView& webView) override;
   void webViewDidFailLoadWithError(ui::WebView& webView, const std::string& error) override;
 
+  static constexpr const char* kAddMayHaveHappenedText = "网络异常，商品可能已加入购物车，请到购物车中查看，以免重复添加";
+
   // Copies the non-empty values of a detail reply's goods dictionary into the goods.
   static void takeDetail(model::GoodsThumb& goods, const nlohmann::json& products);
 
@@ -68,6 +70,8 @@ class GoodsDetailVC : public kit::QUScrollVC, public ui::WebViewDelegate {
 
  private:
   void chosen(int count, const std::optional<std::string>& color, const std::optional<std::string>& size);
+  // An add that got no answer: it may be in the cart, which the member is offered instead of a second add.
+  void tellAddMayHaveHappened();
 
   std::shared_ptr<model::GoodsThumb> baseItem_;
   std::optional<std::string> bespeakidType_;

@@ -10,7 +10,9 @@
 #include "kit/screens.h"
 #include "shop/format.h"
 #include "shop/goods_num_select_view.h"
+#include "shop/my_cart_tvc.h"
 #include "shop/order_submit_vc.h"
+#include "shop/register.h"
 #include "shop/shop_test_support.h"
 
 namespace shop {
@@ -232,6 +234,51 @@ TEST_F(GoodsDetailTest, AddingPassesTheGateThenTheChooserThenOpensTheCart) {
   auto cart = server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"];
   ASSERT_EQ(cart.size(), 1u);
   EXPECT_EQ(cart[0]["num"].dump(), "2");
+}
+
+// An add that got no answer may have been made: the member is told so and offered the cart, which holds
+// the one piece, instead of a second add. A late add whose answer comes once the member has opened the
+// cart pushes no second cart; the cart shows what the add made.
+TEST_F(GoodsDetailTest, AnAddWithoutAnAnswerOffersTheCartAndALateOnePushesNoSecondCart) {
+  signInDemo();
+  registerShopScreens(kit::ScreenRegistry::shared());
+  auto screen = open(goodsModelsOfType("826").at(1), std::string("826"));
+  auto serverCount = [&] {
+    auto cart = server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"];
+    return cart.size() == 1 ? cart[0]["num"].dump() : cart.dump();
+  };
+  sandbox().setFault({{"path", "/app/cart/inst_cart_product"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("加入购物车"));
+  chooseAndAdd(0);
+  ASSERT_TRUE(waitForPopup(GoodsDetailVC::kAddMayHaveHappenedText));
+  EXPECT_EQ(nav->topViewController(), screen.get());
+  ASSERT_TRUE(driver().tapPopupButton("购物车"));
+  driver().advance(1);
+  auto cart = std::dynamic_pointer_cast<MyCartTVC>(nav->viewControllers().back());
+  ASSERT_TRUE(cart);
+  ASSERT_TRUE(waitFor([&] { return cart->tableArr().size() == 1; }));
+  EXPECT_EQ(cart->tableArr().at<model::Cart>(0)->num, 1);
+  EXPECT_EQ(serverCount(), "1");
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+
+  sandbox().setFault({{"path", "/app/cart/inst_cart_product"}, {"kind", "late"}, {"delayMs", 3000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("加入购物车"));
+  chooseAndAdd(0);
+  ASSERT_TRUE(waitForSent("cart/inst_cart_product", 2));
+  ASSERT_TRUE(driver().tap(*screen->cartBtn()));
+  driver().advance(1);
+  cart = std::dynamic_pointer_cast<MyCartTVC>(nav->viewControllers().back());
+  ASSERT_TRUE(cart);
+  ASSERT_TRUE(waitFor([&] {
+    auto line = cart->tableArr().at<model::Cart>(0);
+    return line && line->num == 2;
+  })) << "the cart shows the late add";
+  driver().advance(1);
+  EXPECT_EQ(nav->viewControllers().size(), 3u) << "no second cart";
+  EXPECT_EQ(nav->topViewController(), cart.get());
+  EXPECT_NE(ui::ProgressHUD::status(), "已加入购物车");
+  EXPECT_EQ(serverCount(), "2");
 }
 
 TEST_F(GoodsDetailTest, PointsGoodsShowPointsAndGoToThePointsCart) {

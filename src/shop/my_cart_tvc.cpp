@@ -167,8 +167,11 @@ void MyCartTVC::reloadTableViewDataSource() {
           self->setErrMsg(reply->infoText().value_or(kNoDataText));
           if (self->tableView()) self->tableView()->reloadData();
         }
+        // The server's word on the cart, asked after the change that got no answer: its counts stand.
+        bool whole = reply ? reply->isSuccess() || reply->isRefusal() : list.has_value();
+        if (current && whole && self->unsureUntilLoad_ && load.generation > *self->unsureUntilLoad_)
+          self->unsureUntilLoad_.reset();
         self->setStartId(-1);
-        self->requestedNum_.clear();
         self->updateTotalPrice();
       });
 }
@@ -258,10 +261,21 @@ void MyCartTVC::updateTotalPrice() {
       ticked.push_back({isPointsCart() ? cart->integral : cart->price, cart->num});
     }
   }
+  // Nothing ticked in the points cart reads as it did before any tick.
+  if (ticked.empty() && isPointsCart()) {
+    totalPriceLable_->setText(std::string("合计:0分"));
+    return;
+  }
   // A line priced at no amount, or a sum past the bounds, leaves no total: it then shows no amount, as
   // such a line does.
   auto sum = base::amountSum(ticked, [](const Line& l) { return l.value; }, [](const Line& l) { return l.count; });
   totalPriceLable_->setText("合计:" + base::yuanText(sum, isPointsCart() ? "分" : "元"));
+}
+
+std::shared_ptr<model::Cart> MyCartTVC::lineWithId(const std::string& id) const {
+  for (size_t i = 0; i < tableArr().size(); ++i)
+    if (auto cart = tableArr().at<model::Cart>(i); cart && cart->iD.value_or("") == id) return cart;
+  return nullptr;
 }
 
 void MyCartTVC::quantityChanged(size_t row, int count) {
@@ -275,25 +289,60 @@ void MyCartTVC::quantityChanged(size_t row, int count) {
   }
   auto cart = tableArr().at<model::Cart>(row);
   if (!cart) return;
-  std::string key = cart->iD.value_or("");
-  auto requested = requestedNum_.find(key);
-  int last = requested != requestedNum_.end() ? requested->second : cart->num;
-  if (count == last) return;
-  requestedNum_[key] = count;
+  std::string id = cart->iD.value_or("");
+  // A change of this line is out: this count goes once it is answered.
+  if (auto out = countChanges_.find(id); out != countChanges_.end()) {
+    out->second.wanted = count;
+    return;
+  }
+  if (count == cart->num) return;
+  sendCount(id, count);
+}
+
+void MyCartTVC::sendCount(const std::string& id, int count) {
+  countChanges_[id] = {count, count};
   ui::ProgressHUD::showWithStatus("更新中...");
   auto self = ui::shared(this);
   api::APIClient::sharedClient().up_cart_productWithTag(
-      api::Tag(self), cart->iD, count, [self, cart, count, key](api::APIObjectPtr reply) {
-        if (reply && reply->status == "y") {
-          cart->num = count;
-          self->updateTotalPrice();
-          ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-        } else {
-          self->requestedNum_[key] = cart->num;
-          self->tableView()->reloadData();
-          ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-        }
-      });
+      api::Tag(self), id, count, [self, id](api::APIObjectPtr reply) { self->countAnswered(id, reply); });
+}
+
+void MyCartTVC::countAnswered(const std::string& id, const api::APIObjectPtr& reply) {
+  auto change = countChanges_.find(id);
+  if (change == countChanges_.end()) return;
+  CountChange asked = change->second;
+  countChanges_.erase(change);
+  // A screen the member has left says nothing and sends nothing more; it reads the cart when it is back.
+  bool shown = isOnScreen();
+  auto line = lineWithId(id);
+  if (reply && reply->isSuccess()) {
+    if (line) line->num = asked.sent;
+    if (line && asked.wanted != asked.sent && shown) {
+      sendCount(id, asked.wanted);
+    } else if (shown) {
+      ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+    }
+  } else if (reply && !reply->isFailureWithoutAnswer()) {
+    // Refused: the server kept the count it had, and the stepper shows it again.
+    if (shown) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+    if (tableView()) tableView()->reloadData();
+  } else {
+    // The change may have been made: what the server holds is read, and the stepper shows it then.
+    unsureUntilLoad_ = currentLoad().generation;
+    if (shown) {
+      ui::ProgressHUD::showErrorWithStatus(std::string(kCountMayHaveChangedText));
+      readServerCart();
+    }
+    if (tableView()) tableView()->reloadData();
+  }
+  // Answered, the stepper already shows the count: the rows are not laid anew under a count being typed.
+  updateTotalPrice();
+}
+
+void MyCartTVC::readServerCart() {
+  base::RunLoop& loop = base::RunLoop::main();
+  loop.cancel(this, "beginHeaderRereshing");
+  beginHeaderRereshing();
 }
 
 void MyCartTVC::deleteMethod() {
@@ -315,30 +364,51 @@ void MyCartTVC::deleteMethod() {
     updateTotalPrice();
     return;
   }
-  if (selectIdArr_.empty()) {
+  // The listed lines ticked, each once: a tick left from a line no longer listed deletes nothing.
+  std::vector<std::string> ids;
+  for (size_t row : tickedRows()) ids.push_back(keyOfRow(row));
+  if (ids.empty()) {
     ui::ProgressHUD::showErrorWithStatus(std::string("请先选择您要删除的商品"));
     return;
   }
   deleting_ = true;
   ui::ProgressHUD::showWithStatus("删除中...");
   auto self = ui::shared(this);
-  api::APIClient::sharedClient().del_cart_productWithTag(api::Tag(self), selectIdArr_, [self](api::APIObjectPtr reply) {
+  api::APIClient::sharedClient().del_cart_productWithTag(api::Tag(self), ids, [self, ids](api::APIObjectPtr reply) {
     self->deleting_ = false;
-    if (reply && reply->status == "y") {
-      auto rows = self->tickedRows();
-      for (auto it = rows.rbegin(); it != rows.rend(); ++it) self->tableArr().erase(*it);
-      self->selectIdArr_.clear();
+    bool shown = self->isOnScreen();
+    if (reply && reply->isSuccess()) {
+      // The lines this request deleted leave, whatever is ticked now; the other ticks stay.
+      auto sent = [&ids](const std::string& key) { return std::find(ids.begin(), ids.end(), key) != ids.end(); };
+      for (size_t row = self->tableArr().size(); row-- > 0;)
+        if (sent(self->keyOfRow(row))) self->tableArr().erase(row);
+      std::erase_if(self->selectIdArr_, sent);
       self->setErrMsg(std::string("购物车为空"));
-      self->tableView()->reloadData();
+      if (self->tableView()) self->tableView()->reloadData();
       self->updateTotalPrice();
-      ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-    } else {
-      ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+      if (shown) ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+      return;
+    }
+    if (reply && !reply->isFailureWithoutAnswer()) {
+      // The server's word ("购物车中没有这些商品"): the cart is shown as it holds it.
+      if (shown) {
+        ui::ProgressHUD::showErrorWithStatus(reply->infoText());
+        self->readServerCart();
+      }
+      return;
+    }
+    // Deleted or not, the server knows: its cart is read instead of inviting a second deletion.
+    self->unsureUntilLoad_ = self->currentLoad().generation;
+    if (shown) {
+      ui::ProgressHUD::showErrorWithStatus(std::string(kDeleteMayHaveHappenedText));
+      self->readServerCart();
     }
   });
 }
 
 void MyCartTVC::submitMethod() {
+  // A count being typed ends here, showing the count that is settled.
+  view()->endEditing(true);
   auto* nav = navigationController();
   if (isFoodCart()) {
     auto rows = tickedRows();
@@ -354,6 +424,16 @@ void MyCartTVC::submitMethod() {
   }
   if (selectIdArr_.empty()) {
     ui::ProgressHUD::showErrorWithStatus(std::string("请选选择商品"));
+    return;
+  }
+  if (settlesOneGoods(bespeakidType_) && tickedRows().size() > 1) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(kOneGoodsOnlyText));
+    return;
+  }
+  // The confirmation shows and orders the counts listed: only once they are the server's.
+  if (countsUnsettled()) {
+    bool reading = !countChanges_.empty() || deleting_ || tableIsReloading();
+    ui::ProgressHUD::showErrorWithStatus(std::string(reading ? kCountsChangingText : kCountsUnknownText));
     return;
   }
   model::Models<model::Cart> carts;
@@ -395,8 +475,10 @@ ui::TableViewCellPtr MyCartTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
     std::string points = cart->integral ? "积分" + base::wholeText(*cart->integral) : std::string();
     text->setText(cart->name.value_or("") + "\n" + (isPointsCart() ? points : base::yuanText(cart->price)));
     num = cart->num;
+    // A count the member set while a change of the line is out stays shown until it is sent.
+    if (auto out = countChanges_.find(cart->iD.value_or("")); out != countChanges_.end()) num = out->second.wanted;
   }
-  stepper->setCurrentValue(float(num));
+  stepper->setCurrentValue(num);
   tick->setImage(ui::Image::named(isTicked(keyOfRow(row)) ? "cellSelectYes.png" : "cellSelectNo.png"),
                  ui::ControlStateNormal);
   std::weak_ptr<MyCartTVC> weakSelf = std::static_pointer_cast<MyCartTVC>(ui::shared(this));

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "api/api_object.h"
 #include "base/notification_center.h"
 #include "kit/refresh_screens.h"
+#include "model/models.h"
 #include "ui/button.h"
 #include "ui/label.h"
 
@@ -52,6 +54,18 @@ class MyCartTVC : public kit::QURefreshTVC {
   void updateTotalPrice();
   // A row's stepper moved to `count`.
   void quantityChanged(size_t row, int count);
+  // The counts shown may differ from the server's: a change is under way, or one got no answer and the
+  // cart has not been read whole since. The cart settles nothing meanwhile.
+  bool countsUnsettled() const { return !countChanges_.empty() || deleting_ || unsureUntilLoad_.has_value(); }
+
+  static constexpr const char* kCountMayHaveChangedText = "网络异常，数量可能已修改，已为您重新读取购物车";
+  static constexpr const char* kDeleteMayHaveHappenedText = "网络异常，商品可能已删除，已为您重新读取购物车";
+  static constexpr const char* kCountsChangingText = "购物车更新中，请稍候";
+  static constexpr const char* kCountsUnknownText = "购物车数量未确认，请下拉刷新";
+  // A flash sale or limited offer is ordered one goods a time: a second ticked line would be shown and
+  // never ordered.
+  static constexpr const char* kOneGoodsOnlyText = "抢购和特惠商品每次只能结算一种，请只勾选一种商品";
+  static bool settlesOneGoods(const std::optional<std::string>& type) { return type == "824" || type == "673"; }
 
   const std::shared_ptr<ui::Label>& totalPriceLable() const { return totalPriceLable_; }
   const std::shared_ptr<ui::View>& aView() const { return aView_; }
@@ -68,14 +82,28 @@ class MyCartTVC : public kit::QURefreshTVC {
   // The listed rows whose keys are ticked, in row order.
   std::vector<size_t> tickedRows() const;
   std::shared_ptr<ui::View> newFooter(ui::View& root, ui::View* over, const char* title, void (MyCartTVC::*action)());
+  // The listed server line of that id.
+  std::shared_ptr<model::Cart> lineWithId(const std::string& id) const;
+  void sendCount(const std::string& id, int count);
+  void countAnswered(const std::string& id, const api::APIObjectPtr& reply);
+  // A change whose answer never came: what the server holds is read again.
+  void readServerCart();
 
   std::optional<std::string> bespeakidType_, shopId_, shopName_;
   std::vector<std::string> selectIdArr_;
   bool isEditState_ = false;
   bool isSelectAll_ = false;
   bool deleting_ = false;
-  // The count last asked of the server for a line, while it differs from the line's own.
-  std::map<std::string, int> requestedNum_;
+  // One count change at a time for a line, so the server takes them in the order the member made them
+  // and the count set last stands: `sent` is out, `wanted` is what the stepper shows, sent once `sent`
+  // is answered.
+  struct CountChange {
+    int sent = 0, wanted = 0;
+  };
+  std::map<std::string, CountChange> countChanges_;
+  // After a change or deletion that got no answer: the counts are unknown until a load started after
+  // this generation is read whole.
+  std::optional<uint64_t> unsureUntilLoad_;
   std::shared_ptr<ui::Label> totalPriceLable_;
   std::shared_ptr<ui::View> aView_, bView_;
   base::ObserverToken cartChanged_;

@@ -37,6 +37,18 @@ class CartTest : public testing::ShopScreenTest {
     ASSERT_TRUE(c);
     ASSERT_TRUE(driver().tap(*c->contentView()->viewWithTag(15))) << driver().lastFailure();
   }
+  // A row of the device's food cart.
+  static void addFoodRow(const std::string& member, const std::string& dish, double price, int num) {
+    model::FoodGoods food;
+    food.memberId = member;
+    food.shopId = "3001";
+    food.shopName = "文昌快餐";
+    food.goods_id = dish;
+    food.name = "菜" + dish;
+    food.price = price;
+    food.num = num;
+    model::Store::shared().insert(food);
+  }
   kit::StepperField& stepper(MyCartTVC& cart, int row) {
     return *std::dynamic_pointer_cast<kit::StepperField>(cell(cart, row)->contentView()->viewWithTag(13));
   }
@@ -191,6 +203,178 @@ TEST_F(CartTest, CountChangesGoToTheServerAndAFailureSetsTheStepperBack) {
   ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 5 && cartIdle(); }));
 }
 
+// A count change that got no answer may have been made (the server took 2): the cart is read again and
+// shows the server's count, and the confirmation shows what the server will order. Points cart and cash
+// cart alike.
+TEST_F(CartTest, ACountChangeWithoutAnAnswerShowsTheServersCount) {
+  signInDemo();
+  for (bool points : {true, false}) {
+    SCOPED_TRACE(points ? "points cart" : "cash cart");
+    addToCart(*goodsModelsOfType(points ? "6691" : "826")[0]->_id, 1, points);
+    auto cart = open(points ? std::optional<std::string>("669") : std::nullopt);
+    auto line = cart->tableArr().at<model::Cart>(0);
+    ASSERT_TRUE(line);
+    sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "cut"}, {"count", 1}});
+    ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
+    ASSERT_TRUE(waitForHud(MyCartTVC::kCountMayHaveChangedText));
+    ASSERT_TRUE(waitFor([&] { return !cart->tableIsReloading() && !cart->countsUnsettled(); }));
+    driver().settle();
+    auto reread = cart->tableArr().at<model::Cart>(0);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->num, 2);
+    EXPECT_EQ(stepper(*cart, 0).currentValue(), 2);
+    EXPECT_EQ(requestsTo("cart/upd_cart"), points ? 1u : 2u) << "nothing sent again";
+    tick(*cart, 0);
+    ASSERT_TRUE(driver().tapText("去结算"));
+    auto submit = std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
+    ASSERT_TRUE(submit);
+    std::string total = points ? base::centsText(*reread->integral * 2) + "分" : base::yuanText(*reread->price * 2, "元");
+    EXPECT_EQ(submit->totalLable()->text(), "合计总额：" + total);
+  }
+}
+
+// Two quick steps with the first answer late: the second goes once the first is answered, so the server
+// takes them in the member's order and the count set last stands, on the server and on the screen.
+// Until then the cart settles nothing.
+TEST_F(CartTest, TheCountSetLastStandsWhenTheFirstAnswerIsLate) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("6691")[0]->_id, 1, true);
+  auto cart = open(std::string("669"));
+  tick(*cart, 0);
+  sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "late"}, {"delayMs", 3000}, {"count", 1}});
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(waitForSent("cart/upd_cart", 1));
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
+  driver().advance(0.3);
+  EXPECT_EQ(sent("cart/upd_cart").size(), 1u) << "one change of a line at a time";
+  EXPECT_EQ(stepper(*cart, 0).currentValue(), 3);
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().hudStatus(), MyCartTVC::kCountsChangingText);
+  EXPECT_EQ(nav->topViewController(), cart.get());
+
+  ASSERT_TRUE(waitFor([&] { return sent("cart/upd_cart").size() == 2u && !cart->countsUnsettled(); }));
+  driver().settle();
+  auto requests = sent("cart/upd_cart");
+  EXPECT_EQ(requests[0].fields["num"], "2");
+  EXPECT_EQ(requests[1].fields["num"], "3");
+  auto line = cart->tableArr().at<model::Cart>(0);
+  EXPECT_EQ(line->num, 3);
+  EXPECT_EQ(stepper(*cart, 0).currentValue(), 3);
+  EXPECT_EQ(server("/app/cart/cart_list", {{"member_id", memberId()}, {"type", "2"}}).json["cart"][0]["num"].dump(), "3");
+  ASSERT_TRUE(driver().tapText("去结算"));
+  auto submit = std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
+  ASSERT_TRUE(submit);
+  EXPECT_EQ(submit->totalLable()->text(), "合计总额：" + base::centsText(*line->integral * 3) + "分");
+}
+
+// A count typed digit by digit while the first digit's change is out: the answer leaves the typing be,
+// and the count typed in full goes once that change is answered.
+TEST_F(CartTest, ACountTypedWhileItsChangeIsOutGoesWhenItIsAnswered) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 1);
+  auto cart = open(std::nullopt);
+  auto& field = *stepper(*cart, 0).textField();
+  ASSERT_TRUE(driver().tap(field));
+  ASSERT_TRUE(driver().clearText());
+  sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "late"}, {"delayMs", 1500}, {"count", 1}});
+  ASSERT_TRUE(driver().typeText("2"));
+  ASSERT_TRUE(waitForSent("cart/upd_cart", 1));
+  ASSERT_TRUE(driver().typeText("3"));
+  ASSERT_TRUE(waitFor([&] { return sent("cart/upd_cart").size() == 2u && !cart->countsUnsettled(); }));
+  EXPECT_TRUE(field.isFirstResponder()) << "an answer ended the typing";
+  auto requests = sent("cart/upd_cart");
+  EXPECT_EQ(requests[0].fields["num"], "2");
+  EXPECT_EQ(requests[1].fields["num"], "23");
+  EXPECT_EQ(cart->tableArr().at<model::Cart>(0)->num, 23);
+  EXPECT_EQ(field.text(), "23");
+}
+
+// A deletion's answer removes the lines it deleted, not the lines ticked when it lands: ticks changed
+// while it is out stay as the member left them. A deletion without an answer reads the cart again
+// instead of keeping the line and inviting a second deletion.
+TEST_F(CartTest, ADeletionRemovesTheLinesItDeleted) {
+  signInDemo();
+  auto goods = goodsModelsOfType("826");
+  for (int i = 0; i < 3; ++i) addToCart(*goods[i]->_id, 1);
+  auto cart = open(std::nullopt);
+  ASSERT_EQ(cart->tableArr().size(), 3u);
+  auto id = [&](int row) { return cart->tableArr().at<model::Cart>(row)->iD.value_or(""); };
+  std::string a = id(0), b = id(1), c = id(2);
+  cart->editMethod();
+  driver().settle();
+
+  sandbox().setFault({{"path", "/app/cart/del_cart"}, {"kind", "late"}, {"delayMs", 3000}, {"count", 1}});
+  tick(*cart, 0);
+  ASSERT_TRUE(driver().tapText("删除"));
+  ASSERT_TRUE(waitForSent("cart/del_cart", 1));
+  tick(*cart, 0);  // A unticked and B ticked while A's deletion is out
+  tick(*cart, 1);
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }));
+  ASSERT_EQ(cart->tableArr().size(), 2u);
+  EXPECT_EQ(id(0), b);
+  EXPECT_EQ(id(1), c);
+  EXPECT_EQ(cart->selectIdArr(), std::vector<std::string>{b});
+  EXPECT_FALSE(driver().isTextVisible("购物车为空"));
+
+  sandbox().setFault({{"path", "/app/cart/del_cart"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("删除"));
+  ASSERT_TRUE(waitForHud(MyCartTVC::kDeleteMayHaveHappenedText));
+  ASSERT_TRUE(waitFor([&] { return !cart->tableIsReloading() && !cart->countsUnsettled(); }));
+  driver().settle();
+  ASSERT_EQ(cart->tableArr().size(), 1u);
+  EXPECT_EQ(id(0), c);
+  EXPECT_EQ(requestsTo("cart/del_cart"), 2u);
+  auto held = server("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"];
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0]["id"], c);
+}
+
+// A cart the member has left says nothing when its count change fails: no "网络请示失败" over the cart
+// opened since.
+TEST_F(CartTest, ALeftCartSaysNothing) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 1);
+  std::weak_ptr<MyCartTVC> left;
+  {
+    auto cart = open(std::nullopt);
+    left = cart;
+    sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "cut"}, {"delayMs", 1500}, {"count", 1}});
+    ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
+    ASSERT_TRUE(waitForSent("cart/upd_cart", 1));
+  }
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  auto again = ui::make<MyCartTVC>();
+  nav->pushViewController(again, false);
+  driver().advance(0.1);
+  waitLoaded(*again);
+  ui::ProgressHUD::dismiss();
+  ASSERT_TRUE(waitFor([&] { return left.expired(); })) << "the left cart's change is answered";
+  driver().settle();
+  EXPECT_NE(ui::ProgressHUD::state(), ui::ProgressHUD::State::Error) << driver().hudStatus().value_or("");
+  EXPECT_EQ(sent("cart/upd_cart").size(), 1u);
+}
+
+// A flash sale or a limited offer orders one goods: a second ticked line is refused before the
+// confirmation.
+TEST_F(CartTest, ALimitedOfferSettlesOneLine) {
+  signInDemo();
+  auto goods = goodsModelsOfType("826");
+  addToCart(*goods[0]->_id, 1);
+  addToCart(*goods[1]->_id, 1);
+  auto cart = open(std::string("673"));
+  tick(*cart, 0);
+  tick(*cart, 1);
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().hudStatus(), MyCartTVC::kOneGoodsOnlyText);
+  EXPECT_EQ(nav->topViewController(), cart.get());
+  tick(*cart, 1);
+  ASSERT_TRUE(driver().tapText("去结算"));
+  auto submit = std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
+  ASSERT_TRUE(submit);
+  EXPECT_EQ(submit->cartArr().size(), 1u);
+}
+
 TEST_F(CartTest, SettlingHandsTheTickedLinesToConfirmation) {
   signInDemo();
   auto goods = goodsModelsOfType("826");
@@ -213,29 +397,20 @@ TEST_F(CartTest, PointsCartSumsPointsWithItsOwnTexts) {
   addToCart(*goodsModelsOfType("6691")[0]->_id, 2, true);
   auto cart = open(std::string("669"));
   EXPECT_EQ(driver().topTitle(), "积分购物车");
-  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥0.00分");  // recomputed after the load
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:0分");  // nothing ticked, after the load too
   auto line = cart->tableArr().at<model::Cart>(0);
   ASSERT_TRUE(line);
   tick(*cart, 0);
   EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥" + base::centsText(*line->integral * 2) + "分");
+  tick(*cart, 0);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:0分");
 }
 
 TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
   signInDemo();
-  auto row = [&](const std::string& member, const std::string& dish, double price, int num) {
-    model::FoodGoods food;
-    food.memberId = member;
-    food.shopId = "3001";
-    food.shopName = "文昌快餐";
-    food.goods_id = dish;
-    food.name = "菜" + dish;
-    food.price = price;
-    food.num = num;
-    model::Store::shared().insert(food);
-  };
-  row(memberId(), "11", 12, 1);
-  row(memberId(), "11", 12, 2);  // the same dish twice: two rows, ticked apart
-  row("999", "12", 30, 1);       // another member's row on this device
+  addFoodRow(memberId(), "11", 12, 1);
+  addFoodRow(memberId(), "11", 12, 2);  // the same dish twice: two rows, ticked apart
+  addFoodRow("999", "12", 30, 1);       // another member's row on this device
   registerShopScreens(kit::ScreenRegistry::shared());
 
   auto cart = open(std::string("972"));
@@ -267,6 +442,27 @@ TEST_F(CartTest, TheFoodCartActsOnTheMembersRowsOnly) {
   EXPECT_EQ(cart->tableArr().size(), 1u);
   EXPECT_EQ(model::Store::shared().query<model::FoodGoods>().size(), 2u);
   EXPECT_EQ(model::Store::shared().query<model::FoodGoods>({{"memberId", std::string("999")}}).size(), 1u);
+}
+
+// A count field emptied in the food cart goes on showing the count that stands (not a grey "0"), and
+// the total and the dining screen carry that count: what it shows is what is ordered.
+TEST_F(CartTest, AnEmptiedFoodCountShowsTheCountThatIsOrdered) {
+  signInDemo();
+  addFoodRow(memberId(), "11", 18, 4);
+  registerShopScreens(kit::ScreenRegistry::shared());
+  auto cart = open(std::string("972"));
+  tick(*cart, 0);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥72.00元");
+  auto& field = *stepper(*cart, 0).textField();
+  ASSERT_TRUE(driver().tap(field));
+  ASSERT_TRUE(driver().clearText());
+  ASSERT_TRUE(driver().tap(*cart->totalPriceLable()));  // somewhere else on the screen
+  EXPECT_EQ(field.text().empty() ? field.placeholder().value_or("") : field.text(), "4");
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥72.00元");
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().topTitle(), "用餐方式");
+  EXPECT_EQ(model::Store::shared().query<model::FoodGoods>({{"memberId", memberId()}})[0]->num, 4);
+  EXPECT_EQ(field.text(), "4") << "settling ends the typing";
 }
 
 // A line's price from the server shows only when it is an amount ("abc" is none, not ￥0.00); a ticked

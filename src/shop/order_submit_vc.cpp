@@ -298,7 +298,12 @@ void OrderSubmitVC::submitMethod() {
   item_->member_id = member->iD;
   ui::ProgressHUD::showWithStatus("提交中...");
 
-  if (bespeakidType_ == "824" || bespeakidType_ == "673") {
+  if (MyCartTVC::settlesOneGoods(bespeakidType_)) {
+    // Only one line would be ordered: the others are not shown as bought.
+    if (cartArr_.size() > 1) {
+      ui::ProgressHUD::showErrorWithStatus(std::string(MyCartTVC::kOneGoodsOnlyText));
+      return;
+    }
     const model::Cart& first = *cartArr_.front();
     auto miao = std::make_shared<model::OrderMiaosPost>();
     miao->member_id = item_->member_id;

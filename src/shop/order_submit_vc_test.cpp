@@ -8,6 +8,7 @@
 
 #include "api/api_object.h"
 #include "shop/format.h"
+#include "shop/my_cart_tvc.h"
 #include "shop/order_pay_send_vc.h"
 #include "shop/order_pay_type_vc.h"
 #include "shop/shop_test_support.h"
@@ -146,21 +147,31 @@ TEST_F(OrderSubmitTest, APointsOrderIsCreatedAtOnceAndTakesThePoints) {
   EXPECT_EQ(points(), before - int(*lines[0]->integral / 100));
 }
 
-TEST_F(OrderSubmitTest, AFlashSaleBuysTheFirstLineOnThePaymentScreen) {
+// A flash sale or limited offer orders one line: handed two, the confirmation orders nothing (it would
+// show both and order the first); handed one, the payment screen orders and charges that line.
+TEST_F(OrderSubmitTest, AFlashSaleBuysItsOneLineOnThePaymentScreen) {
   signInDemo();
   auto a = line("A", 2), b = line("B", 1);
   a->iD = "501";
   a->gift_id = "";
   a->price = 1000;
   b->price = 500;
-  auto screen = open({a, b}, std::string("673"));
+  auto both = open({a, b}, std::string("673"));
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_EQ(driver().hudStatus(), MyCartTVC::kOneGoodsOnlyText);
+  EXPECT_EQ(nav->topViewController(), both.get());
+  driver().advance(1);
+  EXPECT_EQ(requestsTo("order/neworder"), 0u);
+  EXPECT_EQ(requestsTo("order/orders"), 0u);
+
+  auto screen = open({a}, std::string("673"));
   ASSERT_TRUE(driver().tapText("提交订单"));
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay && pay->itemMiao());
   EXPECT_EQ(pay->itemMiao()->productid, "501");
   EXPECT_EQ(pay->itemMiao()->number, 2);
   EXPECT_EQ(pay->itemMiao()->addressid, defaultAddressId());
-  EXPECT_EQ(pay->money(), 2000);  // the line ordered, not the sum of all lines
+  EXPECT_EQ(pay->money(), 2000);
   EXPECT_FALSE(screen->item()->cart_ids);
 }
 
