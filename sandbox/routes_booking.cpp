@@ -53,9 +53,7 @@ json bookingForm(Context& ctx, Request& req) {
   std::string itemName = (*seller)["name"];
   std::optional<int64_t> unit;
   if (auto meal = ctx.db.row("SELECT name, price FROM set_meals WHERE id = ? AND shop_id = ?", {itemId, shopId})) {
-    // Appended piece by piece: a literal added to a temporary string makes GCC 12 warn falsely
-    // (-Wrestrict, its bug 105651).
-    itemName.append(" ").append((*meal)["name"].get<std::string>());
+    itemName += " " + (*meal)["name"].get<std::string>();
     unit = parseCents((*meal)["price"].get<std::string>());
   } else {
     unit = parseCents(req.required("money"));

@@ -25,8 +25,7 @@ json goodsPage(const std::string& prefix, int count) {
 json shopsPage(int count) {
   json list = json::array();
   for (int i = 0; i < count; ++i) {
-    const std::string n = std::to_string(i);  // named: "店" + a temporary makes GCC 12 warn falsely (its bug 105651)
-    list.push_back(tab_testing::sellerJSON("s" + n, "店" + n, i % 2 ? "969" : "961"));
+    list.push_back(tab_testing::sellerJSON("s" + std::to_string(i), "店" + std::to_string(i), i % 2 ? "969" : "961"));
   }
   return {{"status", "y"}, {"shop", list}};
 }

@@ -207,9 +207,7 @@ void SellerDetailVC::loadHotelDetail() {
   underlineText(*telLable_);
   nameLable_->setText(seller.name);
   addressLable_->setText(seller.address);
-  // Named first: a literal added to a temporary string makes GCC 12 warn falsely (-Wrestrict, its bug 105651).
-  const std::string discount = seller.discount.value_or("");
-  discountLable_->setText(" " + discount + " ");
+  discountLable_->setText(" " + seller.discount.value_or("") + " ");
   discountLable_->setHidden(!hasText(seller.discount));
   topImgView_->setImageWithURL(APIObject_Additions::shopImageurl(seller.bimgs_url), ui::Image::named("bj.png"));
 

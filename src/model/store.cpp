@@ -95,10 +95,7 @@ class Connection {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
     const bool outer = depth_ == 0;
-    // A text and a named string, not a temporary: GCC 12 warns falsely (-Wrestrict, its bug 105651)
-    // on a literal added to a temporary string.
-    const std::string depth = std::to_string(depth_);
-    const std::string savepoint = "s" + depth;
+    const std::string savepoint = "s" + std::to_string(depth_);
     if (!exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepoint)) return false;
     ++depth_;
     bool ok = false;
