@@ -2,6 +2,14 @@
 
 function(quill_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 (Debian 12's compiler) warns falsely with -Wrestrict inside its own std::string code, inlined
+  # where optimised code adds a literal to a temporary string ("s" + std::to_string(n)): GCC bugs 105329
+  # and 105651. The warning points into the library and names no fault of ours, so it is off for that
+  # compiler's optimised builds only (a Debug build inlines nothing and never shows it).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+  endif()
   if(QUILL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

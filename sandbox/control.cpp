@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
 namespace sandbox {
 
@@ -21,7 +22,7 @@ constexpr KindName kKinds[] = {
 };
 
 constexpr int kMaxDelayMs = 30000;
-// A late (or late and cut) reply may outlast the client's 30 s wait.
+// A held reply (late, cut or the fault's own) may outlast the client's 30 s wait.
 constexpr int kMaxLateMs = 60000;
 constexpr int kMaxDepth = 1000000;
 
@@ -146,6 +147,33 @@ void FaultTable::clearAll() {
   faults_.clear();
 }
 
+void FaultTable::hold(const std::string& path, int ms) {
+  if (ms <= 0) return;
+  std::unique_lock lock(holdMutex_);
+  Held held{&path};
+  held_.push_back(&held);
+  released_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return closed_ || held.released; });
+  held_.erase(std::find(held_.begin(), held_.end(), &held));
+}
+
+int FaultTable::release(const std::string& path) {
+  std::lock_guard lock(holdMutex_);
+  int released = 0;
+  for (Held* held : held_) {
+    if (held->released || (!path.empty() && *held->path != path)) continue;
+    held->released = true;
+    ++released;
+  }
+  released_.notify_all();
+  return released;
+}
+
+void FaultTable::close() {
+  std::lock_guard lock(holdMutex_);
+  closed_ = true;
+  released_.notify_all();
+}
+
 std::optional<Fault> FaultTable::take(const std::string& path) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find(path);
@@ -165,8 +193,7 @@ nlohmann::json FaultTable::list() const {
   for (const auto& [path, f] : faults_) {
     nlohmann::json j = {{"path", path}, {"kind", Fault::nameOf(f.kind)}, {"remaining", f.remaining}};
     if (f.skip > 0) j["skip"] = f.skip;
-    if (f.kind == Fault::Kind::kDelay || f.kind == Fault::Kind::kLate || (f.kind == Fault::Kind::kCut && f.delayMs > 0))
-      j["delayMs"] = f.delayMs;
+    if (f.kind == Fault::Kind::kDelay || f.kind == Fault::Kind::kLate || f.delayMs > 0) j["delayMs"] = f.delayMs;
     if (f.kind == Fault::Kind::kHttpNoBody) j["httpStatus"] = f.httpStatus;
     if (f.kind == Fault::Kind::kDeep) j["depth"] = f.depth;
     if (f.kind == Fault::Kind::kDeep && !f.member.empty()) j["member"] = f.member;
@@ -228,6 +255,11 @@ Reply ControlRoutes::handle(const std::string& method, const std::string& path,
     reset_();
     return Reply::json({{"status", "y"}, {"info", "演示数据已重置"}});
   }
+  if (path == "release" && method == "POST") {
+    auto it = query.find("path");
+    int released = faults_.release(it == query.end() ? "" : it->second);
+    return Reply::json({{"status", "y"}, {"info", "被扣住的应答已放行"}, {"released", released}});
+  }
   if (path == "pay" && method == "POST") return markPaid_(body);
   if (path == "orders" && method == "GET") return orders_();
   if (path == "faults" && method == "GET") return Reply::json(faults_.list());
@@ -261,7 +293,7 @@ Reply ControlRoutes::setFault(const std::string& body) {
   if (j.contains("delayMs"))
     f.delayMs = static_cast<int>(
         std::clamp<int64_t>(j["delayMs"].get<int64_t>(), 0,
-                            f.kind == Fault::Kind::kLate || f.kind == Fault::Kind::kCut ? kMaxLateMs : kMaxDelayMs));
+                            f.kind == Fault::Kind::kDelay ? kMaxDelayMs : kMaxLateMs));
   if (j.contains("httpStatus")) {
     int64_t status = j["httpStatus"].get<int64_t>();
     if (status < 200 || status > 599) return Reply::refusal("httpStatus 应在 200 到 599 之间", 400);

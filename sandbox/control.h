@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,7 +63,9 @@ struct Fault {
   };
   Kind kind = Kind::kHttp500;
   std::string info;  // kStatusN: the info text
-  int delayMs = 0;   // kDelay, kLate, kCut
+  // How long the answer is held (or until POST /__sandbox/release): kDelay holds the request before the
+  // route runs, kLate and kCut the route's reply, the other kinds their own reply.
+  int delayMs = 0;
   int httpStatus = 502;  // kHttpNoBody
   int depth = 100000;    // kDeep
   nlohmann::json reply;  // kReply
@@ -86,9 +90,27 @@ class FaultTable {
   // late reply).
   static std::optional<Reply> replyFor(const Fault& fault);
 
+  // Holds the calling request of `path` up to `ms`, or until release() or close(). A test that checks
+  // what a screen shows while its request is out holds the request this way and lets it go when it is
+  // done, so a quick answer cannot overtake the check and a slow machine cannot outlast a fixed delay.
+  void hold(const std::string& path, int ms);
+  // Lets the requests of `path` (every path when empty) held now go on; how many there were.
+  int release(const std::string& path = "");
+  // Releases every hold for good (the sandbox stops).
+  void close();
+
  private:
   mutable std::mutex mutex_;
   std::map<std::string, Fault> faults_;
+
+  struct Held {
+    const std::string* path;
+    bool released = false;
+  };
+  std::mutex holdMutex_;
+  std::condition_variable released_;
+  std::vector<Held*> held_;
+  bool closed_ = false;
 };
 
 // The loopback-only routes under "/__sandbox/".

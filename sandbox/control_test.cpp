@@ -1,11 +1,36 @@
 // The control routes: request log, injected failures, reset.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
 
 namespace sandbox::testing {
 namespace {
+
+// One request written as it stands on a fresh connection; the reply as read until the sandbox closes it.
+std::string exchange(int port, const std::string& request) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return reply;
+}
 
 class Control : public ::testing::Test {
  protected:
@@ -105,6 +130,48 @@ TEST_F(Control, ACutReplyBreaksOffAfterTheRouteHasDoneItsWork) {
   EXPECT_TRUE(cut.json.is_discarded() || cut.status == 0) << cut.status;
   EXPECT_EQ(sb.post("/app/member/member_data", {{"id", "1"}}).json["member"]["name"], "断线前的名字");
   EXPECT_EQ(sb.requestLog().back()["path"], "/app/member/member_data");
+  sb.postRaw("/__sandbox/reset", "", "application/json");
+}
+
+// `curl -X POST URL` sends neither a Content-Length nor a body: that is an empty body, not one too large.
+TEST_F(Control, APostWithoutContentLengthHasAnEmptyBody) {
+  auto post = [&](const std::string& path) {
+    return exchange(sb.port(), "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(sb.port()) +
+                                   "\r\nAccept: */*\r\nConnection: close\r\n\r\n");
+  };
+  sb.setFault({{"path", "/app/start_imgs"}, {"kind", "http500"}});
+  std::string reset = post("/__sandbox/reset");
+  EXPECT_EQ(reset.rfind("HTTP/1.1 200", 0), 0u) << reset;
+  EXPECT_NE(reset.find("演示数据已重置"), std::string::npos) << reset;
+  EXPECT_EQ(sb.get("/__sandbox/faults").json.size(), 0u);
+
+  std::string pay = post("/__sandbox/pay");
+  EXPECT_EQ(pay.rfind("HTTP/1.1 400", 0), 0u) << "no order named: " << pay;
+  EXPECT_EQ(pay.find("请求内容过大"), std::string::npos) << pay;
+  std::string release = post("/__sandbox/release");
+  EXPECT_EQ(release.rfind("HTTP/1.1 200", 0), 0u) << release;
+  std::string api = post("/app/start_imgs");
+  EXPECT_EQ(api.rfind("HTTP/1.1 200", 0), 0u) << api;
+  EXPECT_NE(api.find("缺少参数：appid"), std::string::npos) << api;
+}
+
+// A fault's delayMs holds its answer until the time is up or the control route lets it go, one path's or
+// every path's: a late reply after its route did the work, a refusal of the fault's own before it goes.
+TEST_F(Control, AHeldReplyGoesWhenReleased) {
+  sb.postRaw("/__sandbox/reset", "", "application/json");
+  sb.setFault({{"path", "/app/member/add_member"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
+  sb.setFault({{"path", "/app/start_imgs"}, {"kind", "status_n"}, {"delayMs", 60000}, {"count", 1}});
+  auto late = std::async(std::launch::async, [&] {
+    return sb.post("/app/member/add_member", {{"id", "1"}, {"name", "扣住后的名字"}, {"gender", "女"}, {"birthday", ""}});
+  });
+  auto refused = std::async(std::launch::async, [&] { return sb.post("/app/start_imgs"); });
+  EXPECT_EQ(refused.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "not held";
+  ASSERT_TRUE(sb.releaseHeld("/app/start_imgs"));
+  EXPECT_EQ(refused.get().statusText(), "n");
+  EXPECT_EQ(late.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "released with the other";
+  ASSERT_TRUE(sb.releaseHeld());
+  EXPECT_EQ(late.get().statusText(), "y");
+  EXPECT_EQ(sb.post("/app/member/member_data", {{"id", "1"}}).json["member"]["name"], "扣住后的名字");
   sb.postRaw("/__sandbox/reset", "", "application/json");
 }
 

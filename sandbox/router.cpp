@@ -1,8 +1,6 @@
 #include "router.h"
 
 #include <charconv>
-#include <chrono>
-#include <thread>
 
 #include "api/signing.h"
 #include "base/log.h"
@@ -130,15 +128,15 @@ Reply Router::dispatch(Request& req) {
   if (fault) {
     entry["fault"] = Fault::nameOf(fault->kind);
     reply = FaultTable::replyFor(*fault);
-    if (fault->kind == Fault::Kind::kDelay) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault->kind == Fault::Kind::kDelay || reply) faults_.hold(req.path, fault->delayMs);
   }
   if (!reply) {
     const Route* route = find(req.path);
     reply = route ? run(*route, req) : Reply::refusal("接口不存在：" + req.path, 404);
     // The route has done its work either way: only its answer is lost or late.
     if (fault && fault->kind == Fault::Kind::kCut) reply->cutAt = reply->body.size() / 2;
-    if (fault && (fault->kind == Fault::Kind::kLate || fault->kind == Fault::Kind::kCut) && fault->delayMs > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault && (fault->kind == Fault::Kind::kLate || fault->kind == Fault::Kind::kCut))
+      faults_.hold(req.path, fault->delayMs);
   }
 
   entry["reply"] = outcomeOf(*reply);

@@ -238,6 +238,7 @@ struct App::Impl {
     rebuild();
     log.clear();
     faults.clearAll();
+    faults.release();
     logins.clear();
   }
 
@@ -316,7 +317,7 @@ struct App::Impl {
         return send(res, Reply::refusal("控制接口不接受其他网页发来的请求", 403));
     }
     std::string sub = req.path.substr(11);
-    if (req.method == "POST" && (sub == "faults" || sub == "pay") &&
+    if (req.method == "POST" && (sub == "faults" || sub == "pay") && !body.empty() &&
         req.get_header_value("Content-Type").rfind("application/json", 0) != 0)
       return send(res, Reply::refusal("控制接口的请求体应为 JSON（Content-Type: application/json）", 415));
     std::map<std::string, std::string> query(req.params.begin(), req.params.end());
@@ -334,8 +335,11 @@ struct App::Impl {
     // connection; only the first `limit` bytes are kept.
     size_t total = 0;
     std::string body;
-    bool readOk;
-    if (hreq.is_multipart_form_data()) {
+    bool readOk = true;
+    // A request with neither a Content-Length nor a chunked body has an empty body (`curl -X POST URL`
+    // sends one); the library would otherwise read it until the peer closes and call that a failure.
+    if (!hreq.has_header("Content-Length") && !hreq.has_header("Transfer-Encoding")) {
+    } else if (hreq.is_multipart_form_data()) {
       readOk = reader(
           [&](const httplib::MultipartFormData& part) {
             req.files.push_back({part.name, part.filename, part.content_type, {}});
@@ -466,6 +470,8 @@ void App::stop() {
   // A run() under way either saw the request and returns, or is about to listen: wait for one of the two,
   // since a stop before the server listens would be lost and it would serve for ever.
   while (i.runStarted && !i.runEnded && !i.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Held replies go now, so the workers finish rather than keep the stop waiting up to a minute.
+  i.faults.close();
   i.server.stop();
 }
 

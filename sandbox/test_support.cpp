@@ -240,6 +240,18 @@ void SandboxClient::setFault(const nlohmann::json& fault) const {
 
 void SandboxClient::clearFaults() const { del("/__sandbox/faults"); }
 
+bool SandboxClient::releaseHeld(const std::string& path, int count) const {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(base::scaledWait(30));
+  int released = 0;
+  for (;;) {
+    auto r = postRaw(path.empty() ? "/__sandbox/release" : "/__sandbox/release?path=" + path, "", "application/json");
+    if (r.status == 200 && r.json.contains("released")) released += r.json["released"].get<int>();
+    if (released >= count) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void expectClearRepliesWithEachFieldAs(const SandboxClient& sb, const std::vector<RouteFields>& routes,
                                        const std::vector<std::string>& values) {
   for (const auto& route : routes) {

@@ -61,6 +61,10 @@ class SandboxClient {
   nlohmann::json requestLog() const;
   void setFault(const nlohmann::json& fault) const;
   void clearFaults() const;
+  // Lets the replies held by faults (their delayMs) go, of one path ("/app/...") or of every path,
+  // waiting (bounded) until `count` of them have been held and let go, since a request sent may not have
+  // reached its hold yet; false when fewer came.
+  bool releaseHeld(const std::string& path = "", int count = 1) const;
 
  protected:
   int port_ = 0;

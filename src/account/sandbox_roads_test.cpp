@@ -149,7 +149,8 @@ TEST_F(SandboxRoadsTest, ARegistrationAnsweredAfterTheMemberLeftAndSignedInSaysN
   auto password = passwordStep(mobile);
   ASSERT_TRUE(password);
   ASSERT_TRUE(driver().typeText(*password->pwdField, "fresh123"));
-  sandbox().setFault({{"path", "/app/register/reg"}, {"kind", "late"}, {"delayMs", 3000}, {"count", 1}});
+  // Held until the member has signed in: the answer must come after that, however slow the machine.
+  sandbox().setFault({{"path", "/app/register/reg"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("完成"));
   ASSERT_EQ(sent("register/reg").size(), 1u);
 
@@ -162,6 +163,7 @@ TEST_F(SandboxRoadsTest, ARegistrationAnsweredAfterTheMemberLeftAndSignedInSaysN
   ASSERT_TRUE(driver().typeText(*login->pwdField, kDemoPassword));
   ASSERT_TRUE(driver().tapText("登录"));
   ASSERT_TRUE(waitFor([] { return model::User::currentUser() && model::User::currentUser()->iD == "1"; }));
+  ASSERT_TRUE(sandbox().releaseHeld());
   wait();
   EXPECT_NE(driver().hudStatus(), "注册成功");
   driver().advance(1);
@@ -322,16 +324,20 @@ TEST_F(SandboxRoadsTest, AfterAFailedAvatarUploadTheRowShowsTheAvatarTheMemberHa
     const char* fault;
     bool taken;  // whether the server took the picture
   } cases[] = {{"status_n", false}, {"cut", true}};
+  size_t uploads = 0;
   for (const Case& c : cases) {
     const std::string before = headOnServer();
-    sandbox().setFault({{"path", "/app/member/upload_img"}, {"kind", c.fault}, {"count", 1}});
+    // Held until the check below is made: a quick answer would otherwise come before it.
+    sandbox().setFault({{"path", "/app/member/upload_img"}, {"kind", c.fault}, {"delayMs", 60000}, {"count", 1}});
     ASSERT_TRUE(driver().tapRow(*profile->tableView(), {0, 0}));
     ASSERT_TRUE(driver().tapPopupButton("从相册中选取"));
     ASSERT_TRUE(images->finishPick(ui::Image::withBitmap(std::make_shared<base::Bitmap>(600, 400, base::Rgba{30, 160, 200, 255}))));
     driver().advance(1);
     ASSERT_TRUE(driver().tapText("确定"));
     driver().advance(1);
+    ASSERT_EQ(sent("member/upload_img").size(), ++uploads) << c.fault;
     EXPECT_EQ(avatar()->image(), profile->portraitImage) << c.fault << ": the new picture shows while it is sent";
+    ASSERT_TRUE(sandbox().releaseHeld()) << c.fault;
     wait();
     EXPECT_EQ(driver().hudState(), ui::ProgressHUD::State::Error) << c.fault;
     const std::string after = headOnServer();

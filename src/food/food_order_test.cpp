@@ -286,7 +286,8 @@ TEST_F(FoodOrderTest, ATakeawayLeftWhileItsOrderIsMadeIsNotPaidAndLeavesTheCartS
   ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
   driver().advance(1);
 
-  sandbox().setFault({{"path", "/app/order/cate_order"}, {"kind", "delay"}, {"delayMs", 2000}, {"count", 1}});
+  // Held until the member is back on the cart.
+  sandbox().setFault({{"path", "/app/order/cate_order"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
   driver().advance(1);
   std::weak_ptr<shop::OrderPayTypeVC> pay =
@@ -299,6 +300,7 @@ TEST_F(FoodOrderTest, ATakeawayLeftWhileItsOrderIsMadeIsNotPaidAndLeavesTheCartS
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
   ASSERT_EQ(nav->topViewController(), foodCart.get());
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitFor([&] { return storedRows() == 0; }));
   ASSERT_TRUE(waitForRequests());
   driver().advance(1);
@@ -379,7 +381,9 @@ TEST_F(FoodOrderTest, SubmittedAgainWhileItsOrderIsMadeOrAfterItsReplyWasLostThe
     nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, takeaway);
     ASSERT_TRUE(waitFor([&] { return takeaway->currentAddress() != nullptr; }));
     driver().advance(1);
-    sandbox().setFault({{"path", "/app/order/cate_order"}, {"kind", fault}, {"delayMs", 2500}, {"count", 1}});
+    // The slow order is held until it is submitted again.
+    const bool held = std::string(fault) == "delay";
+    sandbox().setFault({{"path", "/app/order/cate_order"}, {"kind", fault}, {"delayMs", held ? 60000 : 2500}, {"count", 1}});
     ASSERT_TRUE(driver().tapText("确认下单并支付"));
     driver().advance(1);
     ASSERT_TRUE(driver().tapText("支付宝支付"));
@@ -397,6 +401,9 @@ TEST_F(FoodOrderTest, SubmittedAgainWhileItsOrderIsMadeOrAfterItsReplyWasLostThe
     driver().advance(1);
     ASSERT_TRUE(top<shop::OrderPayTypeVC>());
     ASSERT_TRUE(driver().tapText("支付宝支付"));
+    if (held) {
+      ASSERT_TRUE(sandbox().releaseHeld());
+    }
     ASSERT_TRUE(waitFor([&] {
       driver().advance(0.1);
       return nav->viewControllers().size() == 1;
@@ -416,10 +423,12 @@ TEST_F(FoodOrderTest, SubmittedAgainWhileItsOrderIsMadeOrAfterItsReplyWasLostThe
 TEST_F(FoodOrderTest, TwoTapsOnASlowTableFormSendOneReservation) {
   signInDemo();
   auto form = fillReservation(wenchang());
-  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 3000}, {"count", 1}});
+  // Held until the second tap is made.
+  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
   driver().advance(1);
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitForRequests());
   driver().advance(1);
   EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);
@@ -476,10 +485,12 @@ TEST_F(FoodOrderTest, DishesWithoutAnAmountAreNeitherOrderedNorReserved) {
 TEST_F(FoodOrderTest, AReservationAnsweredAfterTheFormWasLeftOpensNothingAndKeepsTheDishes) {
   signInDemo();
   auto form = fillReservation(wenchang());
-  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 1500}, {"count", 1}});
+  // Held until the member has left the form.
+  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitForRequests());
   driver().advance(1);
   EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);

@@ -236,12 +236,13 @@ TEST_F(TopUpTest, ATopUpIsMadeOnceWhateverTheNetworkDoes) {
   auto alipay = std::make_shared<services::RecordingAlipaySDK>();
   services::AlipaySDK::setDefaultService(alipay);
   showTopUp(demoCard());
-  fault("/app/jyk/add_recharge", "delay", "", 2500);
+  fault("/app/jyk/add_recharge", "delay", "", 60000);  // held until the second tap is made
   confirmWith("100元", "支付宝");
   driver().advance(1);
   ASSERT_TRUE(driver().tapText("确认充值"));
   driver().advance(0.5);
   EXPECT_FALSE(driver().isTextVisible("付款详情"));
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitFor([&] { return alipay->pendingPayments() == 1; })) << hud().value_or("");
   EXPECT_EQ(sent("jyk/add_recharge").size(), 1u);
   ASSERT_TRUE(alipay->finishPayment("6001"));
@@ -341,12 +342,13 @@ TEST_F(TopUpTest, APoppedTopUpHandsNothingOnAndGoesOnceItsRequestHasEnded) {
   {
     auto topUp = showTopUp(card);
     gone = topUp;
-    fault("/app/jyk/add_recharge", "delay", "", 1500);
+    fault("/app/jyk/add_recharge", "delay", "", 60000);  // held until the member has left
     confirmWith("100元", "支付宝");
   }
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
   EXPECT_FALSE(gone.expired());  // its top-up order is still on its way
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitFor([&] { return sent("jyk/add_recharge").size() == 1 && gone.expired(); }));
   driver().advance(1);
   EXPECT_TRUE(alipay->calls().empty());

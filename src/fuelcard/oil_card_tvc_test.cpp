@@ -101,7 +101,7 @@ TEST_F(FuelcardScreenTest, WithoutAMemberTheCardListAsksForALoginAndSendsNothing
 
 TEST_F(FuelcardScreenTest, APoppedCardListGoesOnceItsLoadHasEnded) {
   signInDemo();
-  fault("/app/jyk/get_jyk", "delay", "", 1000);
+  fault("/app/jyk/get_jyk", "delay", "", 60000);  // held until the list has been left
   std::weak_ptr<OilCardTVC> gone;
   {
     auto cards = ui::make<OilCardTVC>();
@@ -113,6 +113,7 @@ TEST_F(FuelcardScreenTest, APoppedCardListGoesOnceItsLoadHasEnded) {
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
   EXPECT_FALSE(gone.expired());
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitFor([&] { return gone.expired(); }));
 }
 

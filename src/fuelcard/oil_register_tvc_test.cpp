@@ -119,9 +119,11 @@ TEST_F(ApplicationTest, AnApplicationUploadsTheThreePhotosOneAtATimeAndTheSucces
   EXPECT_EQ(form->image1()->bitmap().width(), 375);
   EXPECT_EQ(form->image1()->bitmap().height(), 500);
 
+  fault("/app/imgupload", "late", "", 60000);  // held while the HUD is checked
   ASSERT_TRUE(submit()) << driver().lastFailure();
   EXPECT_EQ(form->carStr(), "330100123456");  // the field being edited counts
   EXPECT_EQ(hud(), "正在上传身份证正面照");
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitFor([&] { return driver().topClassName() == "OilCardRegisterSuccessVC"; }))
       << hud().value_or("");
   EXPECT_EQ(sent("imgupload").size(), 3u);
@@ -155,7 +157,8 @@ TEST_F(ApplicationTest, AnApplicationIsSentOnceWhateverTheNetworkDoes) {
   for (std::string kind : {"delay", "cut"}) {
     auto form = showForm();
     fillIn(*form, kind == "delay" ? "330106199001011234" : "33010619900101123X");
-    fault("/app/jyk/add_jyk", kind, "", kind == "delay" ? 2500 : 0);
+    // The slow answer is held until the second tap is made.
+    fault("/app/jyk/add_jyk", kind, "", kind == "delay" ? 60000 : 0);
     ASSERT_TRUE(submit());
     ASSERT_TRUE(waitFor([&] { return sent("jyk/add_jyk").size() == (kind == "delay" ? 1u : 2u); })) << hud().value_or("");
     if (kind == "cut") {
@@ -164,6 +167,9 @@ TEST_F(ApplicationTest, AnApplicationIsSentOnceWhateverTheNetworkDoes) {
     }
     driver().advance(1);
     ASSERT_TRUE(submit());
+    if (kind == "delay") {
+      ASSERT_TRUE(sandbox().releaseHeld());
+    }
     ASSERT_TRUE(waitForRequests());
     driver().advance(1);
     if (kind == "delay") {
@@ -193,12 +199,14 @@ TEST_F(ApplicationTest, AnApplicationAnsweredAfterTheMemberLeftSaysNothingAndIts
     auto form = std::dynamic_pointer_cast<OilRegisterTVC>(ui::shared(nav->topViewController()));
     ASSERT_TRUE(form);
     fillIn(*form, kind == "late" ? "330106199001011234" : "33010619900101123X");
-    sandbox().setFault({{"path", "/app/jyk/add_jyk"}, {"kind", kind}, {"delayMs", 2000}, {"count", 1}});
+    // Held until the member is back on the list.
+    sandbox().setFault({{"path", "/app/jyk/add_jyk"}, {"kind", kind}, {"delayMs", 60000}, {"count", 1}});
     ASSERT_TRUE(submit());
     ASSERT_TRUE(waitFor([&] { return sent("jyk/add_jyk").size() == cards; })) << hud().value_or("");
     ASSERT_TRUE(driver().tapBack());
     driver().advance(1);
     ASSERT_EQ(nav->topViewController(), list.get());
+    ASSERT_TRUE(sandbox().releaseHeld());
 
     ASSERT_TRUE(waitForRequests());
     driver().advance(1);

@@ -208,13 +208,19 @@ TEST_F(MerchantRoadTest, ABookingIsRegisteredOnceWhateverTheNetworkDoes) {
     ASSERT_TRUE(form) << fault;
     fillForm(*form);
     size_t before = sent("bespeaks/bespeaks_from").size();
-    sandbox().setFault({{"path", "/app/bespeaks/bespeaks_from"}, {"kind", fault}, {"delayMs", 2500}, {"count", 1}});
+    // The slow registration is held until the second tap is made.
+    const bool held = std::string(fault) == "delay";
+    sandbox().setFault(
+        {{"path", "/app/bespeaks/bespeaks_from"}, {"kind", fault}, {"delayMs", held ? 60000 : 2500}, {"count", 1}});
     submit(*form);
-    if (std::string(fault) == "cut") {
+    if (!held) {
       ASSERT_TRUE(waitForHud(shop::kReservationMayExistText)) << driver().hudStatus().value_or("");
     }
     driver().advance(1);
     submit(*form);
+    if (held) {
+      ASSERT_TRUE(sandbox().releaseHeld());
+    }
     settleRequests();
     EXPECT_EQ(sent("bespeaks/bespeaks_from").size(), before + 1) << fault;
     if (std::string(fault) == "delay") {

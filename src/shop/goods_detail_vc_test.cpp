@@ -82,11 +82,14 @@ TEST_F(GoodsDetailTest, OpenedByIdTheRefreshFillsThePage) {
   byId->_id = goods->_id;
   auto screen = ui::make<GoodsDetailVC>();
   screen->setBaseItem(byId);
+  // Held while the page is checked before its answer.
+  sandbox().setFault({{"path", "/app/products_app/product_detail"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
   nav = showThemedStack({ui::make<kit::QUVC>()}, screen);
   EXPECT_EQ(screen->priceNewLable()->text(), "￥0.00元");
   EXPECT_TRUE(screen->priceOldLable()->isHidden());
   EXPECT_TRUE(screen->zheLable()->isHidden());
   EXPECT_EQ(driver().hudStatus(), "加载中...");
+  ASSERT_TRUE(sandbox().releaseHeld());
 
   ASSERT_TRUE(waitFor([&] { return byId->g_name.has_value(); }));
   driver().settle();

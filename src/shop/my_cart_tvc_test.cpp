@@ -69,7 +69,8 @@ TEST_F(CartTest, TheCartOnScreenFollowsAnOrderOfItsLines) {
   ASSERT_TRUE(submit);
   ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
   driver().advance(1);
-  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 1500}, {"count", 1}});
+  // Held until the cart has shown its lines not ordered yet.
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("提交订单"));
   driver().advance(1);
   ASSERT_TRUE(driver().tapText("支付宝支付"));
@@ -81,6 +82,7 @@ TEST_F(CartTest, TheCartOnScreenFollowsAnOrderOfItsLines) {
   ASSERT_EQ(nav->topViewController(), cart.get());
   waitLoaded(*cart);
   ASSERT_EQ(cart->tableArr().size(), 1u) << "not ordered yet";
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitFor([&] {
     driver().advance(0.1);
     return cart->tableArr().empty();
@@ -197,9 +199,10 @@ TEST_F(CartTest, CountChangesGoToTheServerAndAFailureSetsTheStepperBack) {
 
   // A step back to the line's count while the step up still runs differs from the count asked last,
   // so it is sent too.
-  sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "delay"}, {"delayMs", 300}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
   ASSERT_TRUE(driver().tap(*stepper(*cart, 0).minusButton()));
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitFor([&] { return requestsTo("cart/upd_cart") == 5 && cartIdle(); }));
 }
 

@@ -135,8 +135,9 @@ TEST_F(OneOrderTest, ASubmitWhileTheOrderIsBeingMadeWaitsForItAndPaysIt) {
   for (const Road& road : kRoads) {
     auto screen = open(road.flash ? flashLine() : serverLines(), road.flash ? std::optional<std::string>("824")
                                                                            : std::nullopt);
+    // Held until the second payment screen is waiting for it.
     sandbox().setFault(
-        {{"path", std::string("/app/") + road.path}, {"kind", "delay"}, {"delayMs", 2500}, {"count", 1}});
+        {{"path", std::string("/app/") + road.path}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
     ASSERT_TRUE(driver().tapText("提交订单"));
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     ASSERT_TRUE(waitForSent(road.path, 1)) << road.kind;
@@ -151,6 +152,7 @@ TEST_F(OneOrderTest, ASubmitWhileTheOrderIsBeingMadeWaitsForItAndPaysIt) {
     ASSERT_TRUE(again) << road.kind;
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     EXPECT_EQ(driver().hudStatus(), "等待订单生成...") << road.kind;
+    ASSERT_TRUE(sandbox().releaseHeld()) << road.kind;
     ASSERT_TRUE(paid()) << road.kind << ": " << driver().hudStatus().value_or("(none)");
 
     EXPECT_EQ(requestsTo(road.path), 1u) << road.kind;
@@ -168,7 +170,8 @@ TEST_F(OneOrderTest, ASubmitWhileTheOrderIsBeingMadeWaitsForItAndPaysIt) {
 TEST_F(OneOrderTest, AnAddressAnsweredBehindThePaymentScreenLeavesItsMessage) {
   signInDemo();
   auto screen = open(flashLine(), std::string("824"));
-  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "delay"}, {"delayMs", 8000}, {"count", 1}});
+  // Both held: the address is answered once the payment screen waits, the order after that.
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitForSent("order/neworder", 1));
@@ -179,7 +182,7 @@ TEST_F(OneOrderTest, AnAddressAnsweredBehindThePaymentScreenLeavesItsMessage) {
                                                    {"address", "青禾路2号"},
                                                    {"default", "1"}});
   ASSERT_EQ(added.statusText(), "y") << added.body;
-  sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "delay"}, {"delayMs", 500}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
   ASSERT_EQ(nav->viewControllers().back(), screen);
@@ -188,8 +191,10 @@ TEST_F(OneOrderTest, AnAddressAnsweredBehindThePaymentScreenLeavesItsMessage) {
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_EQ(driver().hudStatus(), "等待订单生成...");
 
+  ASSERT_TRUE(sandbox().releaseHeld("/app/address/default_address"));
   ASSERT_TRUE(waitFor([&] { return screen->currentAddress() && screen->currentAddress()->address == "青禾路2号"; }));
   EXPECT_EQ(driver().hudStatus(), "等待订单生成...");
+  ASSERT_TRUE(sandbox().releaseHeld("/app/order/neworder"));
   ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
   EXPECT_EQ(made("flash").size(), 1u);
 }
@@ -257,7 +262,8 @@ TEST_F(OneOrderTest, APointsOrderWhoseReplyWasLostIsNotMadeAgain) {
 TEST_F(OneOrderTest, APointsOrderAnsweredUnderAnotherScreenPopsNothing) {
   signInDemo();
   auto screen = open(pointsLines(), std::string("669"));
-  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 2000}, {"count", 1}});
+  // Held until the address book covers the confirmation.
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(waitForSent("order/add_order", 1));
   driver().advance(1);
@@ -266,6 +272,7 @@ TEST_F(OneOrderTest, APointsOrderAnsweredUnderAnotherScreenPopsNothing) {
   driver().advance(1);
   ASSERT_EQ(nav->viewControllers().size(), 4u);
   auto book = nav->viewControllers().back();
+  ASSERT_TRUE(sandbox().releaseHeld());
   ASSERT_TRUE(waitForRequests());
   driver().advance(2);
   ASSERT_EQ(nav->viewControllers().size(), 4u);

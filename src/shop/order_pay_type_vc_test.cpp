@@ -389,8 +389,8 @@ TEST_F(PayScreenTest, ALeftScreenHandsNothingOnAndGoes) {
     {
       auto pay = payForCartOrder();
       gone = pay;
-      if (!replyFirst)
-        sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 1500}, {"count", 1}});
+      if (!replyFirst)  // held until the member has left
+        sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
       ASSERT_TRUE(driver().tapText("支付宝支付"));
       if (replyFirst) {
         ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
@@ -400,6 +400,9 @@ TEST_F(PayScreenTest, ALeftScreenHandsNothingOnAndGoes) {
     }
     ASSERT_TRUE(driver().tapBack());
     driver().advance(0.1);
+    if (!replyFirst) {
+      ASSERT_TRUE(sandbox().releaseHeld());
+    }
     ASSERT_TRUE(waitForRequests());
     driver().advance(1);
     EXPECT_TRUE(ui::Popup::queue().empty()) << replyFirst;
