@@ -410,5 +410,99 @@ TEST_F(OneOrderTest, APointsOrderIsSaidMadeOnlyWhenOneOfItsGoodsExists) {
   EXPECT_TRUE(serverLines(true).empty());
 }
 
+// The reply of a flash order broke off after the server made the order. A look-up that cannot read the
+// order list or an order's detail whole takes it for no order never: entries that are no objects, an
+// entry without an id, a line without goods, a detail without lines, our line beside a gift each make
+// and pay nothing and lead to "我的订单" again. Read whole, the list shows the order, which is paid:
+// one flash order, paid once.
+TEST_F(OneOrderTest, AListOrDetailNotReadWholeIsNeverTakenForNoOrder) {
+  signInDemo();
+  auto lines = flashLine();
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string goods = lines[0]->iD.value_or("");
+  const std::string total = base::centsText(lines[0]->price);
+  open(lines, std::string("824"));
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+
+  auto detail = [&](nlohmann::json orders) {
+    nlohmann::json d = {{"status", "y"}, {"note", ""}, {"pay_status", "未付款"}, {"total_price", total}};
+    if (!orders.is_null()) d["orders"] = std::move(orders);
+    return d;
+  };
+  const struct {
+    const char* name;
+    const char* path;
+    nlohmann::json reply;
+  } unread[] = {
+      {"entries that are no objects", "/app/order/orders", {{"status", "y"}, {"orders", nlohmann::json::parse("[[[]]]")}}},
+      {"an entry without an id", "/app/order/orders", {{"status", "y"}, {"orders", {{{"order_id", "1"}}}}}},
+      {"a line without goods", "/app/order/order_detail", detail({{{"number", 1}, {"price", total}}})},
+      {"no lines", "/app/order/order_detail", detail(nullptr)},
+      {"our line and a gift", "/app/order/order_detail",
+       detail({{{"product_id", goods}, {"number", 1}, {"price", total}}, {{"product_id", "1"}, {"number", 1}, {"price", 0}}})},
+  };
+  for (const auto& c : unread) {
+    sandbox().setFault({{"path", c.path}, {"kind", "reply"}, {"reply", c.reply}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    EXPECT_TRUE(saidMayExist()) << c.name << ": " << driver().hudStatus().value_or("");
+    ASSERT_TRUE(waitForRequests());
+    EXPECT_EQ(requestsTo("order/neworder"), 1u) << c.name;
+    EXPECT_EQ(requestsTo("order/order_pay"), 0u) << c.name;
+  }
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+  auto flash = made("flash");
+  ASSERT_EQ(flash.size(), 1u);
+  EXPECT_EQ(flash[0]["paid_by"], "alipay");
+}
+
+// The list read before the first request answered entries it cannot read, so the member's earlier
+// orders are unknown; the order request goes all the same, and its answer (an HTTP 502: nothing made)
+// is lost. Nothing tells a new order from the earlier purchase of the same goods: the next tap makes
+// and pays nothing and leads to "我的订单", on the flash road (the goods bought and paid once before)
+// and on the points road (the goods exchanged once before), never "订单已支付" or "订单已生成".
+TEST_F(OneOrderTest, WithTheEarlierOrdersUnreadALostOrderIsNeverTakenForAnEarlierOne) {
+  signInDemo();
+  const nlohmann::json unreadable = {{"status", "y"}, {"orders", nlohmann::json::parse("[[[]]]")}};
+
+  auto lines = flashLine();
+  std::string before = orderedBefore(*lines[0]->iD, true);
+  ASSERT_EQ(sandbox().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", before}}.dump(), "application/json").status,
+            200);
+  open(lines, std::string("824"));
+  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "reply"}, {"reply", unreadable}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "http_no_body"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(requestsTo("order/neworder"), 2u);  // the purchase before, and this one
+  EXPECT_EQ(requestsTo("order/order_pay"), 0u);
+  EXPECT_EQ(made("flash").size(), 1u);
+
+  auto points = goodsModelsOfType("6691");
+  ASSERT_FALSE(points.empty());
+  auto cheapest = *std::min_element(points.begin(), points.end(), [](const auto& x, const auto& y) {
+    return std::stoi(x->g_integral.value_or("0")) < std::stoi(y->g_integral.value_or("0"));
+  });
+  orderedBefore(*cheapest->_id, false, true);
+  addToCart(*cheapest->_id, 1, true);
+  open(serverLines(true), std::string("669"));
+  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "reply"}, {"reply", unreadable}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "http_no_body"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(made("points").size(), 1u);
+  EXPECT_EQ(nav->viewControllers().size(), 3u);
+}
+
 }  // namespace
 }  // namespace shop
