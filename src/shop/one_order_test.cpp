@@ -57,12 +57,15 @@ class OneOrderTest : public testing::ShopScreenTest {
   }
   // The cheapest points goods, one of it in the points cart, as its lines.
   model::Models<model::Cart> pointsLines() {
+    addToCart(*cheapestPoints()->_id, 1, true);
+    return serverLines(true);
+  }
+  // The points goods of the fewest points.
+  std::shared_ptr<model::GoodsThumb> cheapestPoints() {
     auto goods = goodsModelsOfType("6691");
-    auto cheapest = *std::min_element(goods.begin(), goods.end(), [](const auto& x, const auto& y) {
+    return *std::min_element(goods.begin(), goods.end(), [](const auto& x, const auto& y) {
       return std::stoi(x->g_integral.value_or("0")) < std::stoi(y->g_integral.value_or("0"));
     });
-    addToCart(*cheapest->_id, 1, true);
-    return serverLines(true);
   }
   int points() {
     auto v = server("/app/member/member_data", {{"id", memberId()}}).json["member"]["integral"];
@@ -485,11 +488,7 @@ TEST_F(OneOrderTest, WithTheEarlierOrdersUnreadALostOrderIsNeverTakenForAnEarlie
   EXPECT_EQ(requestsTo("order/order_pay"), 0u);
   EXPECT_EQ(made("flash").size(), 1u);
 
-  auto points = goodsModelsOfType("6691");
-  ASSERT_FALSE(points.empty());
-  auto cheapest = *std::min_element(points.begin(), points.end(), [](const auto& x, const auto& y) {
-    return std::stoi(x->g_integral.value_or("0")) < std::stoi(y->g_integral.value_or("0"));
-  });
+  auto cheapest = cheapestPoints();
   orderedBefore(*cheapest->_id, false, true);
   addToCart(*cheapest->_id, 1, true);
   open(serverLines(true), std::string("669"));

@@ -64,6 +64,20 @@ class PayScreenTest : public testing::ShopScreenTest {
     });
   }
 
+  // Fills a payment screen with an order of one piece of a flash sale or limited offer.
+  std::function<void(OrderPayTypeVC&)> oneOf(const std::shared_ptr<model::GoodsThumb>& offer) {
+    return [offer, member = memberId()](OrderPayTypeVC& p) {
+      auto item = std::make_shared<model::OrderMiaosPost>();
+      item->member_id = member;
+      item->number = 1;
+      item->pick_up_status = 2;
+      item->productid = offer->_id;
+      p.setItemMiao(item);
+      p.setMoney(offer->g_price);
+      p.setOrderGoods({.lines = {{*offer->_id, 1}}});
+    };
+  }
+
   // Taps a method and lets the order be created and handed on.
   void tapAndHandOn(OrderPayTypeVC& pay, const std::string& method) {
     ASSERT_TRUE(driver().tapText(method)) << driver().lastFailure();
@@ -113,18 +127,7 @@ class PayScreenTest : public testing::ShopScreenTest {
     base::Amount ticket = base::amountCentsOf(cinema["price"]);
     std::string memberId = this->memberId();
     return {
-        {"limited offer", "order/neworder", "flash",
-         [offer, memberId](OrderPayTypeVC& p) {
-           auto item = std::make_shared<model::OrderMiaosPost>();
-           item->member_id = memberId;
-           item->number = 1;
-           item->pay_type = 2;
-           item->pick_up_status = 2;
-           item->productid = offer->_id;
-           p.setItemMiao(item);
-           p.setMoney(offer->g_price);
-           p.setOrderGoods({.lines = {{*offer->_id, 1}}});
-         }},
+        {"limited offer", "order/neworder", "flash", oneOf(offer)},
         {"takeaway", "order/cate_order", "food",
          [address = defaultAddressId()](OrderPayTypeVC& p) {
            p.setAddressId(address);
@@ -548,16 +551,7 @@ TEST_F(PayScreenTest, AnOrderListThatCannotBeReadNeverStopsAnOrder) {
 
   auto offer = onSale("824");
   ASSERT_TRUE(offer);
-  auto flash = pushPayScreen([&](OrderPayTypeVC& p) {
-    auto item = std::make_shared<model::OrderMiaosPost>();
-    item->member_id = memberId();
-    item->number = 1;
-    item->pick_up_status = 2;
-    item->productid = offer->_id;
-    p.setItemMiao(item);
-    p.setMoney(offer->g_price);
-    p.setOrderGoods({.lines = {{*offer->_id, 1}}});
-  });
+  auto flash = pushPayScreen(oneOf(offer));
   sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "status_n"}, {"count", 1}});
   sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
   tapAndHandOn(*flash, "支付宝支付");
@@ -609,16 +603,7 @@ TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
   // and the order is made on the next tap.
   auto offer = onSale("824");
   ASSERT_TRUE(offer);
-  auto flash = pushPayScreen([&](OrderPayTypeVC& p) {
-    auto item = std::make_shared<model::OrderMiaosPost>();
-    item->member_id = memberId();
-    item->number = 1;
-    item->pick_up_status = 2;
-    item->productid = offer->_id;
-    p.setItemMiao(item);
-    p.setMoney(offer->g_price);
-    p.setOrderGoods({.lines = {{*offer->_id, 1}}});
-  });
+  auto flash = pushPayScreen(oneOf(offer));
   sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "http500"}, {"count", 1}});
   tapAndHandOn(*flash, "支付宝支付");
   ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
@@ -716,16 +701,7 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
        },
        true},
       {"a flash sale of other goods", "order/neworder",
-       [&](OrderPayTypeVC& p) {
-         auto item = std::make_shared<model::OrderMiaosPost>();
-         item->member_id = member;
-         item->number = 1;
-         item->pick_up_status = 2;
-         item->productid = offer->_id;
-         p.setItemMiao(item);
-         p.setMoney(offer->g_price);
-         p.setOrderGoods({.lines = {{*offer->_id, 1}}});
-       },
+       oneOf(offer),
        [&] {
          return otherPhone("/app/order/neworder", {{"member_id", member},
                                                    {"number", "1"},
