@@ -503,5 +503,31 @@ TEST_F(OneOrderTest, WithTheEarlierOrdersUnreadALostOrderIsNeverTakenForAnEarlie
   EXPECT_EQ(nav->viewControllers().size(), 3u);
 }
 
+// More than a page of orders came after the one a lost reply made (21 takeaways of the member's other
+// phone): the look-up pages on down to the orders that were there before, finds that order and pays it.
+TEST_F(OneOrderTest, MoreThanAPageOfNewerOrdersHideNoLostOrder) {
+  signInDemo();
+  orderedBefore(*goodsModelsOfType("826")[0]->_id, false);
+  open(flashLine(), std::string("824"));
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  for (int i = 0; i < 21; ++i) {
+    auto r = server("/app/order/cate_order", {{"member_id", memberId()},
+                                              {"note", "外卖 " + std::to_string(i)},
+                                              {"money", "9.90"},
+                                              {"pay_type", "3"},
+                                              {"addressid", defaultAddressId()}});
+    ASSERT_EQ(r.statusText(), "y") << r.body;
+  }
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+  EXPECT_EQ(requestsTo("order/neworder"), 1u);
+  auto flash = made("flash");
+  ASSERT_EQ(flash.size(), 1u);
+  EXPECT_EQ(flash[0]["paid_by"], "alipay");
+}
+
 }  // namespace
 }  // namespace shop
