@@ -81,6 +81,22 @@ class OneOrderTest : public testing::ShopScreenTest {
       return driver().hudStatus().value_or("").starts_with(kPaidText);
     });
   }
+  // "提交订单" and "支付宝支付" on the flash sale's confirmation in front, whose order request meets a
+  // `kind` fault: true once the payment screen said the order may exist.
+  bool flashRequestLost(const char* kind) {
+    sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", kind}, {"count", 1}});
+    return driver().tapText("提交订单") && driver().tapText("支付宝支付") && saidMayExist();
+  }
+  // "支付宝支付" pays the order a lost flash-sale reply made: one order request, one flash order, paid
+  // once by Alipay.
+  void paysTheLostFlashOrder() {
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+    EXPECT_EQ(requestsTo("order/neworder"), 1u);
+    auto flash = made("flash");
+    ASSERT_EQ(flash.size(), 1u);
+    EXPECT_EQ(flash[0]["paid_by"], "alipay");
+  }
   // The alert after an order request that got no answer, dismissed with "取消"; false when it never came.
   bool saidMayExist() {
     if (!waitForPopup(kOrderMayExistText)) return false;
@@ -332,10 +348,7 @@ TEST_F(OneOrderTest, AnotherOrderIsNeverTakenForTheOneALostReplyMayHaveMade) {
 TEST_F(OneOrderTest, AnOrderALostReplyMadeAndPaidFromTheOrderListIsSaidPaid) {
   signInDemo();
   open(flashLine(), std::string("824"));
-  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
-  ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
   sandbox().setFault({{"path", "/app/order/order_detail"}, {"kind", "status_n"}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
@@ -372,16 +385,8 @@ TEST_F(OneOrderTest, TheOrderALostReplyMadeIsFoundWhateverTheZones) {
   std::string zone = base::RealClock().deviceZone() == "Pacific/Kiritimati" ? "Pacific/Pago_Pago" : "Pacific/Kiritimati";
   driver().clock().setDeviceZone(zone);
   open(lines, std::string("824"));
-  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
-  ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
-  EXPECT_EQ(requestsTo("order/neworder"), 1u);
-  auto flash = made("flash");
-  ASSERT_EQ(flash.size(), 1u);
-  EXPECT_EQ(flash[0]["paid_by"], "alipay");
+  ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
+  paysTheLostFlashOrder();
 }
 
 // A points order of other goods (one piece) made before; this confirmation's (one piece too) got an
@@ -425,10 +430,7 @@ TEST_F(OneOrderTest, AListOrDetailNotReadWholeIsNeverTakenForNoOrder) {
   const std::string goods = lines[0]->iD.value_or("");
   const std::string total = base::centsText(lines[0]->price);
   open(lines, std::string("824"));
-  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
-  ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
 
   auto detail = [&](nlohmann::json orders) {
     nlohmann::json d = {{"status", "y"}, {"note", ""}, {"pay_status", "未付款"}, {"total_price", total}};
@@ -455,11 +457,7 @@ TEST_F(OneOrderTest, AListOrDetailNotReadWholeIsNeverTakenForNoOrder) {
     EXPECT_EQ(requestsTo("order/neworder"), 1u) << c.name;
     EXPECT_EQ(requestsTo("order/order_pay"), 0u) << c.name;
   }
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
-  auto flash = made("flash");
-  ASSERT_EQ(flash.size(), 1u);
-  EXPECT_EQ(flash[0]["paid_by"], "alipay");
+  paysTheLostFlashOrder();
 }
 
 // The list read before the first request answered entries it cannot read, so the member's earlier
@@ -477,10 +475,7 @@ TEST_F(OneOrderTest, WithTheEarlierOrdersUnreadALostOrderIsNeverTakenForAnEarlie
             200);
   open(lines, std::string("824"));
   sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "reply"}, {"reply", unreadable}, {"count", 1}});
-  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "http_no_body"}, {"count", 1}});
-  ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(flashRequestLost("http_no_body")) << driver().hudStatus().value_or("");
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
   ASSERT_TRUE(waitForRequests());
@@ -509,10 +504,7 @@ TEST_F(OneOrderTest, MoreThanAPageOfNewerOrdersHideNoLostOrder) {
   signInDemo();
   orderedBefore(*goodsModelsOfType("826")[0]->_id, false);
   open(flashLine(), std::string("824"));
-  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
-  ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
   for (int i = 0; i < 21; ++i) {
     auto r = server("/app/order/cate_order", {{"member_id", memberId()},
                                               {"note", "外卖 " + std::to_string(i)},
@@ -521,12 +513,7 @@ TEST_F(OneOrderTest, MoreThanAPageOfNewerOrdersHideNoLostOrder) {
                                               {"addressid", defaultAddressId()}});
     ASSERT_EQ(r.statusText(), "y") << r.body;
   }
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
-  EXPECT_EQ(requestsTo("order/neworder"), 1u);
-  auto flash = made("flash");
-  ASSERT_EQ(flash.size(), 1u);
-  EXPECT_EQ(flash[0]["paid_by"], "alipay");
+  paysTheLostFlashOrder();
 }
 
 }  // namespace
