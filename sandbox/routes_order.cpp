@@ -219,6 +219,9 @@ json orderList(Context& ctx, Request& req) {
                     {"address", row["address"]},
                     {"ordertime", wallClockText(row["created_at"].get<double>())},
                     {"pay_status", payStatusOf(row)}});
+  // A member without orders is told so plainly: a success with an empty list. A page past the end is
+  // refused as every list refuses it.
+  if (list.empty() && page.offset == 0) return ok("暂无订单", {{"orders", std::move(list)}});
   return listReply("orders", std::move(list), "暂无订单", page.offset);
 }
 

@@ -16,7 +16,9 @@
 // $QUILL_SANDBOX_CONSOLE). A script's `stop-sandbox` asks for the servers to go away mid-road by
 // making the file $QUILL_SANDBOX_STOP names (DIR/stop-sandbox): the runner keeps the request log and
 // the orders as they stand, stops the sandbox and removes the file, on which the script goes on; the
-// checks then read what was kept. The sandbox always stops: at the end, on a failure, and with this
+// checks then read what was kept. A script's `other-device` request, written to the file
+// $QUILL_SANDBOX_REQUEST names (DIR/other-device.json), is sent by the runner to the sandbox past the
+// client, as the member's other device would send it, and the file removed. The sandbox always stops: at the end, on a failure, and with this
 // process if it is killed.
 
 #include <signal.h>
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -67,13 +70,14 @@ fs::path freshFolder(const std::string& tag) {
 // Runs the client, calling `poll` every 50 ms while it runs; its exit status, or -1 when it had to be
 // killed after `timeout` seconds (scaled by base::testWaitScale(), which the client reads too).
 int runClient(const Options& o, const fs::path& home, const fs::path& console, const fs::path& stopRequest,
-              const std::function<void()>& poll) {
+              const fs::path& deviceRequest, const std::function<void()>& poll) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::setenv("QUILLMAX_HOME", home.c_str(), 1);
     ::setenv("QUILL_SANDBOX_CONSOLE", console.c_str(), 1);
     ::setenv("QUILL_SANDBOX_STOP", stopRequest.c_str(), 1);
+    ::setenv("QUILL_SANDBOX_REQUEST", deviceRequest.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<std::string> args = {o.client, "--automate", o.script, "--shots", o.shots};
     std::vector<char*> argv;
@@ -99,6 +103,29 @@ int runClient(const Options& o, const fs::path& home, const fs::path& console, c
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The request of the member's other device a script asked for: {"path", "fields"} posted, signed, to the
+// sandbox and, with "pay": true, the order its reply names marked paid. What went wrong goes to
+// `problems`.
+void sendAsOtherDevice(const sandbox::testing::SandboxClient& sandbox, const fs::path& file,
+                       std::vector<std::string>& problems) {
+  std::ifstream in(file);
+  auto request = nlohmann::json::parse(in, nullptr, false);
+  if (!request.is_object() || !request.value("path", nlohmann::json()).is_string() ||
+      !request.value("fields", nlohmann::json()).is_object()) {
+    problems.push_back("other-device needs {\"path\": TEXT, \"fields\": OBJECT}");
+    return;
+  }
+  auto reply = sandbox.post(request["path"].get<std::string>(), request["fields"]);
+  if (reply.statusText() != "y") {
+    problems.push_back("the other device's " + request["path"].get<std::string>() + " was refused: " + reply.body);
+    return;
+  }
+  if (!request.value("pay", false)) return;
+  auto paid = sandbox.postRaw("/__sandbox/pay", nlohmann::json{{"order_id", reply.json.value("order_id", nlohmann::json())}}.dump(),
+                              "application/json");
+  if (paid.status != 200) problems.push_back("the other device's order was not paid: " + paid.body);
 }
 
 // Whether the object holds each name with that value (a text as it is, any other value as JSON).
@@ -183,7 +210,14 @@ int main(int argc, char** argv) {
     auto ordersNow = [&] { return keptOrders ? *keptOrders : sandbox.get("/__sandbox/orders").json; };
     const fs::path stopRequest = fs::path(o.shots) / "stop-sandbox";
     fs::remove(stopRequest);
-    int status = runClient(o, home, console, stopRequest, [&] {
+    const fs::path deviceRequest = fs::path(o.shots) / "other-device.json";
+    fs::remove(deviceRequest);
+    std::vector<std::string> deviceProblems;
+    int status = runClient(o, home, console, stopRequest, deviceRequest, [&] {
+      if (fs::exists(deviceRequest)) {
+        sendAsOtherDevice(sandbox, deviceRequest, deviceProblems);
+        fs::remove(deviceRequest);
+      }
       if (!fs::exists(stopRequest)) return;
       if (!keptLog) {
         keptLog = requestLog();
@@ -193,7 +227,7 @@ int main(int argc, char** argv) {
       }
       fs::remove(stopRequest);
     });
-    std::vector<std::string> problems;
+    std::vector<std::string> problems = deviceProblems;
     if (status != 0) problems.push_back("the client exited with status " + std::to_string(status));
     for (const auto& name : o.expectedShots) {
       if (!fs::exists(fs::path(o.shots) / (name + ".png"))) problems.push_back("no shot " + name + ".png");

@@ -154,13 +154,14 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
   api::APIClient::sharedClient().orderFoodYuyueWithTag(
       ui::shared(this), *total, note, telField_->text(), nameField_->text(), numField_->text(), timeField_->text(),
       addressField_->text(),
-      [self = ui::shared(this), note](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
-        self->reservationAnswered(bespeakid, reply, note);
+      [self = ui::shared(this), note, people = shop::countOfText(numField_->text())](std::optional<std::string> bespeakid,
+                                                                                   api::APIObjectPtr reply) {
+        self->reservationAnswered(bespeakid, reply, note, people);
       });
 }
 
 void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply,
-                                          const std::string& note) {
+                                          const std::string& note, std::optional<int> people) {
   reserving_ = false;
   // A form the member has left shows nothing and opens nothing: no order is made for the reservation,
   // so the dishes stay in the cart.
@@ -185,6 +186,7 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
   item->shopid = shopId_;
   reservation_ = item;
   reservationNote_ = note;
+  reservationPeople_ = people;
   if (!onScreen) return;
   ui::ProgressHUD::showWithStatus("订单生成中...");
   openPayment();
@@ -193,7 +195,7 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
 void FoodTypeYuyueVC::openPayment() {
   deleteCartRows(foodArr_);
   auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_), reservation_->bespeakid,
-                                         reservationNote_);
+                                         reservationNote_, reservationPeople_);
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
 }
 

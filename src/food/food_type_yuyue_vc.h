@@ -52,7 +52,7 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
 
  private:
   void reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply,
-                           const std::string& note);
+                           const std::string& note, std::optional<int> people);
   // Opens the payment of the accepted reservation; the dishes leave the cart.
   void openPayment();
 
@@ -60,6 +60,7 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
   std::optional<std::string> shopId_, shopName_;
   std::shared_ptr<model::OrderYuyuePost> reservation_;  // accepted by the server
   std::string reservationNote_;                          // the note it was made with, its order's too
+  std::optional<int> reservationPeople_;                 // the people it was made for, its order's count
   bool reserving_ = false;                               // a reservation is out
   bool reservationMayExist_ = false;                     // one was sent and no answer came
   std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();

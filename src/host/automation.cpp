@@ -129,6 +129,7 @@ const std::map<std::string, Arg, std::less<>>& commandTable() {
       {"open-url", Arg::Text},     {"push", Arg::Json},         {"shot", Arg::ShotName},
       {"dump", Arg::None},         {"click", Arg::Text},        {"key", Arg::Key},
       {"keys", Arg::Text},         {"type-sms", Arg::Text},     {"stop-sandbox", Arg::None},
+      {"other-device", Arg::Json},
   };
   return table;
 }
@@ -156,7 +157,7 @@ std::string checkArgument(const Command& c, Arg kind) {
     }
     case Arg::Json: {
       auto json = nlohmann::json::parse(a, nullptr, false);
-      return json.is_object() ? "" : "push needs a JSON object";
+      return json.is_object() ? "" : c.verb + " needs a JSON object";
     }
     case Arg::ShotName:
       return safeShotName(a) ? "" : "shot needs a file name of letters, digits, '-', '_' and '.'";
@@ -344,6 +345,20 @@ bool Automation::execute(const Command& c) {
     if (!std::ofstream(request)) return fail(std::string("cannot write ") + request);
     if (waitForOutside([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
     return fail("the runner did not stop the sandbox within " + std::to_string(int(kStopSandboxTimeout)) + " s");
+  }
+  if (c.verb == "other-device") {
+    // The runner sends the request and removes this file once it is answered.
+    const char* request = std::getenv("QUILL_SANDBOX_REQUEST");
+    if (!request || !*request) return fail("no end-to-end runner: QUILL_SANDBOX_REQUEST names no file");
+    // Written whole before it has its name, so the runner never reads half of it.
+    std::string part = std::string(request) + ".part";
+    if (!(std::ofstream(part) << a)) return fail("cannot write " + part);
+    std::error_code ec;
+    std::filesystem::rename(part, request, ec);
+    if (ec) return fail(std::string("cannot write ") + request);
+    if (waitForOutside([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
+    return fail("the runner did not send the other device's request within " +
+                std::to_string(int(kStopSandboxTimeout)) + " s");
   }
   if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {
     auto scroll = topmostScrollView(d);

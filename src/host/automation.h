@@ -51,6 +51,11 @@ Script parseScript(std::string_view text);
 //   stop-sandbox             the end-to-end runner stops the sandbox, so the servers are unreachable
 //                            from then on; asked through the file $QUILL_SANDBOX_STOP names, which the
 //                            runner removes once the sandbox has ended (waits up to 30 s for that)
+//   other-device JSON        the member's other device sends a request past this client: the runner
+//                            posts {"path", "fields"} to the sandbox (signed) and, with "pay": true,
+//                            marks the order its reply names paid; asked through the file
+//                            $QUILL_SANDBOX_REQUEST names, which the runner removes once done (waits up
+//                            to 30 s for that)
 //   keys TEXT                each character as a real key press, with its text, to the focused widget
 //   key NAME                 a real key press, with the text it types, to the focused widget: Tab,
 //                            Backtab, Enter, KeypadEnter, Escape, Up, Down, Ctrl+A to Ctrl+Z

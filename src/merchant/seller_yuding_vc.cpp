@@ -314,6 +314,7 @@ void SellerYudingVC::submitMethod() {
         self->reservation_ = order;
         // Nothing is submitted while the registration is out, so the note is the one it was sent with.
         self->reservationNote_ = self->item_->note.value_or("");
+        self->reservationCount_ = self->item_->number;
         self->reservationMoney_ = money;
         if (!onScreen) return;
         ui::ProgressHUD::showWithStatus("订单生成中...");
@@ -324,8 +325,10 @@ void SellerYudingVC::submitMethod() {
 void SellerYudingVC::showPayment(const std::shared_ptr<model::OrderYuyuePost>& itemYuyue,
                                  const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, base::Amount money) {
   PaymentOrder order;
-  // Neither a reservation's order nor cinema tickets list goods: their note names what was booked.
+  // Neither a reservation's order nor cinema tickets list goods: their note names what was booked, and
+  // the order list gives their count.
   order.goods.note = itemMovie ? itemMovie->note.value_or("") : reservationNote_;
+  order.goods.count = itemMovie ? itemMovie->number : reservationCount_;
   order.made = madeOrder_;
   order.money = money;
   order.itemYuyue = itemYuyue;

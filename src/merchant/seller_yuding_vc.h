@@ -77,6 +77,7 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   bool submitting_ = false;
   bool registrationMayExist_ = false;                   // one was sent and no answer came
   std::string reservationNote_;                         // the registered booking's note, its order's too
+  int reservationCount_ = 0;                            // its count, its order's too
   std::shared_ptr<model::OrderYuyuePost> reservation_;  // registered by the server
   base::Amount reservationMoney_;                        // its amount, as the form showed it then
   std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();

@@ -1,11 +1,11 @@
 #include "shop/made_order.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "api/api_client.h"
 #include "kit/screens.h"
-#include "model/mapping.h"
-#include "model/models.h"
 #include "ui/alert.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
@@ -15,69 +15,199 @@ namespace shop {
 namespace {
 
 using OrderIds = std::vector<std::string>;
+using Reply = std::function<void(const nlohmann::json& reply)>;
 
-// The ids on the newest page of the signed-in member's orders; nullopt, with what to say, when there is
-// no list to read them from.
-void readOrderIds(const api::Tag& tag,
-                  std::function<void(std::optional<OrderIds> ids, std::optional<std::string> failure)> done) {
-  auto memberId = api::signedInMemberId();
-  if (!memberId) return done(std::nullopt, std::string(api::kLoginFirstText));
-  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(0, 20);
-  fields["id"] = *memberId;
+constexpr std::int32_t kPage = 20;
+// Pages of the order list read at most, past which a list that never reaches an earlier order is
+// taken for one that cannot be read.
+constexpr std::int32_t kMostPages = 50;
+
+// An id as the servers write it: a text that is not empty, or a whole number.
+std::optional<std::string> idOf(const nlohmann::json& value) {
+  if (value.is_string() && !value.get<std::string>().empty()) return value.get<std::string>();
+  if (value.is_number_integer()) return value.dump();
+  return std::nullopt;
+}
+
+// A count as the servers write it: a whole number from 0, or a text of its digits.
+std::optional<int> countOf(const nlohmann::json& value) {
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 999999999)
+    return static_cast<int>(value.get<std::int64_t>());
+  if (!value.is_string()) return std::nullopt;
+  return countOfText(value.get_ref<const std::string&>());
+}
+
+bool isYes(const nlohmann::json& reply) { return reply.is_object() && reply.value("status", nlohmann::json()) == "y"; }
+
+// The reply of one page of a member's request, or null when none came back to read.
+void askPage(const api::Tag& tag, const char* path, base::Fields fields, Reply done) {
   api::APIClient::sharedClient().loadWithTagCallB(
-      tag, "order/orders", fields, [done](const std::optional<base::http::Error>& error, const nlohmann::json& reply) {
-        // Only a list the server sent tells what exists: a refusal without one ("服务器繁忙") does not.
-        if (error || !reply.is_object() || !reply.contains("orders") || !reply["orders"].is_array()) {
-          auto object = error ? api::APIObject::infoWithError(*error) : api::APIObject::fromReply(reply);
-          return done(std::nullopt, object->infoText().value_or(api::kNetworkFailureText));
-        }
-        OrderIds ids;
-        auto thumbs = model::listFromJSON<model::OrderThumb>(reply["orders"]).value_or(model::Models<model::OrderThumb>{});
-        for (const auto& thumb : thumbs)
-          if (thumb && thumb->iD && !thumb->iD->empty()) ids.push_back(*thumb->iD);
-        done(std::move(ids), std::nullopt);
+      tag, path, fields, [done](const std::optional<base::http::Error>& error, const nlohmann::json& reply) {
+        done(error ? nlohmann::json() : reply);
       });
 }
 
-// Runs `ready` once the orders the member had before the confirmation's first order request are known
-// (at once after the first time), with the failure to say when the list could not be read.
-void knowEarlierOrders(const std::shared_ptr<MadeOrder>& made, const api::Tag& tag,
-                       std::function<void(std::optional<std::string> failure)> ready) {
-  if (made->earlierOrders()) return ready(std::nullopt);
-  readOrderIds(tag, [made, ready](std::optional<OrderIds> ids, std::optional<std::string> failure) {
-    if (ids) made->earlierRead(std::move(*ids));
-    ready(ids ? std::nullopt : std::move(failure));
+void askOrderPage(const api::Tag& tag, std::int32_t page, Reply done) {
+  auto memberId = api::signedInMemberId();
+  if (!memberId) return done(nlohmann::json());
+  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kPage);
+  fields["id"] = *memberId;
+  askPage(tag, "order/orders", std::move(fields), std::move(done));
+}
+
+// The whole detail of an order, its lines page after page; nullopt when any page cannot be read whole.
+void readWholeOrder(const api::Tag& tag, std::string id, std::int32_t page, ReadOrder sofar,
+                    std::function<void(std::optional<ReadOrder>)> done) {
+  auto memberId = api::signedInMemberId();
+  if (!memberId) return done(std::nullopt);
+  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kPage);
+  fields["memberid"] = *memberId;
+  fields["order_id"] = id;
+  askPage(tag, "order/order_detail", std::move(fields),
+          [tag, id, page, sofar = std::move(sofar), done](const nlohmann::json& reply) mutable {
+            auto read = readOrderOf(reply);
+            if (!read || page >= kMostPages) return done(std::nullopt);
+            size_t lines = read->lines.size();
+            sofar.lines.insert(sofar.lines.end(), read->lines.begin(), read->lines.end());
+            if (page == 0) {
+              sofar.note = read->note;
+              sofar.total = read->total;
+              sofar.paid = read->paid;
+            }
+            // A full page of lines may have more after it.
+            if (lines == kPage) return readWholeOrder(tag, id, page + 1, std::move(sofar), done);
+            done(std::move(sofar));
+          });
+}
+
+// Runs `ready` once the orders the member had before the confirmation's first order request are known,
+// or could not be read (then they stay unknown, to be read again before a later request).
+void knowEarlierOrders(const std::shared_ptr<MadeOrder>& made, const api::Tag& tag, std::function<void()> ready) {
+  if (made->earlierOrders()) return ready();
+  askOrderPage(tag, 0, [made, ready](const nlohmann::json& reply) {
+    if (auto listed = listedOrdersOf(reply)) {
+      OrderIds ids;
+      for (auto& order : *listed) ids.push_back(std::move(order.id));
+      made->earlierRead(std::move(ids));
+    }
+    ready();
   });
 }
 
-// Whether an order's detail lists these goods: the same lines (goods and counts, in any order), or,
-// where the goods have none, no lines and the same note.
-bool holds(const api::OrderDetailReply& detail, const OrderGoods& goods) {
-  std::vector<std::pair<std::string, int>> lines;
-  for (const auto& line : detail.orders.value_or(model::Models<model::OrderDetail>{}))
-    if (line) lines.emplace_back(line->product_id.value_or(""), line->number);
-  if (goods.lines.empty()) return lines.empty() && detail.note.value_or("") == goods.note;
-  auto wanted = goods.lines;
-  std::sort(lines.begin(), lines.end());
-  std::sort(wanted.begin(), wanted.end());
-  return lines == wanted;
+// One look-up: the orders new since the first request, gathered page by page, then read one by one.
+struct LookUp {
+  api::Tag tag;
+  OrderIds earlier;
+  OrderGoods wanted;
+  std::function<void(LostOrder)> done;
+  std::vector<ListedOrder> fresh{};
+  bool unsure = false;  // a new order was read but not told apart
+};
+
+void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
+  if (next == look->fresh.size())
+    return look->done({look->unsure ? LostOrderFound::Unread : LostOrderFound::None});
+  const ListedOrder& listed = look->fresh[next];
+  readWholeOrder(look->tag, listed.id, 0, {}, [look, next](std::optional<ReadOrder> order) {
+    const ListedOrder& listed = look->fresh[next];
+    OrderMatch match = order ? matchOf(*order, listed.count, look->wanted) : OrderMatch::Unknown;
+    if (match == OrderMatch::Same) return look->done({LostOrderFound::Found, listed.id, order->total, order->paid});
+    if (match == OrderMatch::Unknown) look->unsure = true;
+    judgeFrom(look, next + 1);
+  });
 }
 
-// Reads the details of the orders `ids` from the `next`th on, until one holds the goods.
-void findAmong(const api::Tag& tag, std::shared_ptr<const OrderIds> ids, size_t next, const OrderGoods& goods,
-               std::function<void(LostOrder)> done) {
-  if (next == ids->size()) return done({LostOrderFound::None});
-  api::APIClient::sharedClient().orderDetailWithTag(
-      tag, (*ids)[next], 0, [tag, ids, next, goods, done](api::OrderDetailReply detail) {
-        // An order that may be this one, unread, leaves the question open.
-        if (!detail.reply || !detail.reply->isSuccess()) return done({LostOrderFound::Unread});
-        if (holds(detail, goods))
-          return done({LostOrderFound::Found, (*ids)[next], detail.pay_status.value_or("未付款") != "未付款"});
-        findAmong(tag, ids, next + 1, goods, done);
-      });
+void gatherFrom(const std::shared_ptr<LookUp>& look, std::int32_t page) {
+  askOrderPage(look->tag, page, [look, page](const nlohmann::json& reply) {
+    auto listed = listedOrdersOf(reply);
+    if (!listed || page >= kMostPages) return look->done({LostOrderFound::Unread});
+    // Newest first: the first order that was there before the first request ends the new ones,
+    // whatever the two clocks say.
+    for (auto& order : *listed) {
+      if (std::find(look->earlier.begin(), look->earlier.end(), order.id) != look->earlier.end())
+        return judgeFrom(look, 0);
+      look->fresh.push_back(std::move(order));
+    }
+    if (listed->size() >= kPage) return gatherFrom(look, page + 1);
+    judgeFrom(look, 0);
+  });
 }
 
 }  // namespace
+
+std::optional<int> countOfText(std::string_view text) {
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoi(std::string(text));
+}
+
+std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& reply) {
+  if (!isYes(reply)) return std::nullopt;
+  std::vector<ListedOrder> orders;
+  auto list = reply.find("orders");
+  // A member with no orders.
+  if (list == reply.end() || list->is_null()) return orders;
+  if (!list->is_array()) return std::nullopt;
+  for (const auto& entry : *list) {
+    if (!entry.is_object()) return std::nullopt;
+    auto id = idOf(entry.value("id", nlohmann::json()));
+    if (!id) return std::nullopt;
+    orders.push_back({*id, countOf(entry.value("num", nlohmann::json()))});
+  }
+  return orders;
+}
+
+std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply) {
+  if (!isYes(reply)) return std::nullopt;
+  auto lines = reply.find("orders");
+  if (lines == reply.end() || !lines->is_array()) return std::nullopt;
+  auto total = base::amountCentsOf(reply.value("total_price", nlohmann::json()));
+  if (!total) return std::nullopt;
+  ReadOrder order;
+  order.total = *total;
+  for (const auto& line : *lines) {
+    if (!line.is_object()) return std::nullopt;
+    auto goods = idOf(line.value("product_id", nlohmann::json()));
+    auto count = countOf(line.value("number", nlohmann::json()));
+    if (!goods || !count || *count == 0) return std::nullopt;
+    order.lines.emplace_back(*goods, *count);
+  }
+  auto note = reply.value("note", nlohmann::json());
+  if (note.is_string()) {
+    order.note = note.get<std::string>();
+  } else if (!note.is_null()) {
+    return std::nullopt;
+  }
+  auto status = reply.value("pay_status", nlohmann::json());
+  order.paid = status.is_string() && status.get<std::string>() != "未付款";
+  return order;
+}
+
+OrderMatch matchOf(const ReadOrder& order, std::optional<int> listedCount, const OrderGoods& wanted) {
+  bool sameTotal = wanted.total && order.total == *wanted.total;
+  if (wanted.lines.empty()) {
+    // Goods lines where we have none, or another note: another order.
+    if (!order.lines.empty() || order.note != wanted.note) return OrderMatch::Other;
+    bool sameCount = wanted.count && listedCount == wanted.count;
+    return sameTotal && sameCount ? OrderMatch::Same : OrderMatch::Unknown;
+  }
+  auto lines = order.lines;
+  auto ours = wanted.lines;
+  std::sort(lines.begin(), lines.end());
+  std::sort(ours.begin(), ours.end());
+  if (lines == ours) return sameTotal ? OrderMatch::Same : OrderMatch::Other;
+  std::vector<std::string> goods, ourGoods;
+  for (const auto& line : lines) goods.push_back(line.first);
+  for (const auto& line : ours) ourGoods.push_back(line.first);
+  auto has = [&](const std::string& id) { return std::find(goods.begin(), goods.end(), id) != goods.end(); };
+  if (!std::all_of(ourGoods.begin(), ourGoods.end(), has)) return OrderMatch::Other;
+  // Our very goods in other counts: another order.
+  goods.erase(std::unique(goods.begin(), goods.end()), goods.end());
+  ourGoods.erase(std::unique(ourGoods.begin(), ourGoods.end()), ourGoods.end());
+  if (goods == ourGoods) return OrderMatch::Other;
+  // Our goods and more: the server may have added to ours.
+  return OrderMatch::Unknown;
+}
 
 OrderAnswer orderAnswerOf(const api::APIObjectPtr& reply) {
   if (!reply || reply->isFailureWithoutAnswer()) return OrderAnswer::Unknown;
@@ -91,10 +221,7 @@ OrderAnswer orderRequestAnswerOf(const api::APIObjectPtr& reply) {
   return answer;
 }
 
-void MadeOrder::sending(OrderGoods goods) {
-  pending_ = true;
-  goods_ = std::move(goods);
-}
+void MadeOrder::sending() { pending_ = true; }
 
 void MadeOrder::notSent() { answered(OrderAnswer::Refused, std::nullopt, 0); }
 
@@ -124,31 +251,22 @@ void MadeOrder::whenAnswered(std::function<void()> then) {
   waiting_.push_back(std::move(then));
 }
 
-void sendOrderRequest(const std::shared_ptr<MadeOrder>& made, kit::QUVC& screen, OrderGoods goods,
-                      std::function<void()> send, std::function<void()> dropped) {
-  made->sending(std::move(goods));
+void sendOrderRequest(const std::shared_ptr<MadeOrder>& made, kit::QUVC& screen, std::function<void()> send,
+                      std::function<void()> dropped) {
+  made->sending();
   auto shown = ui::shared(&screen);
-  knowEarlierOrders(made, api::Tag(shown), [made, shown, send, dropped](std::optional<std::string> failure) {
-    // Without the earlier orders, an order this request made could not be told from the member's others
-    // should its answer be lost: it is not sent.
-    if (!failure && shown->isOnScreen()) return send();
+  // The earlier orders never stop an order: unread, they only leave a lost one impossible to find.
+  knowEarlierOrders(made, api::Tag(shown), [made, shown, send, dropped] {
+    if (shown->isOnScreen()) return send();
     made->notSent();
     dropped();
-    if (shown->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(failure);
   });
 }
 
-void findLostOrder(const api::Tag& tag, const MadeOrder& made, std::function<void(LostOrder)> done) {
+void findLostOrder(const api::Tag& tag, const MadeOrder& made, OrderGoods wanted, std::function<void(LostOrder)> done) {
+  // Without the orders from before, no order can be told new.
   if (!made.earlierOrders()) return done({LostOrderFound::Unread});
-  auto earlier = *made.earlierOrders();
-  readOrderIds(tag, [tag, earlier, goods = made.goods(), done](std::optional<OrderIds> ids, std::optional<std::string>) {
-    if (!ids) return done({LostOrderFound::Unread});
-    // Whatever the two clocks say, an order the list held before the first request is another's.
-    auto fresh = std::make_shared<OrderIds>();
-    for (auto& id : *ids)
-      if (std::find(earlier.begin(), earlier.end(), id) == earlier.end()) fresh->push_back(std::move(id));
-    findAmong(tag, fresh, 0, goods, done);
-  });
+  gatherFrom(std::make_shared<LookUp>(LookUp{tag, *made.earlierOrders(), std::move(wanted), std::move(done)}), 0);
 }
 
 void tellOrderMayExist(kit::QUVC& screen) {

@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "api/api_object.h"
 #include "api/quclient.h"
@@ -38,13 +41,49 @@ OrderAnswer orderAnswerOf(const api::APIObjectPtr& reply);
 // not tells no more than a lost reply.
 OrderAnswer orderRequestAnswerOf(const api::APIObjectPtr& reply);
 
-// What an order holds, as the order detail lists it: each goods line's goods id and count; for an order
-// whose detail lists no goods (a takeaway, a reservation's order, cinema tickets), its note, which names
-// what was ordered.
+// What an order holds, as the member confirms it and the server tells it: each goods line's goods id
+// and count and the total; for an order whose detail lists no goods (a takeaway, a reservation's
+// order, cinema tickets), its note, which names what was ordered, its total and the count the order
+// list gives it.
 struct OrderGoods {
   std::vector<std::pair<std::string, int>> lines{};  // goods id and count, in any order
   std::string note{};                                // where there are no lines
+  std::optional<int> count{};                        // where there are no lines
+  base::Amount total{};                              // in cents (a points order: none paid, 0)
 };
+
+// A count written in digits ("2"); nullopt for anything else ("", " 2", "2人", more than nine digits).
+std::optional<int> countOfText(std::string_view text);
+
+// One order of a page of the member's order list, read whole.
+struct ListedOrder {
+  std::string id;
+  std::optional<int> count{};  // "num", when it is a whole number
+};
+// The orders of a reply of "order/orders", only when it was read whole: status "y", and every entry an
+// object with an id ("y" with an empty or absent list: none). nullopt for anything else: a refusal, an
+// entry that is no object or has no id.
+std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& reply);
+
+// An order as one page of "order/order_detail" tells it, read whole.
+struct ReadOrder {
+  std::vector<std::pair<std::string, int>> lines{};
+  std::string note{};
+  base::Cents total = 0;
+  bool paid = false;
+};
+// The order of a reply of "order/order_detail", only when it was read whole: status "y", a list of
+// lines each with a goods id and a count (empty where the order lists none), and a total that is an
+// amount. nullopt for anything else.
+std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply);
+
+// Whether an order new since the first request is the one the member now confirms: Same when
+// everything the server tells of it matches (lines and total; where there are none, note, total and
+// the listed count); Other when it clearly is another (other goods: one of ours missing, our goods in
+// other counts, lines where we have none, another note; or our very lines at another total); Unknown
+// for anything in between (our lines and more, the same note at another total or count).
+enum class OrderMatch { Same, Other, Unknown };
+OrderMatch matchOf(const ReadOrder& order, std::optional<int> listedCount, const OrderGoods& wanted);
 
 // What a confirmation keeps of the order its payment screens make, shared by all of them: the orders
 // the member had before its first order request, whether a request is out, the order a reply named, or
@@ -60,11 +99,8 @@ struct MadeOrder {
   bool mayExist() const { return mayExist_; }
   // The ids of the member's orders before the first order request, once they were read.
   const std::optional<std::vector<std::string>>& earlierOrders() const { return earlier_; }
-  // What the order of the last request sent holds.
-  const OrderGoods& goods() const { return goods_; }
-
-  // An order request for these goods goes out now (or as soon as the earlier orders are known).
-  void sending(OrderGoods goods);
+  // An order request goes out now (or as soon as the earlier orders are known).
+  void sending();
   // The request about to go was not sent after all: runs what waits for it.
   void notSent();
   // Its answer, with the order the reply named; runs what waits for it.
@@ -80,30 +116,32 @@ struct MadeOrder {
   bool pending_ = false;
   bool mayExist_ = false;
   std::optional<std::vector<std::string>> earlier_;
-  OrderGoods goods_;
   std::vector<std::function<void()>> waiting_;
 };
 
-// An order request of `screen` for these goods: under way from now on. Before the confirmation's first,
-// the member's order list is read for the orders it holds, so that an order a lost reply made is later
-// told from those. Then `send` sends it; when the list cannot be read, or the member has left the
-// screen meanwhile, nothing is sent: `dropped` runs and the failure is said on the screen in front.
-void sendOrderRequest(const std::shared_ptr<MadeOrder>& made, kit::QUVC& screen, OrderGoods goods,
-                      std::function<void()> send, std::function<void()> dropped);
+// An order request of `screen`: under way from now on. Until the member's earlier orders are known, the
+// newest page of the order list is read first, so that an order a lost reply made can later be told
+// from those; whatever that read tells, `send` then sends the request (unread, the earlier orders stay
+// unknown, and an order a lost reply made cannot be looked for). When the member has left the screen
+// meanwhile, nothing is sent: `dropped` runs.
+void sendOrderRequest(const std::shared_ptr<MadeOrder>& made, kit::QUVC& screen, std::function<void()> send,
+                      std::function<void()> dropped);
 
 // Where the order a lost reply may have made was looked for.
 enum class LostOrderFound { Found, None, Unread };
 struct LostOrder {
   LostOrderFound found = LostOrderFound::Unread;
   std::optional<std::string> orderId{};  // Found: the order
+  base::Amount total{};                  // Found: its own total
   bool paid = false;                     // Found: it is paid already
 };
-// Reads the newest page of the signed-in member's orders ("order/orders") for the order the last
-// request of `made` may have made: one that was not there before the first request and holds that
-// request's goods ("order/order_detail"). Found with that order; None when the list was read and holds
-// none; Unread when the list, or the detail of an order that may be it, could not be read (or nobody
-// is signed in).
-void findLostOrder(const api::Tag& tag, const MadeOrder& made, std::function<void(LostOrder)> done);
+// Reads the signed-in member's orders ("order/orders", page after page until one that was there before
+// the first request of `made`) for the order a lost request may have made: a new one that is the order
+// `wanted` (what the member now confirms) by every line, count, note and total its detail
+// ("order/order_detail") and the list tell. Found with that order; None when every new order was read
+// whole and clearly is another; Unread otherwise: the earlier orders unknown, a page or a detail not
+// read whole, an order that matches only in part (or nobody is signed in).
+void findLostOrder(const api::Tag& tag, const MadeOrder& made, OrderGoods wanted, std::function<void(LostOrder)> done);
 
 // Tells the member, when the screen is in front, that the order may exist, with "我的订单" to look.
 void tellOrderMayExist(kit::QUVC& screen);

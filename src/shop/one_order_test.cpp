@@ -57,12 +57,15 @@ class OneOrderTest : public testing::ShopScreenTest {
   }
   // The cheapest points goods, one of it in the points cart, as its lines.
   model::Models<model::Cart> pointsLines() {
+    addToCart(*cheapestPoints()->_id, 1, true);
+    return serverLines(true);
+  }
+  // The points goods of the fewest points.
+  std::shared_ptr<model::GoodsThumb> cheapestPoints() {
     auto goods = goodsModelsOfType("6691");
-    auto cheapest = *std::min_element(goods.begin(), goods.end(), [](const auto& x, const auto& y) {
+    return *std::min_element(goods.begin(), goods.end(), [](const auto& x, const auto& y) {
       return std::stoi(x->g_integral.value_or("0")) < std::stoi(y->g_integral.value_or("0"));
     });
-    addToCart(*cheapest->_id, 1, true);
-    return serverLines(true);
   }
   int points() {
     auto v = server("/app/member/member_data", {{"id", memberId()}}).json["member"]["integral"];
@@ -77,6 +80,22 @@ class OneOrderTest : public testing::ShopScreenTest {
       driver().advance(0.1);
       return driver().hudStatus().value_or("").starts_with(kPaidText);
     });
+  }
+  // "提交订单" and "支付宝支付" on the flash sale's confirmation in front, whose order request meets a
+  // `kind` fault: true once the payment screen said the order may exist.
+  bool flashRequestLost(const char* kind) {
+    sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", kind}, {"count", 1}});
+    return driver().tapText("提交订单") && driver().tapText("支付宝支付") && saidMayExist();
+  }
+  // "支付宝支付" pays the order a lost flash-sale reply made: one order request, one flash order, paid
+  // once by Alipay.
+  void paysTheLostFlashOrder() {
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+    EXPECT_EQ(requestsTo("order/neworder"), 1u);
+    auto flash = made("flash");
+    ASSERT_EQ(flash.size(), 1u);
+    EXPECT_EQ(flash[0]["paid_by"], "alipay");
   }
   // The alert after an order request that got no answer, dismissed with "取消"; false when it never came.
   bool saidMayExist() {
@@ -336,10 +355,7 @@ TEST_F(OneOrderTest, AnotherOrderIsNeverTakenForTheOneALostReplyMayHaveMade) {
 TEST_F(OneOrderTest, AnOrderALostReplyMadeAndPaidFromTheOrderListIsSaidPaid) {
   signInDemo();
   open(flashLine(), std::string("824"));
-  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
-  ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
   sandbox().setFault({{"path", "/app/order/order_detail"}, {"kind", "status_n"}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
@@ -376,16 +392,8 @@ TEST_F(OneOrderTest, TheOrderALostReplyMadeIsFoundWhateverTheZones) {
   std::string zone = base::RealClock().deviceZone() == "Pacific/Kiritimati" ? "Pacific/Pago_Pago" : "Pacific/Kiritimati";
   driver().clock().setDeviceZone(zone);
   open(lines, std::string("824"));
-  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
-  ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
-  EXPECT_EQ(requestsTo("order/neworder"), 1u);
-  auto flash = made("flash");
-  ASSERT_EQ(flash.size(), 1u);
-  EXPECT_EQ(flash[0]["paid_by"], "alipay");
+  ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
+  paysTheLostFlashOrder();
 }
 
 // A points order of other goods (one piece) made before; this confirmation's (one piece too) got an
@@ -415,6 +423,104 @@ TEST_F(OneOrderTest, APointsOrderIsSaidMadeOnlyWhenOneOfItsGoodsExists) {
   EXPECT_EQ(made("points").size(), 2u);
   EXPECT_EQ(points(), before - std::stoi(goods[0]->g_integral.value_or("0")) - std::stoi(goods[1]->g_integral.value_or("0")));
   EXPECT_TRUE(serverLines(true).empty());
+}
+
+// The reply of a flash order broke off after the server made the order. A look-up that cannot read the
+// order list or an order's detail whole takes it for no order never: entries that are no objects, an
+// entry without an id, a line without goods, a detail without lines, our line beside a gift each make
+// and pay nothing and lead to "我的订单" again. Read whole, the list shows the order, which is paid:
+// one flash order, paid once.
+TEST_F(OneOrderTest, AListOrDetailNotReadWholeIsNeverTakenForNoOrder) {
+  signInDemo();
+  auto lines = flashLine();
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string goods = lines[0]->iD.value_or("");
+  const std::string total = base::centsText(lines[0]->price);
+  open(lines, std::string("824"));
+  ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
+
+  auto detail = [&](nlohmann::json orders) {
+    nlohmann::json d = {{"status", "y"}, {"note", ""}, {"pay_status", "未付款"}, {"total_price", total}};
+    if (!orders.is_null()) d["orders"] = std::move(orders);
+    return d;
+  };
+  const struct {
+    const char* name;
+    const char* path;
+    nlohmann::json reply;
+  } unread[] = {
+      {"entries that are no objects", "/app/order/orders", {{"status", "y"}, {"orders", nlohmann::json::parse("[[[]]]")}}},
+      {"an entry without an id", "/app/order/orders", {{"status", "y"}, {"orders", {{{"order_id", "1"}}}}}},
+      {"a line without goods", "/app/order/order_detail", detail({{{"number", 1}, {"price", total}}})},
+      {"no lines", "/app/order/order_detail", detail(nullptr)},
+      {"our line and a gift", "/app/order/order_detail",
+       detail({{{"product_id", goods}, {"number", 1}, {"price", total}}, {{"product_id", "1"}, {"number", 1}, {"price", 0}}})},
+  };
+  for (const auto& c : unread) {
+    sandbox().setFault({{"path", c.path}, {"kind", "reply"}, {"reply", c.reply}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    EXPECT_TRUE(saidMayExist()) << c.name << ": " << driver().hudStatus().value_or("");
+    ASSERT_TRUE(waitForRequests());
+    EXPECT_EQ(requestsTo("order/neworder"), 1u) << c.name;
+    EXPECT_EQ(requestsTo("order/order_pay"), 0u) << c.name;
+  }
+  paysTheLostFlashOrder();
+}
+
+// The list read before the first request answered entries it cannot read, so the member's earlier
+// orders are unknown; the order request goes all the same, and its answer (an HTTP 502: nothing made)
+// is lost. Nothing tells a new order from the earlier purchase of the same goods: the next tap makes
+// and pays nothing and leads to "我的订单", on the flash road (the goods bought and paid once before)
+// and on the points road (the goods exchanged once before), never "订单已支付" or "订单已生成".
+TEST_F(OneOrderTest, WithTheEarlierOrdersUnreadALostOrderIsNeverTakenForAnEarlierOne) {
+  signInDemo();
+  const nlohmann::json unreadable = {{"status", "y"}, {"orders", nlohmann::json::parse("[[[]]]")}};
+
+  auto lines = flashLine();
+  std::string before = orderedBefore(*lines[0]->iD, true);
+  ASSERT_EQ(sandbox().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", before}}.dump(), "application/json").status,
+            200);
+  open(lines, std::string("824"));
+  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "reply"}, {"reply", unreadable}, {"count", 1}});
+  ASSERT_TRUE(flashRequestLost("http_no_body")) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(requestsTo("order/neworder"), 2u);  // the purchase before, and this one
+  EXPECT_EQ(requestsTo("order/order_pay"), 0u);
+  EXPECT_EQ(made("flash").size(), 1u);
+
+  auto cheapest = cheapestPoints();
+  orderedBefore(*cheapest->_id, false, true);
+  addToCart(*cheapest->_id, 1, true);
+  open(serverLines(true), std::string("669"));
+  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "reply"}, {"reply", unreadable}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "http_no_body"}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(made("points").size(), 1u);
+  EXPECT_EQ(nav->viewControllers().size(), 3u);
+}
+
+// More than a page of orders came after the one a lost reply made (21 takeaways of the member's other
+// phone): the look-up pages on down to the orders that were there before, finds that order and pays it.
+TEST_F(OneOrderTest, MoreThanAPageOfNewerOrdersHideNoLostOrder) {
+  signInDemo();
+  orderedBefore(*goodsModelsOfType("826")[0]->_id, false);
+  open(flashLine(), std::string("824"));
+  ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
+  for (int i = 0; i < 21; ++i) {
+    auto r = server("/app/order/cate_order", {{"member_id", memberId()},
+                                              {"note", "外卖 " + std::to_string(i)},
+                                              {"money", "9.90"},
+                                              {"pay_type", "3"},
+                                              {"addressid", defaultAddressId()}});
+    ASSERT_EQ(r.statusText(), "y") << r.body;
+  }
+  paysTheLostFlashOrder();
 }
 
 }  // namespace

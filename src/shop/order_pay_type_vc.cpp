@@ -78,6 +78,18 @@ void OrderPayTypeVC::viewDidLoad() {
   setTitle(std::string("支付"));
 }
 
+void OrderPayTypeVC::viewWillAppear(bool animated) {
+  kit::QUVC::viewWillAppear(animated);
+  bool back = appeared_;
+  appeared_ = true;
+  // Back (from "我的订单", say, where the order a lost reply made may have been paid): the order list
+  // tells, so that a found order's goods leave the carts as after any order made, and a paid one is
+  // said paid.
+  if (back && !loading_ && !handingOff_ && !createdOrderId_ && makesOrder() && made_->mayExist() &&
+      !made_->isPending())
+    findLostOrder(false);
+}
+
 base::Amount OrderPayTypeVC::shownAmount() const {
   // What the member was shown is what a payment may take, whatever was set since; an amount that is
   // none is shown and taken as none.
@@ -92,6 +104,13 @@ void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
 void OrderPayTypeVC::selectType2Method() { selectType(kPayTypeAlipay); }
 
 void OrderPayTypeVC::selectType(int payType) {
+  // A tap while the screen, back in view, looks for the order a lost reply made: the look-up goes on
+  // as the tap's own.
+  if (lookingUp_ && !lookUpTapped_) {
+    pay_type_ = payType;
+    lookUpTapped_ = true;
+    return;
+  }
   // A tap while the order is being created, or while a payment is on its way to its service (the
   // 0.3 s before the hand-off, the payment app's pages), would create or pay it a second time.
   if (loading_ || handingOff_) return;
@@ -128,12 +147,12 @@ void OrderPayTypeVC::startLoadPay() {
   }
   // One order request per confirmation at a time, and none on a guess while a lost one may have made it.
   if (makes && made_->isPending()) return waitForOrder();
-  if (makes && made_->mayExist()) return findLostOrder();
+  if (makes && made_->mayExist()) return findLostOrder(true);
   ui::ProgressHUD::showWithStatus("处理中...");
   loading_ = true;
   if (!makes) return sendRequest(false);
   auto self = ui::shared(this);
-  sendOrderRequest(made_, *this, goods_, [self] { self->sendRequest(true); }, [self] { self->loading_ = false; });
+  sendOrderRequest(made_, *this, [self] { self->sendRequest(true); }, [self] { self->loading_ = false; });
 }
 
 void OrderPayTypeVC::sendRequest(bool makes) {
@@ -214,22 +233,36 @@ void OrderPayTypeVC::waitForOrder() {
   });
 }
 
-void OrderPayTypeVC::findLostOrder() {
+void OrderPayTypeVC::findLostOrder(bool tapped) {
   loading_ = true;
+  lookingUp_ = true;
+  lookUpTapped_ = tapped;
   ui::ProgressHUD::showWithStatus("处理中...");
   auto self = ui::shared(this);
-  shop::findLostOrder(api::Tag(self), *made_, [self](LostOrder lost) {
+  // What the member confirms now, at the amount this screen shows: an order of other goods, or of
+  // these at another amount, is never paid here.
+  OrderGoods wanted = goods_;
+  wanted.total = shownAmount();
+  shop::findLostOrder(api::Tag(self), *made_, std::move(wanted), [self](LostOrder lost) {
     self->loading_ = false;
+    self->lookingUp_ = false;
+    bool tapped = self->lookUpTapped_;
+    bool onScreen = self->isOnScreen();
     // Whether the order exists is not known: no second one is made on a guess.
-    if (lost.found == LostOrderFound::Unread) return tellOrderMayExist(*self);
-    self->made_->listRead(lost.orderId, self->money_);
+    if (lost.found == LostOrderFound::Unread) {
+      if (tapped) return tellOrderMayExist(*self);
+      if (onScreen) ui::ProgressHUD::dismiss();
+      return;
+    }
+    self->made_->listRead(lost.orderId, lost.total);
     if (lost.found == LostOrderFound::Found) {
       self->createdOrderId_ = lost.orderId;
       self->made_->paid = lost.paid;
       self->orderExists(lost.orderId);
     }
-    if (!self->isOnScreen()) return;
+    if (!onScreen) return;
     if (self->made_->paid) return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
+    if (!tapped) return ui::ProgressHUD::dismiss();
     // The member's tap goes on: it pays the order found, or makes the one that does not exist.
     self->startLoadPay();
   });

@@ -24,9 +24,10 @@ namespace shop {
 // pays that order. It sends no order request while one for the same confirmation (MadeOrder) is out:
 // it waits for that one and pays the order it made. Before the confirmation's first order request it
 // reads which orders the member has; after one that got no answer it says the order may exist, and the
-// next tap looks in the member's order list for an order that is new and holds the confirmation's goods
-// before it makes one: found paid, it is paid no more. An Alipay amount that is not the
-// one shown is never handed on. An Alipay result takes this screen and the two beneath it off the
+// next tap (or the screen coming back into view) looks in the member's order list for a new order that
+// is, in full, what the member now confirms at the amount shown before it makes one: found paid, it is
+// paid no more; unknown, nothing is made or paid. An Alipay amount that is not the one shown is never
+// handed on. An Alipay result takes this screen and the two beneath it off the
 // stack 0.5 s later. A screen the member has left hands nothing on and shows nothing: its order waits
 // unpaid on the server.
 class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
@@ -40,6 +41,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
   // The amount: shown once, when the view is built; sent on the takeaway road.
   const base::Amount& money() const { return money_; }
@@ -68,7 +70,8 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // The confirmation's record of its order, shared by its payment screens (each screen has one of its
   // own until it is given one).
   void setMadeOrder(std::shared_ptr<MadeOrder> made) { made_ = std::move(made); }
-  // What the order made here holds, as the order detail will list it: how a lost reply's order is known.
+  // What the order made here holds, as the order detail and list will tell it (its total is the amount
+  // shown): how a lost reply's order is known.
   void setOrderGoods(OrderGoods goods) { goods_ = std::move(goods); }
   // An existing unpaid order.
   void setOrder_id(std::optional<std::string> orderId) { order_id_ = std::move(orderId); }
@@ -125,8 +128,10 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   void sendRequest(bool makes);
   // Waits for the order request another payment screen of the confirmation has out, then goes on.
   void waitForOrder();
-  // After an order request that got no answer: the order list says whether it made the order.
-  void findLostOrder();
+  // After an order request that got no answer: the order list says whether it made the order. After a
+  // tap, the tap goes on (it pays the order found, or makes it when the list shows none); when the
+  // screen comes back into view, what is found is only taken note of.
+  void findLostOrder(bool tapped);
   // An order the server has (made, or found in the order list): those told of it are told.
   void orderExists(const std::optional<std::string>& orderId);
 
@@ -146,6 +151,9 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::optional<base::Amount> shownAmount_;  // the amount as shown, once the view is built
   bool loading_ = false;
   bool handingOff_ = false;
+  bool appeared_ = false;      // in view before
+  bool lookingUp_ = false;     // a look-up for the order a lost reply made is out
+  bool lookUpTapped_ = false;  // and a tap waits for it
 
   std::shared_ptr<ui::Label> moneyLable_;
   std::shared_ptr<ui::Button> weixinBtn_, alipayBtn_;

@@ -64,6 +64,20 @@ class PayScreenTest : public testing::ShopScreenTest {
     });
   }
 
+  // Fills a payment screen with an order of one piece of a flash sale or limited offer.
+  std::function<void(OrderPayTypeVC&)> oneOf(const std::shared_ptr<model::GoodsThumb>& offer) {
+    return [offer, member = memberId()](OrderPayTypeVC& p) {
+      auto item = std::make_shared<model::OrderMiaosPost>();
+      item->member_id = member;
+      item->number = 1;
+      item->pick_up_status = 2;
+      item->productid = offer->_id;
+      p.setItemMiao(item);
+      p.setMoney(offer->g_price);
+      p.setOrderGoods({.lines = {{*offer->_id, 1}}});
+    };
+  }
+
   // Taps a method and lets the order be created and handed on.
   void tapAndHandOn(OrderPayTypeVC& pay, const std::string& method) {
     ASSERT_TRUE(driver().tapText(method)) << driver().lastFailure();
@@ -113,24 +127,13 @@ class PayScreenTest : public testing::ShopScreenTest {
     base::Amount ticket = base::amountCentsOf(cinema["price"]);
     std::string memberId = this->memberId();
     return {
-        {"limited offer", "order/neworder", "flash",
-         [offer, memberId](OrderPayTypeVC& p) {
-           auto item = std::make_shared<model::OrderMiaosPost>();
-           item->member_id = memberId;
-           item->number = 1;
-           item->pay_type = 2;
-           item->pick_up_status = 2;
-           item->productid = offer->_id;
-           p.setItemMiao(item);
-           p.setMoney(offer->g_price);
-           p.setOrderGoods({.lines = {{*offer->_id, 1}}});
-         }},
+        {"limited offer", "order/neworder", "flash", oneOf(offer)},
         {"takeaway", "order/cate_order", "food",
          [address = defaultAddressId()](OrderPayTypeVC& p) {
            p.setAddressId(address);
            p.setNoteStr(std::string("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"));
            p.setMoney(2500);
-           p.setOrderGoods({.note = "文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"});
+           p.setOrderGoods({.note = "文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n", .count = 1});
          }},
         {"cart", "order/add_order", "goods",
          [cart, cartAmount, goods = cartGoods](OrderPayTypeVC& p) {
@@ -145,7 +148,7 @@ class PayScreenTest : public testing::ShopScreenTest {
            item->bespeakid = bespeakid;
            p.setItemYuyue(item);
            p.setMoney(600);
-           p.setOrderGoods({.note = kTableNote});
+           p.setOrderGoods({.note = kTableNote, .count = 2});
          }},
         {"cinema tickets", "order/moves_order", "cinema",
          [cinemaId, ticket, memberId](OrderPayTypeVC& p) {
@@ -156,7 +159,7 @@ class PayScreenTest : public testing::ShopScreenTest {
            item->note = "两张连座";
            p.setItemMovieYuyue(item);
            p.setMoney(base::amountTimes(ticket, 2));
-           p.setOrderGoods({.note = "两张连座"});
+           p.setOrderGoods({.note = "两张连座", .count = 2});
          }},
     };
   }
@@ -532,18 +535,46 @@ TEST_F(PayScreenTest, ATapAfterALostReplyPaysTheOrderItMade) {
   }
 }
 
-// The order list decides. Unread before the first order request, nothing is sent: an order a lost reply
-// made could not be told from the member's others. Unread after a lost reply, nothing is made and the
-// member is led to "我的订单"; when it shows no such order (the request made none), the order is made
-// then.
+// The order list never stops an order. A server that answers a member without orders with its "n"
+// ("暂无订单") leaves the earlier orders unknown, and the order is made and paid all the same. Unknown
+// again and the answer of the next confirmation's request lost, nothing tells its order from the
+// member's others: the next tap makes and pays nothing and leads to "我的订单".
+TEST_F(PayScreenTest, AnOrderListThatCannotBeReadNeverStopsAnOrder) {
+  signInDemo();
+  auto pay = payForCartOrder();
+  sandbox().setFault({{"path", "/app/order/orders"},
+                      {"kind", "reply"},
+                      {"reply", {{"status", "n"}, {"info", "暂无订单"}}},
+                      {"count", 1}});
+  tapAndHandOn(*pay, "支付宝支付");
+  ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(firstOrder().value("pay_status", ""), "已付款");
+  driver().advance(0.5);
+
+  auto offer = onSale("824");
+  ASSERT_TRUE(offer);
+  auto flash = pushPayScreen(oneOf(offer));
+  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "status_n"}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "cut"}, {"count", 1}});
+  tapAndHandOn(*flash, "支付宝支付");
+  ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapPopupButton("取消"));
+  tapAndHandOn(*flash, "支付宝支付");
+  ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(requestsTo("order/neworder"), 1u);
+  EXPECT_EQ(requestsTo("order/order_pay"), 0u);
+  EXPECT_EQ(firstOrder().value("pay_status", ""), "未付款");
+  EXPECT_EQ(orders()["orders"].size(), 2u);
+}
+
+// The order list decides after a lost reply. Unread, nothing is made and the member is led to
+// "我的订单"; when it shows no such order (the request made none), the order is made then.
 TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
   signInDemo();
   registerShopScreens(kit::ScreenRegistry::shared());
   auto pay = payForCartOrder();
-  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "status_n"}, {"count", 1}});
-  tapAndHandOn(*pay, "支付宝支付");
-  EXPECT_EQ(driver().hudStatus(), "服务器繁忙，请稍后再试");
-  EXPECT_EQ(requestsTo("order/add_order"), 0u);
 
   sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "cut"}, {"count", 1}});
   tapAndHandOn(*pay, "支付宝支付");
@@ -575,16 +606,7 @@ TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
   // and the order is made on the next tap.
   auto offer = onSale("824");
   ASSERT_TRUE(offer);
-  auto flash = pushPayScreen([&](OrderPayTypeVC& p) {
-    auto item = std::make_shared<model::OrderMiaosPost>();
-    item->member_id = memberId();
-    item->number = 1;
-    item->pick_up_status = 2;
-    item->productid = offer->_id;
-    p.setItemMiao(item);
-    p.setMoney(offer->g_price);
-    p.setOrderGoods({.lines = {{*offer->_id, 1}}});
-  });
+  auto flash = pushPayScreen(oneOf(offer));
   sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "http500"}, {"count", 1}});
   tapAndHandOn(*flash, "支付宝支付");
   ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
@@ -593,6 +615,136 @@ TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
   ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
   EXPECT_EQ(requestsTo("order/neworder"), 2u);
   EXPECT_EQ(orders()["orders"].size(), 2u);
+}
+
+// While this screen's order request got no answer (an HTTP 502: the server made nothing), the member's
+// other phone made an order. One that matches only in part is never paid here: other cinema tickets
+// under the same default note, paid there; a table reservation of the same dishes at the same amount,
+// for two. Nothing is made or paid, and the member is led to "我的订单". One that clearly is another (a
+// takeaway of other dishes at the same amount, a flash sale of other goods) stays as it is: this
+// screen's own order is made and paid.
+TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
+  signInDemo();
+  auto cinemas = server("/app/bespeaks/seller", {{"bespeakid", "969"}, {"offset", "0"}, {"limit", "20"}}).json["shop"];
+  ASSERT_GE(cinemas.size(), 2u);
+  auto cinema = [&](size_t i) { return base::formText(cinemas[i]["id"]).value_or(""); };
+  ASSERT_NE(base::amountCentsOf(cinemas[0]["price"]), base::amountCentsOf(cinemas[1]["price"]));
+  const std::string defaultNote = "该用户未填写备注";
+  const std::string dishes = "文昌快餐: 卤肉饭 * 13.00元/份 * 2份  合计：26.00元\n\n";
+  const std::string otherDishes = "文昌快餐: 牛腩饭 * 26.00元/份 * 1份  合计：26.00元\n\n";
+  auto offer = onSale("824");
+  auto otherOffer = onSale("673");
+  ASSERT_TRUE(offer && otherOffer);
+  std::string member = memberId(), address = defaultAddressId();
+  // Made by the other phone: the order's id.
+  auto otherPhone = [&](const std::string& path, base::Fields fields) {
+    auto r = server(path, std::move(fields));
+    EXPECT_EQ(r.statusText(), "y") << path << ": " << r.body;
+    return base::formText(r.json["order_id"]).value_or("");
+  };
+  auto takeaway = [&](const std::string& note) {
+    return [note, address](OrderPayTypeVC& p) {
+      p.setAddressId(address);
+      p.setNoteStr(note);
+      p.setMoney(2600);
+      p.setOrderGoods({.note = note, .count = 1});
+    };
+  };
+  struct Case {
+    const char* name;
+    const char* path;  // of this screen's order request
+    std::function<void(OrderPayTypeVC&)> fill;
+    std::function<std::string()> otherOrder;
+    bool madeHere;  // the other order clearly is another, so this screen makes its own
+  };
+  const Case cases[] = {
+      {"other cinema tickets", "order/moves_order",
+       [&](OrderPayTypeVC& p) {
+         auto item = std::make_shared<model::OrderYuyueMoviePost>();
+         item->member_id = member;
+         item->number = 2;
+         item->product_id = cinema(0);
+         item->note = defaultNote;
+         p.setItemMovieYuyue(item);
+         p.setMoney(base::amountTimes(base::amountCentsOf(cinemas[0]["price"]), 2));
+         p.setOrderGoods({.note = defaultNote, .count = 2});
+       },
+       [&] {
+         auto id = otherPhone("/app/order/moves_order", {{"member_id", member},
+                                                         {"pay_type", "3"},
+                                                         {"number", "1"},
+                                                         {"product_id", cinema(1)},
+                                                         {"note", defaultNote}});
+         EXPECT_EQ(sandbox().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", id}}.dump(), "application/json").status,
+                   200);
+         return id;
+       },
+       false},
+      {"a table of the same dishes", "order/cate_order", takeaway(dishes),
+       [&] {
+         auto table = server("/app/bespeaks/cate_bespeaks", {{"member_id", member},
+                                                             {"note", dishes},
+                                                             {"money", "26.00"},
+                                                             {"name", "张三"},
+                                                             {"number", "2"},
+                                                             {"time", "2031-05-06 12:00:00"},
+                                                             {"mobile", "13700137000"},
+                                                             {"address", "文昌街"}});
+         return otherPhone("/app/bespeaks/buy_bespeak",
+                           {{"member_id", member}, {"bespeakid", table.json.value("bespeakid", "")}, {"pay_type", "3"}});
+       },
+       false},
+      {"a takeaway of other dishes", "order/cate_order", takeaway(dishes),
+       [&] {
+         return otherPhone("/app/order/cate_order", {{"member_id", member},
+                                                     {"note", otherDishes},
+                                                     {"money", "26.00"},
+                                                     {"pay_type", "3"},
+                                                     {"addressid", address}});
+       },
+       true},
+      {"a flash sale of other goods", "order/neworder",
+       oneOf(offer),
+       [&] {
+         return otherPhone("/app/order/neworder", {{"member_id", member},
+                                                   {"number", "1"},
+                                                   {"pay_type", "3"},
+                                                   {"pick_up_status", "2"},
+                                                   {"productid", *otherOffer->_id},
+                                                   {"addressid", address}});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pay = pushPayScreen(c.fill);
+    sandbox().setFault({{"path", std::string("/app/") + c.path}, {"kind", "http_no_body"}, {"count", 1}});
+    tapAndHandOn(*pay, "支付宝支付");
+    ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    std::string other = c.otherOrder();
+    std::string otherStatus = firstOrder().value("pay_status", "");
+    size_t payments = requestsTo("order/order_pay"), ordered = orders()["orders"].size();
+
+    tapAndHandOn(*pay, "支付宝支付");
+    if (c.madeHere) {
+      ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
+      auto list = orders()["orders"];
+      ASSERT_EQ(list.size(), ordered + 1);
+      EXPECT_EQ(list[0].value("pay_status", ""), "已付款");
+      EXPECT_EQ(list[1].value("id", ""), other);
+      EXPECT_EQ(list[1].value("pay_status", ""), otherStatus);
+    } else {
+      ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+      ASSERT_TRUE(driver().tapPopupButton("取消"));
+      ASSERT_TRUE(waitForRequests());
+      EXPECT_EQ(requestsTo("order/order_pay"), payments);
+      EXPECT_EQ(orders()["orders"].size(), ordered);
+      EXPECT_EQ(firstOrder().value("id", ""), other);
+      EXPECT_EQ(firstOrder().value("pay_status", ""), otherStatus);
+    }
+    driver().advance(0.5);
+  }
 }
 
 TEST_F(PayScreenTest, WithoutAMemberTheIdRoadsSendNothing) {
@@ -709,7 +861,9 @@ TEST_F(PayReplyTest, AMadeReplyThatNamesNoOrderLeavesTheOutcomeUnknown) {
     }
     if (r.url().ends_with("order/order_detail"))
       return Answer::json({{"status", "y"},
+                           {"note", ""},
                            {"pay_status", "未付款"},
+                           {"total_price", 12.5},
                            {"orders", {{{"order_id", "41"}, {"product_id", "9"}, {"number", 1}}}}});
     if (r.url().ends_with("order/order_pay"))
       return Answer::json({{"status", "y"}, {"info", "请完成支付"}, {"order_id", "41"}, {"alipay", alipayParams}});

@@ -360,13 +360,16 @@ void OrderSubmitVC::sendPointsOrder() {
           if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
         });
   };
-  sendOrderRequest(madeOrder_, *this, goodsOf(cartArr_), send, [self] { self->submitting_ = false; });
+  sendOrderRequest(madeOrder_, *this, send, [self] { self->submitting_ = false; });
 }
 
 void OrderSubmitVC::findPointsOrder() {
   submitting_ = true;
   auto self = ui::shared(this);
-  findLostOrder(api::Tag(self), *madeOrder_, [self](LostOrder lost) {
+  // A points order costs no money: its total is 0.
+  OrderGoods wanted = goodsOf(cartArr_);
+  wanted.total = 0;
+  findLostOrder(api::Tag(self), *madeOrder_, std::move(wanted), [self](LostOrder lost) {
     self->submitting_ = false;
     if (lost.found == LostOrderFound::Unread) return tellOrderMayExist(*self);
     self->madeOrder_->listRead(lost.orderId, 0);
