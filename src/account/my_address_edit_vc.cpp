@@ -116,7 +116,8 @@ void MyAddressEditVC::saveMethod() {
   api::APIClient::sharedClient().addressListWithTag(
       ui::shared(this), api::signedInMemberId(), [self = ui::shared(this), edited](api::ListOf<model::Address> list,
                                                                           api::APIObjectPtr reply) {
-        if (reply->isFailureWithoutAnswer()) {
+        // Only a book read as a list tells whether the add was made; any other reply leaves it unknown.
+        if (reply->isFailureWithoutAnswer() || (reply->isSuccess() && !list)) {
           self->saving_ = false;
           if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(std::string(kMaySavedText));
           return;

@@ -447,6 +447,29 @@ TEST_F(AddressBookTest, AnAddWithoutAnAnswerIsLookedForInTheBookBeforeItIsSentAg
   }
 }
 
+// The book read before a lost add is sent again tells only when it is a list: a "y" without one is no
+// empty book, and the add is not sent a second time on it.
+TEST_F(AddressBookTest, ABookReadThatIsNoListNeverLetsALostAddGoAgain) {
+  auto book = openBook();
+  auto editor = newAddressForm("东");
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(driver.tapText("保存"));
+  answer(base::http::Answer::transportError());
+  for (const json& unread : {json{{"status", "y"}, {"info", "ok"}},
+                             json{{"status", "y"}, {"info", "ok"}, {"address", "东"}}}) {
+    SCOPED_TRACE(unread.dump());
+    transport->clear();
+    ASSERT_TRUE(driver.tapText("保存"));
+    ASSERT_EQ(transport->count(), 1u);
+    EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list");
+    answerJSON(unread);
+    EXPECT_EQ(transport->count(), 1u) << "no second add";
+    EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kMaySavedText);
+    EXPECT_EQ(nav->topViewController(), editor.get()) << "what was typed stays";
+    driver.advance(2);
+  }
+}
+
 // Enter ends a line in the detailed address: a line break at its end is no part of the address, and a
 // card never shows one.
 TEST_F(AddressBookTest, ALineBreakAtTheEndOfTheAddressIsDroppedAndTheCardShowsOneLine) {
