@@ -262,6 +262,7 @@ Reply ControlRoutes::handle(const std::string& method, const std::string& path,
   }
   if (path == "pay" && method == "POST") return markPaid_(body);
   if (path == "orders" && method == "GET") return orders_();
+  if (path == "price" && method == "POST") return reprice_(body);
   if (path == "faults" && method == "GET") return Reply::json(faults_.list());
   if (path == "faults" && method == "POST") return setFault(body);
   if (path == "faults" && method == "DELETE") {

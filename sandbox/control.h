@@ -116,14 +116,17 @@ class FaultTable {
 // The loopback-only routes under "/__sandbox/".
 class ControlRoutes {
  public:
-  // `markPaid` serves POST /__sandbox/pay with the request body; `orders` GET /__sandbox/orders.
+  // `markPaid` serves POST /__sandbox/pay with the request body; `orders` GET /__sandbox/orders;
+  // `reprice` POST /__sandbox/price with the request body.
   ControlRoutes(RequestLog& log, FaultTable& faults, std::function<void()> reset,
-                std::function<Reply(const std::string&)> markPaid, std::function<Reply()> orders)
+                std::function<Reply(const std::string&)> markPaid, std::function<Reply()> orders,
+                std::function<Reply(const std::string&)> reprice)
       : log_(log),
         faults_(faults),
         reset_(std::move(reset)),
         markPaid_(std::move(markPaid)),
-        orders_(std::move(orders)) {}
+        orders_(std::move(orders)),
+        reprice_(std::move(reprice)) {}
 
   // method "GET", "POST" or "DELETE"; path below "/__sandbox/"; query and body as received.
   Reply handle(const std::string& method, const std::string& path, const std::map<std::string, std::string>& query,
@@ -137,6 +140,7 @@ class ControlRoutes {
   std::function<void()> reset_;
   std::function<Reply(const std::string&)> markPaid_;
   std::function<Reply()> orders_;
+  std::function<Reply(const std::string&)> reprice_;
 };
 
 }  // namespace sandbox

@@ -291,6 +291,18 @@ Reply markPaidByControl(Context& ctx, const std::string& body) {
   return Reply::json({{"status", "y"}, {"info", now ? "已标记为已支付" : "该交易此前已支付"}, {"out_trade_no", code}});
 }
 
+Reply repriceByControl(Context& ctx, const std::string& body) {
+  json j = json::parse(body, nullptr, false);
+  const char* shape = "请求体应为 JSON 对象，含 goods（商品编号，文本）和 g_price（价格，文本）";
+  if (!j.is_object() || !j.value("goods", json()).is_string() || !j.value("g_price", json()).is_string())
+    return Reply::refusal(shape, 400);
+  auto cents = parseCents(j["g_price"].get<std::string>());
+  if (!cents) return Reply::refusal("g_price 应为金额", 400);
+  if (ctx.db.run("UPDATE goods SET g_price = ? WHERE _id = ?", {double(*cents) / 100.0, j["goods"].get<std::string>()}) != 1)
+    return Reply::refusal("商品不存在", 404);
+  return Reply::json({{"status", "y"}, {"info", "价格已修改"}});
+}
+
 Reply ordersForControl(Context& ctx) {
   auto list = json::array();
   for (const auto& row : ctx.db.query(

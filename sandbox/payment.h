@@ -76,5 +76,8 @@ Reply markPaidByControl(Context& ctx, const std::string& body);
 // {"out_trade_no", "kind" (an order's kind, "topup" for a top-up), "pay_type" (a top-up's pay method),
 // "cents", "paid" (1 or 0), "paid_by" ("alipay", "wechat", "points", "sandbox" or "")}.
 Reply ordersForControl(Context& ctx);
+// POST /__sandbox/price: gives goods a new price, {"goods": ID, "g_price": "131.90"}, as a merchant
+// changes it between a member's goods page and the order.
+Reply repriceByControl(Context& ctx, const std::string& body);
 
 }  // namespace sandbox

@@ -57,6 +57,26 @@ class Purchase : public ::testing::Test {
   std::string payStatus(const std::string& orderId) { return detail(orderId)["pay_status"]; }
 };
 
+// The control route reprices goods as a merchant would: the next order is made at the new price.
+TEST_F(Purchase, GoodsRepricedThroughTheControlRouteAreOrderedAtTheirNewPrice) {
+  json offer = goods("6309")[0];
+  std::string id = offer["_id"], was = offer["g_price"].is_string() ? offer["g_price"].get<std::string>() : offer["g_price"].dump();
+  auto reprice = [&](json body) { return sb.postRaw("/__sandbox/price", body.dump(), "application/json"); };
+  EXPECT_EQ(reprice({{"goods", id}, {"g_price", "131.90"}}).status, 200);
+  yes("/app/cart/inst_cart_product", {{"member_id", "1"}, {"product_id", id}, {"num", "1"}});
+  std::string line;
+  for (auto& l : cart())
+    if (l["gift_id"] == id) line = l["id"];
+  json order = yes("/app/order/add_order", {{"member_id", "1"}, {"pay_type", "3"}, {"pick_up_status", "2"},
+                                            {"cart_ids", line}, {"addressid", defaultAddress()}});
+  EXPECT_EQ(detail(order["order_id"])["total_price"], 131.9);
+  EXPECT_EQ(reprice({{"goods", id}, {"g_price", was}}).status, 200);
+  EXPECT_EQ(reprice({{"goods", "no-such-goods"}, {"g_price", "1.00"}}).status, 404);
+  for (const json& bad : {json{{"goods", id}}, json{{"goods", id}, {"g_price", "abc"}}, json{{"goods", 1}, {"g_price", "1.00"}}})
+    EXPECT_EQ(reprice(bad).status, 400) << bad.dump();
+  EXPECT_EQ(sb.postRaw("/__sandbox/price", json{{"goods", id}, {"g_price", "1.00"}}.dump(), "text/plain").status, 415);
+}
+
 TEST_F(Purchase, ACartIsFilledChangedAndOrderedThenPaidWithAlipay) {
   json specialties = goods("826");
   std::string a = specialties[0]["_id"], b = specialties[1]["_id"], c = specialties[2]["_id"];

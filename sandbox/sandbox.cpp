@@ -209,7 +209,7 @@ struct App::Impl {
     addPaymentRoutes(*router, *ctx);
     control = std::make_unique<ControlRoutes>(
         log, faults, [this] { reset(); }, [this](const std::string& body) { return markPaidByControl(*ctx, body); },
-        [this] { return ordersForControl(*ctx); });
+        [this] { return ordersForControl(*ctx); }, [this](const std::string& body) { return repriceByControl(*ctx, body); });
     wireServer();
   }
 
@@ -317,7 +317,7 @@ struct App::Impl {
         return send(res, Reply::refusal("控制接口不接受其他网页发来的请求", 403));
     }
     std::string sub = req.path.substr(11);
-    if (req.method == "POST" && (sub == "faults" || sub == "pay") && !body.empty() &&
+    if (req.method == "POST" && (sub == "faults" || sub == "pay" || sub == "price") && !body.empty() &&
         req.get_header_value("Content-Type").rfind("application/json", 0) != 0)
       return send(res, Reply::refusal("控制接口的请求体应为 JSON（Content-Type: application/json）", 415));
     std::map<std::string, std::string> query(req.params.begin(), req.params.end());

@@ -18,7 +18,8 @@
 // the orders as they stand, stops the sandbox and removes the file, on which the script goes on; the
 // checks then read what was kept. A script's `other-device` request, written to the file
 // $QUILL_SANDBOX_REQUEST names (DIR/other-device.json), is sent by the runner to the sandbox past the
-// client, as the member's other device would send it, and the file removed. The sandbox always stops: at the end, on a failure, and with this
+// client, as the member's other device would send it, and the file removed; a `server-change` goes
+// the same way to the sandbox's control routes (a merchant repricing goods). The sandbox always stops: at the end, on a failure, and with this
 // process if it is killed.
 
 #include <signal.h>
@@ -112,6 +113,19 @@ void sendAsOtherDevice(const sandbox::testing::SandboxClient& sandbox, const fs:
                        std::vector<std::string>& problems) {
   std::ifstream in(file);
   auto request = nlohmann::json::parse(in, nullptr, false);
+  // A change of the servers' own data (a merchant repricing goods): {"control": {"path", "body"}}.
+  if (request.is_object() && request.contains("control")) {
+    const auto& change = request["control"];
+    if (!change.is_object() || !change.value("path", nlohmann::json()).is_string() ||
+        !change.value("body", nlohmann::json()).is_object()) {
+      problems.push_back("server-change needs {\"path\": TEXT, \"body\": OBJECT}");
+      return;
+    }
+    auto reply = sandbox.postRaw("/__sandbox/" + change["path"].get<std::string>(), change["body"].dump(),
+                                 "application/json");
+    if (reply.status != 200) problems.push_back("the server change was refused: " + reply.body);
+    return;
+  }
   if (!request.is_object() || !request.value("path", nlohmann::json()).is_string() ||
       !request.value("fields", nlohmann::json()).is_object()) {
     problems.push_back("other-device needs {\"path\": TEXT, \"fields\": OBJECT}");

@@ -88,6 +88,9 @@ void FoodOrderSubmitVC::loadView() {
 void FoodOrderSubmitVC::viewDidLoad() {
   kit::QUScrollVC::viewDidLoad();
   setTitle("确认订单");
+  // The dishes stay in the cart until the server has the order: backing out of payment, or an order
+  // the server refuses, keeps them.
+  session_->onOrderExists([dishes = foodArr_](const std::string&) { deleteCartRows(dishes); });
 }
 
 void FoodOrderSubmitVC::viewWillAppear(bool animated) {
@@ -130,12 +133,8 @@ void FoodOrderSubmitVC::payMethod(ui::Button*) {
     ui::ProgressHUD::showErrorWithStatus(kNoAddressText);
     return;
   }
-  // The dishes stay in the cart until the server has the order: backing out of payment, or an order
-  // the server refuses, keeps them. Once it has one, submitting again pays that order.
-  auto dishes = foodArr_;
-  auto pay = links::takeawayPayScreen(madeOrder_, note, *total, address_.address()->iD,
-                                      [dishes](const std::optional<std::string>&) { deleteCartRows(dishes); });
-  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
+  session_->confirm(shop::takeawayConfirmation(note, total, *address_.address()));
+  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(shop::payScreenFor(session_), true);
 }
 
 }  // namespace food

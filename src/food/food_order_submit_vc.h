@@ -18,8 +18,9 @@ namespace food {
 
 // The takeaway confirmation, "确认订单": the member's default delivery address (a tap on the panel
 // opens the address book), the amount of the dishes and a note. "确认下单并支付" composes the order
-// note and opens the payment screen, which creates the order; the dishes leave the food cart once the
-// server has created it, and from then on the button opens the payment of that order.
+// note and opens the payment screen of the form's payment session, which creates the order; the dishes
+// leave the food cart once the server has it (made, or found after a lost reply), even when the member
+// has left the form.
 class FoodOrderSubmitVC : public kit::QUScrollVC, public ui::GestureRecognizerDelegate {
  public:
   void loadView() override;
@@ -55,7 +56,7 @@ class FoodOrderSubmitVC : public kit::QUScrollVC, public ui::GestureRecognizerDe
   std::optional<std::string> shopName_;
   model::Models<model::FoodGoods> foodArr_;
   shop::DefaultAddress address_;
-  std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
+  std::shared_ptr<shop::OrderPaySession> session_ = std::make_shared<shop::OrderPaySession>();
   std::shared_ptr<ui::Label> peopleNameLable_, peopleTelLable_, peopleAddressLable_;
   std::shared_ptr<ui::Label> goodsPriceLable_, totalLable_;
   std::shared_ptr<ui::TextView> noteTextView_;

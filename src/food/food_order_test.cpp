@@ -354,7 +354,7 @@ TEST_F(FoodOrderTest, SubmittedAgainTheFormsPayTheOrderTheyMade) {
     ASSERT_TRUE(driver().tapText("确认下单并支付"));
     ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
     auto* again = top<shop::OrderPayTypeVC>();
-    EXPECT_EQ(again->order_id(), made);
+    EXPECT_EQ(again->createdOrderId(), made);
     EXPECT_EQ(again->money(), money);
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 1; }));

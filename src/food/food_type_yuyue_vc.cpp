@@ -143,7 +143,7 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
   }
   // A reservation the server accepted is paid, never made again; one whose answer never came may
   // exist, and nothing here can tell.
-  if (reservation_) return openPayment();
+  if (reserved_) return openPayment();
   if (reservationMayExist_) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::kReservationMayExistText));
   // Dishes without an amount are never reserved: the server would be sent no amount.
   auto total = foodTotal(foodArr_);
@@ -154,14 +154,16 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
   api::APIClient::sharedClient().orderFoodYuyueWithTag(
       ui::shared(this), *total, note, telField_->text(), nameField_->text(), numField_->text(), timeField_->text(),
       addressField_->text(),
-      [self = ui::shared(this), note, people = shop::countOfText(numField_->text())](std::optional<std::string> bespeakid,
-                                                                                   api::APIObjectPtr reply) {
-        self->reservationAnswered(bespeakid, reply, note, people);
+      [self = ui::shared(this), note, people = shop::countOfText(numField_->text()),
+       contact = shop::OrderContact{nameField_->text(), telField_->text(), addressField_->text()}](
+          std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
+        self->reservationAnswered(bespeakid, reply, note, people, contact);
       });
 }
 
 void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply,
-                                          const std::string& note, std::optional<int> people) {
+                                          const std::string& note, std::optional<int> people,
+                                          const shop::OrderContact& contact) {
   reserving_ = false;
   // A form the member has left shows nothing and opens nothing: no order is made for the reservation,
   // so the dishes stay in the cart.
@@ -184,9 +186,7 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
   item->pay_type = 2;
   item->member_id = member->iD;
   item->shopid = shopId_;
-  reservation_ = item;
-  reservationNote_ = note;
-  reservationPeople_ = people;
+  reserved_ = shop::tableConfirmation(item, item->bespeakid, note, people, contact, foodTotal(foodArr_));
   if (!onScreen) return;
   ui::ProgressHUD::showWithStatus("订单生成中...");
   openPayment();
@@ -194,9 +194,8 @@ void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& besp
 
 void FoodTypeYuyueVC::openPayment() {
   deleteCartRows(foodArr_);
-  auto pay = links::reservationPayScreen(madeOrder_, reservation_, foodTotal(foodArr_), reservation_->bespeakid,
-                                         reservationNote_, reservationPeople_);
-  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(pay, true);
+  session_->confirm(*reserved_);
+  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(shop::payScreenFor(session_), true);
 }
 
 }  // namespace food

@@ -52,18 +52,18 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
 
  private:
   void reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply,
-                           const std::string& note, std::optional<int> people);
+                           const std::string& note, std::optional<int> people, const shop::OrderContact& contact);
   // Opens the payment of the accepted reservation; the dishes leave the cart.
   void openPayment();
 
   model::Models<model::FoodGoods> foodArr_;
   std::optional<std::string> shopId_, shopName_;
-  std::shared_ptr<model::OrderYuyuePost> reservation_;  // accepted by the server
-  std::string reservationNote_;                          // the note it was made with, its order's too
-  std::optional<int> reservationPeople_;                 // the people it was made for, its order's count
-  bool reserving_ = false;                               // a reservation is out
-  bool reservationMayExist_ = false;                     // one was sent and no answer came
-  std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
+  // The reservation the server accepted, as its order is confirmed: the note, people and contact it was
+  // made with are its order's too.
+  std::optional<shop::Confirmation> reserved_;
+  bool reserving_ = false;            // a reservation is out
+  bool reservationMayExist_ = false;  // one was sent and no answer came
+  std::shared_ptr<shop::OrderPaySession> session_ = std::make_shared<shop::OrderPaySession>();
   std::shared_ptr<ui::TextField> telField_, numField_, nameField_, addressField_;
   std::shared_ptr<kit::QUTextField> timeField_;
   std::shared_ptr<ui::TextView> noteTextView_;

@@ -7,7 +7,7 @@
 #include "kit/view_factories.h"
 #include "services/alipay_result.h"
 #include "services/alipay.h"
-#include "shop/made_order.h"
+#include "shop/order_pay_session.h"
 #include "shop/order_pay_popup_view.h"
 #include "shop/order_signer.h"
 #include "ui/navigation_controller.h"

@@ -10,7 +10,7 @@
 #include "kit/view_factories.h"
 #include "model/user.h"
 #include "services/image_source.h"
-#include "shop/made_order.h"
+#include "shop/order_pay_session.h"
 #include "ui/device.h"
 #include "ui/navigation_controller.h"
 #include "ui/navigation_item.h"

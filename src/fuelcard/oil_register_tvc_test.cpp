@@ -10,7 +10,7 @@
 #include "fuelcard/oil_card_register_success_vc.h"
 #include "fuelcard/oil_card_tvc.h"
 #include "fuelcard/pictures.h"
-#include "shop/made_order.h"
+#include "shop/order_pay_session.h"
 #include "services/image_source.h"
 
 namespace fuelcard {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -126,10 +127,11 @@ const std::map<std::string, Arg, std::less<>>& commandTable() {
       {"pull", Arg::None},         {"pull-up", Arg::None},      {"wait", Arg::Number},
       {"wait-text", Arg::Text},    {"wait-text-for", Arg::SecondsAndText},
       {"expect", Arg::Text},       {"expect-not", Arg::Text},   {"expect-screen", Arg::Text},
+      {"expect-containing", Arg::Text}, {"expect-not-containing", Arg::Text},
       {"open-url", Arg::Text},     {"push", Arg::Json},         {"shot", Arg::ShotName},
       {"dump", Arg::None},         {"click", Arg::Text},        {"key", Arg::Key},
       {"keys", Arg::Text},         {"type-sms", Arg::Text},     {"stop-sandbox", Arg::None},
-      {"other-device", Arg::Json},
+      {"other-device", Arg::Json}, {"server-change", Arg::Json},
   };
   return table;
 }
@@ -346,18 +348,20 @@ bool Automation::execute(const Command& c) {
     if (waitForOutside([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
     return fail("the runner did not stop the sandbox within " + std::to_string(int(kStopSandboxTimeout)) + " s");
   }
-  if (c.verb == "other-device") {
-    // The runner sends the request and removes this file once it is answered.
+  if (c.verb == "other-device" || c.verb == "server-change") {
+    // The runner sends the request (a server change goes to the sandbox's control routes) and removes
+    // this file once it is answered.
     const char* request = std::getenv("QUILL_SANDBOX_REQUEST");
     if (!request || !*request) return fail("no end-to-end runner: QUILL_SANDBOX_REQUEST names no file");
     // Written whole before it has its name, so the runner never reads half of it.
     std::string part = std::string(request) + ".part";
-    if (!(std::ofstream(part) << a)) return fail("cannot write " + part);
+    std::string sent = c.verb == "server-change" ? nlohmann::json{{"control", nlohmann::json::parse(a)}}.dump() : a;
+    if (!(std::ofstream(part) << sent)) return fail("cannot write " + part);
     std::error_code ec;
     std::filesystem::rename(part, request, ec);
     if (ec) return fail(std::string("cannot write ") + request);
     if (waitForOutside([&] { return !std::filesystem::exists(request); }, kStopSandboxTimeout)) return true;
-    return fail("the runner did not send the other device's request within " +
+    return fail("the runner did not send the " + std::string(c.verb == "server-change" ? "server change" : "other device's request") + " within " +
                 std::to_string(int(kStopSandboxTimeout)) + " s");
   }
   if (c.verb == "scroll" || c.verb == "pull" || c.verb == "pull-up") {
@@ -392,6 +396,15 @@ bool Automation::execute(const Command& c) {
   }
   if (c.verb == "expect") return d.isTextVisible(a) ? true : fail("\"" + a + "\" is not visible");
   if (c.verb == "expect-not") return d.isTextVisible(a) ? fail("\"" + a + "\" is visible") : true;
+  if (c.verb == "expect-containing" || c.verb == "expect-not-containing") {
+    // A text shown as part of a longer one, such as a cart row's name in the label that also holds its
+    // price and shop.
+    auto texts = d.visibleTexts();
+    auto holding = std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(a) != std::string::npos; });
+    bool shown = holding != texts.end();
+    if (c.verb == "expect-containing") return shown ? true : fail("no visible text holds \"" + a + "\"");
+    return shown ? fail("\"" + *holding + "\" is visible") : true;
+  }
   if (c.verb == "expect-screen") {
     if (d.topClassName() == a || d.topTitle() == a) return true;
     return fail("the top screen is " + d.topClassName() + ", not " + a);

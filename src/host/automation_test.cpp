@@ -97,6 +97,17 @@ TEST_F(AutomateDemo, OpenUrlReachesTheDelegateAndFailsWhenItIsRefused) {
   EXPECT_NE(out_.str().find("did not take the URL"), std::string::npos);
 }
 
+// A text that is part of a longer label: found by the part, and a part that is shown fails expect-not.
+TEST_F(AutomateDemo, ExpectContainingLooksInsideEachVisibleText) {
+  EXPECT_EQ(run("open-url quillmax-demo://order?id=9\nwait-text-for 1 已打开 quillmax-demo://order?id=9\n"
+                "expect-containing order?id=9\nexpect-not-containing order?id=8"),
+            0)
+      << out_.str();
+  EXPECT_EQ(run("expect-not-containing quillmax-demo"), 1);
+  EXPECT_NE(out_.str().find("\"已打开 quillmax-demo://order?id=9\" is visible"), std::string::npos) << out_.str();
+  EXPECT_EQ(run("expect-containing 不存在"), 1);
+}
+
 TEST_F(AutomateDemo, WaitTextGivesUpAfterItsTime) {
   EXPECT_EQ(run("wait-text-for 0.2 永远不会出现"), 1);
   EXPECT_NE(out_.str().find("did not appear within 0.2 s"), std::string::npos) << out_.str();

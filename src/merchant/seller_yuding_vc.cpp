@@ -9,11 +9,10 @@
 #include "base/log.h"
 #include "base/money.h"
 #include "kit/view_factories.h"
-#include "merchant/payment_handoff.h"
 #include "model/code_tables.h"
 #include "model/foundation.h"
 #include "model/user.h"
-#include "shop/made_order.h"
+#include "shop/order_pay_session.h"
 #include "shop/order_submit_vc.h"
 #include "ui/keyboard.h"
 #include "ui/navigation_controller.h"
@@ -273,11 +272,11 @@ void SellerYudingVC::submitMethod() {
   if (!hasText(item_->note)) item_->note = kDefaultNote;
 
   // A registration whose answer never came may exist, and nothing here can tell: none is sent again.
-  if (!reservation_ && !isMovie() && registrationMayExist_)
+  if (!booked_ && !isMovie() && registrationMayExist_)
     return ui::ProgressHUD::showErrorWithStatus(std::string(shop::kReservationMayExistText));
   ui::ProgressHUD::showWithStatus("预订中...");
   // A booking the server registered is paid, never booked again.
-  if (reservation_) return showPayment(reservation_, nullptr, reservationMoney_);
+  if (booked_) return showPayment(*booked_);
   if (isMovie()) {
     auto ticket = std::make_shared<model::OrderYuyueMoviePost>();
     ticket->member_id = item_->member_id;
@@ -285,7 +284,7 @@ void SellerYudingVC::submitMethod() {
     ticket->number = item_->number;
     ticket->product_id = item_->bespeakid;
     ticket->note = item_->note;
-    showPayment(nullptr, ticket, amount());
+    showPayment(shop::cinemaConfirmation(ticket, shop::memberContact(), amount()));
     return;
   }
   submitting_ = true;
@@ -311,30 +310,20 @@ void SellerYudingVC::submitMethod() {
         order->pay_type = 2;
         order->member_id = user->iD;
         order->shopid = self->item_->shopid;
-        self->reservation_ = order;
-        // Nothing is submitted while the registration is out, so the note is the one it was sent with.
-        self->reservationNote_ = self->item_->note.value_or("");
-        self->reservationCount_ = self->item_->number;
-        self->reservationMoney_ = money;
+        // Nothing is submitted while the registration is out, so the form holds what it was sent with.
+        const model::Bespeak& booking = *self->item_;
+        shop::OrderContact contact{booking.name.value_or(""), booking.mobile.value_or(""), booking.address.value_or("")};
+        self->booked_ = shop::bookingConfirmation(order, self->bespeakid_, booking.note.value_or(""), booking.number,
+                                                  contact, money);
         if (!onScreen) return;
         ui::ProgressHUD::showWithStatus("订单生成中...");
-        self->showPayment(order, nullptr, money);
+        self->showPayment(*self->booked_);
       });
 }
 
-void SellerYudingVC::showPayment(const std::shared_ptr<model::OrderYuyuePost>& itemYuyue,
-                                 const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, base::Amount money) {
-  PaymentOrder order;
-  // Neither a reservation's order nor cinema tickets list goods: their note names what was booked, and
-  // the order list gives their count.
-  order.goods.note = itemMovie ? itemMovie->note.value_or("") : reservationNote_;
-  order.goods.count = itemMovie ? itemMovie->number : reservationCount_;
-  order.made = madeOrder_;
-  order.money = money;
-  order.itemYuyue = itemYuyue;
-  order.itemMovieYuyue = itemMovie;
-  if (itemYuyue) order.bespeakid = bespeakid_;
-  if (auto* nav = navigationController()) nav->pushViewController(makePaymentScreen(order), true);
+void SellerYudingVC::showPayment(shop::Confirmation confirmation) {
+  session_->confirm(std::move(confirmation));
+  if (auto* nav = navigationController()) nav->pushViewController(shop::payScreenFor(session_), true);
 }
 
 }  // namespace merchant

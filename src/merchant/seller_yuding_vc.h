@@ -65,8 +65,8 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
  private:
   bool isFuwu() const;
   bool isMovie() const;
-  void showPayment(const std::shared_ptr<model::OrderYuyuePost>& itemYuyue,
-                   const std::shared_ptr<model::OrderYuyueMoviePost>& itemMovie, base::Amount money);
+  // Confirms the order in the form's payment session and opens its payment.
+  void showPayment(shop::Confirmation confirmation);
 
   std::shared_ptr<model::Seller> seller_;
   std::shared_ptr<model::ShopCombo> sellerCombo_;
@@ -75,12 +75,11 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   base::Date chooseDate_{};
   std::string noteText_;
   bool submitting_ = false;
-  bool registrationMayExist_ = false;                   // one was sent and no answer came
-  std::string reservationNote_;                         // the registered booking's note, its order's too
-  int reservationCount_ = 0;                            // its count, its order's too
-  std::shared_ptr<model::OrderYuyuePost> reservation_;  // registered by the server
-  base::Amount reservationMoney_;                        // its amount, as the form showed it then
-  std::shared_ptr<shop::MadeOrder> madeOrder_ = std::make_shared<shop::MadeOrder>();
+  bool registrationMayExist_ = false;  // one was sent and no answer came
+  // The booking the server registered, as its order is confirmed: the note, count, contact and amount
+  // the form showed then are its order's.
+  std::optional<shop::Confirmation> booked_;
+  std::shared_ptr<shop::OrderPaySession> session_ = std::make_shared<shop::OrderPaySession>();
 
   std::shared_ptr<kit::QUTextField> timeField_, addressField_, numField_, nameField_, sexField_, telField_;
   std::shared_ptr<ui::TextView> noteTextView_;

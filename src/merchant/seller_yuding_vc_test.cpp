@@ -298,7 +298,9 @@ TEST_F(BookingFormTest, APoppedFormGoesWhenItsRegistrationIsAnsweredAndPushesNot
 
 // Back from the payment screen, the form pays what it made: the registered booking is not registered
 // again, and once the payment screen made the order (a booking's or the tickets'), that order is paid by
-// its id for the amount it was made for, also after the count changed.
+// its id for the amount it was made for. A registered booking stays what it was registered as when the
+// count changes; tickets do not: the next payment screen shows the new count's amount and never pays the
+// order of the old one for it (nothing tells here whether one of the new count exists: "我的订单").
 TEST_F(BookingFormTest, SubmittedAgainItPaysTheBookingAndTheOrderItMade) {
   struct Road {
     const char* type;
@@ -332,12 +334,20 @@ TEST_F(BookingFormTest, SubmittedAgainItPaysTheBookingAndTheOrderItMade) {
     submit(*form);
     auto third = payment();
     ASSERT_TRUE(third && third != second) << road.type;
-    EXPECT_EQ(third->order_id(), "41") << road.type;
-    EXPECT_EQ(third->money(), money) << road.type;
     ASSERT_TRUE(driver.tapText("支付宝支付"));
-    EXPECT_TRUE(pending("order/order_pay")) << road.type;
     EXPECT_EQ(sentTo(road.orderPath), 1u) << road.type;
-    answer("order/order_pay", {{"status", "n"}, {"info", "该订单已支付，无需重复支付"}});
+    if (std::string(road.type) == "960") {
+      EXPECT_EQ(third->createdOrderId(), "41") << road.type;
+      EXPECT_EQ(third->money(), money) << road.type;
+      EXPECT_TRUE(pending("order/order_pay")) << road.type;
+      answer("order/order_pay", {{"status", "n"}, {"info", "该订单已支付，无需重复支付"}});
+    } else {
+      EXPECT_EQ(third->money(), form->amount()) << road.type;
+      EXPECT_NE(third->money(), money) << road.type;
+      EXPECT_FALSE(third->createdOrderId()) << road.type;
+      EXPECT_FALSE(pending("order/order_pay")) << road.type;
+      EXPECT_TRUE(waitForPopup(shop::kOrderMayExistText)) << road.type;
+    }
   }
   EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 1u);
 }

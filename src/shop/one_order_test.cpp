@@ -512,14 +512,7 @@ TEST_F(OneOrderTest, MoreThanAPageOfNewerOrdersHideNoLostOrder) {
   orderedBefore(*goodsModelsOfType("826")[0]->_id, false);
   open(flashLine(), std::string("824"));
   ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
-  for (int i = 0; i < 21; ++i) {
-    auto r = server("/app/order/cate_order", {{"member_id", memberId()},
-                                              {"note", "外卖 " + std::to_string(i)},
-                                              {"money", "9.90"},
-                                              {"pay_type", "3"},
-                                              {"addressid", defaultAddressId()}});
-    ASSERT_EQ(r.statusText(), "y") << r.body;
-  }
+  otherPhoneTakeaways(21);
   paysTheLostFlashOrder();
 }
 

@@ -11,7 +11,6 @@
 #include "services/alipay_result.h"
 #include "shop/format.h"
 #include "shop/leave_levels.h"
-#include "shop/my_cart_tvc.h"
 #include "shop/order_signer.h"
 #include "shop/stacked_button.h"
 #include "ui/progress_hud.h"
@@ -31,8 +30,10 @@ void OrderPayTypeVC::loadView() {
   totalTitle->makeConstraints({totalTitle->topAnchor() == panel->topAnchor(),
                                totalTitle->leftAnchor() == panel->leftAnchor() + 10,
                                totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == 50});
-  shownAmount_ = money_;
-  moneyLable_ = newUILableWithText(*panel, base::yuanText(money_), kit::kThemeColor,
+  // What the screen shows is fixed here: what the session confirms now.
+  if (!session_) session_ = sessionOfInputs();
+  shown_ = session_->confirmation().record;
+  moneyLable_ = newUILableWithText(*panel, base::yuanText(shown_->total), kit::kThemeColor,
                                    ui::Font::systemFont(14), ui::TextAlignment::Right);
   moneyLable_->makeConstraints({moneyLable_->topAnchor() == totalTitle->topAnchor(),
                                 moneyLable_->leftAnchor() == totalTitle->rightAnchor() + 10,
@@ -85,19 +86,55 @@ void OrderPayTypeVC::viewWillAppear(bool animated) {
   // Back (from "我的订单", say, where the order a lost reply made may have been paid): the order list
   // tells, so that a found order's goods leave the carts as after any order made, and a paid one is
   // said paid.
-  if (back && !loading_ && !handingOff_ && !createdOrderId_ && makesOrder() && made_->mayExist() &&
-      !made_->isPending())
-    findLostOrder(false);
+  if (back && doing_ == Doing::Nothing && session_->state() == OrderPaySession::State::Unknown) lookUp(false);
+}
+
+std::shared_ptr<OrderPaySession> OrderPayTypeVC::sessionOfInputs() const {
+  if (!itemNomal_ && !itemYuyue_ && !itemMovieYuyue_ && !itemMiao_ && !addressId_ && order_id_)
+    return OrderPaySession::forUnpaidOrder(*order_id_, money_);
+  // Only what the inputs tell: a lost reply's order can be told only as far as they go.
+  Confirmation confirmation;
+  OrderRecord& record = confirmation.record;
+  OrderRequest& request = confirmation.request;
+  record.total = money_;
+  if (itemNomal_) {
+    request.cart = itemNomal_;
+  } else if (itemYuyue_) {
+    record.road = OrderRoad::Booking;
+    request.reservation = itemYuyue_;
+    request.bespeakid = bespeakid_;
+  } else if (itemMovieYuyue_) {
+    confirmation = cinemaConfirmation(itemMovieYuyue_, {}, money_);
+    confirmation.record.contact.reset();
+  } else if (itemMiao_) {
+    record.road = OrderRoad::Flash;
+    record.lines = {{itemMiao_->productid.value_or(""), itemMiao_->number}};
+    request.flash = itemMiao_;
+  } else if (addressId_) {
+    record.road = OrderRoad::Takeaway;
+    record.note = noteStr_.value_or("");
+    record.count = 1;
+    request.addressId = addressId_;
+    request.note = noteStr_;
+  }
+  auto session = std::make_shared<OrderPaySession>();
+  session->confirm(std::move(confirmation));
+  return session;
 }
 
 base::Amount OrderPayTypeVC::shownAmount() const {
   // What the member was shown is what a payment may take, whatever was set since; an amount that is
   // none is shown and taken as none.
-  return shownAmount_.value_or(money_);
+  return shown_ ? shown_->total : money_;
 }
 
 std::string OrderPayTypeVC::amountText() const {
   return base::centsText(shownAmount());
+}
+
+std::optional<std::string> OrderPayTypeVC::createdOrderId() const {
+  if (!session_ || !shown_ || session_->payableFor(*shown_) != OrderPaySession::Payable::Yes) return std::nullopt;
+  return session_->order()->id;
 }
 
 void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
@@ -106,190 +143,180 @@ void OrderPayTypeVC::selectType2Method() { selectType(kPayTypeAlipay); }
 void OrderPayTypeVC::selectType(int payType) {
   // A tap while the screen, back in view, looks for the order a lost reply made: the look-up goes on
   // as the tap's own.
-  if (lookingUp_ && !lookUpTapped_) {
+  if (doing_ == Doing::LookingBack) {
     pay_type_ = payType;
-    lookUpTapped_ = true;
+    doing_ = Doing::Asking;
     return;
   }
-  // A tap while the order is being created, or while a payment is on its way to its service (the
-  // 0.3 s before the hand-off, the payment app's pages), would create or pay it a second time.
-  if (loading_ || handingOff_) return;
-  // The order the list showed paid (from "我的订单" meanwhile) is neither paid again nor made anew.
-  if (made_->paid) {
-    ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
-    return;
-  }
-  // No order is made or paid for an amount the screen could not show (nor sent for one that is none).
-  if (amountText().empty() || !money_) {
+  // A tap while the order is being made or paid, or on its way to its service (the 0.3 s before the
+  // hand-off, the payment app's pages), would make or pay it a second time.
+  if (doing_ != Doing::Nothing || !shown_) return;
+  // No order is made or paid for an amount the screen could not show.
+  if (amountText().empty()) {
     ui::ProgressHUD::showErrorWithStatus(std::string(kNoAmountText));
     return;
   }
   pay_type_ = payType;
   bool kept = payType == kPayTypeWeixin ? payWeixinResp_ != nullptr : payAlipayResp_ != nullptr;
-  if (kept) {
-    startPay();
-  } else {
-    startLoadPay();
-  }
-}
-
-bool OrderPayTypeVC::makesOrder() const {
-  return itemNomal_ || itemYuyue_ || itemMovieYuyue_ || itemMiao_ || addressId_;
+  if (kept && session_->payableFor(*shown_) == OrderPaySession::Payable::Yes) return startPay();
+  startLoadPay();
 }
 
 void OrderPayTypeVC::startLoadPay() {
-  if (loading_) return;
-  bool makes = !createdOrderId_ && makesOrder();
-  if (makes && made_->orderId) {
-    // Another payment screen of the confirmation made the order: this one pays it.
-    createdOrderId_ = made_->orderId;
-    makes = false;
-  }
-  // One order request per confirmation at a time, and none on a guess while a lost one may have made it.
-  if (makes && made_->isPending()) return waitForOrder();
-  if (makes && made_->mayExist()) return findLostOrder(true);
-  ui::ProgressHUD::showWithStatus("处理中...");
-  loading_ = true;
-  if (!makes) return sendRequest(false);
-  auto self = ui::shared(this);
-  sendOrderRequest(made_, *this, [self] { self->sendRequest(true); }, [self] { self->loading_ = false; });
+  if (doing_ != Doing::Nothing || !shown_) return;
+  act();
 }
 
-void OrderPayTypeVC::sendRequest(bool makes) {
-  auto self = ui::shared(this);
-  api::PayCall done = [self, makes](std::shared_ptr<model::OrderWeixinPayResp> weixin,
-                                    std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
-    self->loading_ = false;
-    // A screen the member has left shows nothing over the screens now in front, and hands nothing on:
-    // the order waits unpaid on the server, to be paid from the order list.
-    bool onScreen = self->isOnScreen();
-    if (makes) {
-      auto answer = orderRequestAnswerOf(reply);
-      self->made_->answered(answer, reply ? reply->order_id : std::nullopt, self->money_);
-      // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
-      if (answer == OrderAnswer::Unknown) return tellOrderMayExist(*self);
-    }
-    if (!reply || reply->status != "y") {
-      if (onScreen) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+void OrderPayTypeVC::act() {
+  using State = OrderPaySession::State;
+  using Payable = OrderPaySession::Payable;
+  switch (session_->state()) {
+    case State::ReadingEarlier:
+    case State::RequestOut:
+    case State::LookingUp:
+      return waitForSession();
+    case State::Unknown:
+      return lookUp(true);
+    case State::NothingSent:
+    case State::Refused:
+    case State::RuledOut:
+      return makeOrder();
+    case State::Made:
+    case State::Found:
+    case State::HandedOff:
+    case State::Paid:
+      break;
+  }
+  switch (session_->payableFor(*shown_)) {
+    case Payable::Yes:
+      return payOrder(session_->order()->id);
+    case Payable::PaidAlready:
+      return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
+    case Payable::Unsure:
+      return tellOrderMayExist(*this);
+    case Payable::NotThisOrder:
+      // The order the session has is not what this screen shows (the form changed while it was being
+      // made): whether an order of what it shows exists is judged as after a lost reply.
+      session_->on(OrderPaySession::Event::NotShown);
+      return lookUp(true);
+    case Payable::NoOrder:
       return;
-    }
-    self->payWeixinResp_ = std::move(weixin);
-    self->payAlipayResp_ = std::move(alipay);
-    if (!self->createdOrderId_) {
-      if (reply->order_id && !reply->order_id->empty()) {
-        self->createdOrderId_ = reply->order_id;
-      } else if (!self->makesOrder()) {
-        self->createdOrderId_ = self->order_id_;
-      }
-    }
-    self->orderExists(self->createdOrderId_);
-    if (!onScreen) return;
-    ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
-    self->handingOff_ = true;
-    base::RunLoop::main().after(0.3, [self] { self->startPay(); });
-  };
-  auto& client = api::APIClient::sharedClient();
-  api::Tag tag(self);
-  if (createdOrderId_) {
-    // The order exists: another method pays that very order, it never makes a second one.
-    client.orderPayWithTag(tag, createdOrderId_, pay_type_, done);
-  } else if (itemNomal_) {
-    itemNomal_->pay_type = pay_type_;
-    client.orderAddWithTag(tag, *itemNomal_, done);
-  } else if (itemYuyue_) {
-    itemYuyue_->pay_type = pay_type_;
-    client.orderYufuWithTag(tag, *itemYuyue_, done);
-  } else if (itemMovieYuyue_) {
-    itemMovieYuyue_->pay_type = pay_type_;
-    client.orderYufuMovieWithTag(tag, *itemMovieYuyue_, done);
-  } else if (itemMiao_) {
-    itemMiao_->pay_type = pay_type_;
-    client.orderMiaoshaWithTag(tag, *itemMiao_, done);
-  } else if (addressId_) {
-    client.orderFoodWithTag(tag, *money_, noteStr_, pay_type_, addressId_, done);
-  } else if (order_id_) {
-    client.orderPayWithTag(tag, order_id_, pay_type_, done);
-  } else {
-    loading_ = false;
-    ui::ProgressHUD::dismiss();
   }
 }
 
-void OrderPayTypeVC::orderExists(const std::optional<std::string>& orderId) {
-  for (const auto& created : orderCreated_) created(orderId);
-  // The cart's lines are the order's now.
-  if (itemNomal_) base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
+void OrderPayTypeVC::makeOrder() {
+  doing_ = Doing::Asking;
+  ui::ProgressHUD::showWithStatus("处理中...");
+  auto self = ui::shared(this);
+  session_->placeOrder(
+      api::Tag(self), pay_type_, [self] { return self->isOnScreen(); },
+      [self](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
+             api::APIObjectPtr reply) {
+        self->doing_ = Doing::Nothing;
+        // A screen the member has left shows nothing over the screens now in front, and hands nothing
+        // on: the order waits unpaid on the server, to be paid from the order list.
+        switch (self->session_->state()) {
+          case OrderPaySession::State::Made:
+            return self->handOn(std::move(weixin), std::move(alipay), reply);
+          case OrderPaySession::State::Unknown:
+            // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
+            return tellOrderMayExist(*self);
+          case OrderPaySession::State::Refused:
+            if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+            return;
+          default:
+            return;
+        }
+      });
 }
 
-void OrderPayTypeVC::waitForOrder() {
-  loading_ = true;
-  ui::ProgressHUD::showWithStatus(kWaitingForOrderText);
-  made_->whenAnswered([weak = ui::weak(this)] {
+void OrderPayTypeVC::payOrder(const std::string& orderId) {
+  doing_ = Doing::Asking;
+  ui::ProgressHUD::showWithStatus("处理中...");
+  auto self = ui::shared(this);
+  // The order exists: another method pays that very order, it never makes a second one.
+  api::APIClient::sharedClient().orderPayWithTag(
+      api::Tag(self), orderId, pay_type_,
+      [self](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
+             api::APIObjectPtr reply) {
+        self->doing_ = Doing::Nothing;
+        if (!reply || !reply->isSuccess()) {
+          if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+          return;
+        }
+        self->handOn(std::move(weixin), std::move(alipay), reply);
+      });
+}
+
+void OrderPayTypeVC::handOn(std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                            std::shared_ptr<model::OrderAlipayResp> alipay, const api::APIObjectPtr& reply) {
+  payWeixinResp_ = std::move(weixin);
+  payAlipayResp_ = std::move(alipay);
+  if (!isOnScreen()) return;
+  ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+  doing_ = Doing::HandingOff;
+  auto self = ui::shared(this);
+  base::RunLoop::main().after(0.3, [self] { self->startPay(); });
+}
+
+void OrderPayTypeVC::waitForSession() {
+  doing_ = Doing::Asking;
+  bool lookingUp = session_->state() == OrderPaySession::State::LookingUp;
+  ui::ProgressHUD::showWithStatus(lookingUp ? "处理中..." : kWaitingForOrderText);
+  session_->whenSettled([weak = ui::weak(this)] {
     auto self = weak.lock();
     if (!self) return;
-    self->loading_ = false;
+    self->doing_ = Doing::Nothing;
     // A screen the member has left acts no more: the order, if made, waits in the order list.
-    if (self->isOnScreen()) self->startLoadPay();
+    if (self->isOnScreen()) self->act();
   });
 }
 
-void OrderPayTypeVC::findLostOrder(bool tapped) {
-  loading_ = true;
-  lookingUp_ = true;
-  lookUpTapped_ = tapped;
+void OrderPayTypeVC::lookUp(bool tapped) {
+  doing_ = tapped ? Doing::Asking : Doing::LookingBack;
   ui::ProgressHUD::showWithStatus("处理中...");
   auto self = ui::shared(this);
-  // What the member confirms now, at the amount this screen shows: an order of other goods, or of
-  // these at another amount, is never paid here.
-  OrderGoods wanted = goods_;
-  wanted.total = shownAmount();
-  shop::findLostOrder(api::Tag(self), *made_, std::move(wanted), [self](LostOrder lost) {
-    self->loading_ = false;
-    self->lookingUp_ = false;
-    bool tapped = self->lookUpTapped_;
-    bool onScreen = self->isOnScreen();
-    // Whether the order exists is not known: no second one is made on a guess.
-    if (lost.found == LostOrderFound::Unread) {
-      if (tapped) return tellOrderMayExist(*self);
-      if (onScreen) ui::ProgressHUD::dismiss();
-      return;
-    }
-    self->made_->listRead(lost.orderId, lost.total);
-    if (lost.found == LostOrderFound::Found) {
-      self->createdOrderId_ = lost.orderId;
-      self->made_->paid = lost.paid;
-      self->orderExists(lost.orderId);
-    }
-    if (!onScreen) return;
-    if (self->made_->paid) return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
+  session_->lookUp(api::Tag(self), [self] {
+    bool tapped = self->doing_ == Doing::Asking;
+    self->doing_ = Doing::Nothing;
+    if (!self->isOnScreen()) return;
+    auto state = self->session_->state();
+    if (self->session_->payableFor(*self->shown_) == OrderPaySession::Payable::PaidAlready)
+      return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
     if (!tapped) return ui::ProgressHUD::dismiss();
+    // Whether the order exists is not known: no second one is made on a guess.
+    if (state == OrderPaySession::State::Unknown) return tellOrderMayExist(*self);
     // The member's tap goes on: it pays the order found, or makes the one that does not exist.
-    self->startLoadPay();
+    self->act();
   });
 }
 
 void OrderPayTypeVC::startPay() {
   // Until a service has the payment, nothing is on its way.
-  handingOff_ = false;
+  if (doing_ == Doing::HandingOff) doing_ = Doing::Nothing;
   // Backed out before the hand-off: no payment app opens over the screens the member went back to.
-  if (!isOnScreen()) return;
+  if (!isOnScreen() || !shown_) return;
+  // Only the order of what this screen shows, at its own amount, the one shown.
+  if (session_->payableFor(*shown_) != OrderPaySession::Payable::Yes) return;
+  const OrderPaySession::Order& order = *session_->order();
   if (pay_type_ == kPayTypeWeixin) {
     if (!payWeixinResp_) return;
     if (!hasUsableWeixinSign(*payWeixinResp_)) {
       ui::ProgressHUD::showErrorWithStatus(std::string("暂无微信签名，无法支付"));
       return;
     }
-    // Once sent, WeChat's own pages cover the screen until the member comes back.
-    if (!services::WXApi::shared().sendReq(payReqOf(*payWeixinResp_, amountText()))) {
+    // WeChat's parameters carry no amount: the order's own is checked against the one shown, as Alipay's
+    // is, and is the one WeChat shows.
+    if (order.total != shownAmount() ||
+        !services::WXApi::shared().sendReq(payReqOf(*payWeixinResp_, base::centsText(order.total)))) {
       ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
       return;
     }
+    session_->on(OrderPaySession::Event::HandOff);
     // Whether WeChat paid reaches no screen; the server knows. So the parameters are spent, and a later
     // tap asks the server, which refuses a paid order or gives new parameters for an unpaid one.
-    if (createdOrderId_) {
-      payWeixinResp_.reset();
-      payAlipayResp_.reset();
-    }
+    payWeixinResp_.reset();
+    payAlipayResp_.reset();
   } else if (pay_type_ == kPayTypeAlipay) {
     if (!payAlipayResp_) return;
     // The server's amount must be the one the member was shown, and a plain amount at that.
@@ -298,7 +325,8 @@ void OrderPayTypeVC::startPay() {
       ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
       return;
     }
-    handingOff_ = true;
+    doing_ = Doing::HandingOff;
+    session_->on(OrderPaySession::Event::HandOff);
     auto self = ui::shared(this);
     services::AlipaySDK::defaultService().payOrder(
         *orderString, kAlipayAppScheme, [self](const nlohmann::json& resultDic) { self->alipayResult(resultDic); });
@@ -309,6 +337,7 @@ void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
   base::debugLine("reslut = " + resultDic.dump());
   // Only exactly 9000 is paid; the screen leaves in every case, so it takes no tap meanwhile.
   auto status = services::alipayResultStatus(resultDic);
+  if (status == services::kAlipayPaid) session_->on(OrderPaySession::Event::ServicePaid);
   // The paid text spins until the screen leaves: a screen already gone would leave it for good.
   bool onScreen = isOnScreen();
   if (onScreen && status == services::kAlipayPaid) {
@@ -322,17 +351,20 @@ void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
 
 void OrderPayTypeVC::popToFatherFatherVC() { leaveLevels(*this, 3); }
 
-std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, base::Amount money,
-                                             const std::function<void(OrderPayTypeVC&)>& fill) {
+std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<OrderPaySession>& session) {
   auto pay = ui::make<OrderPayTypeVC>();
-  if (made) pay->setMadeOrder(made);
-  if (made && made->orderId) {
-    pay->setOrder_id(made->orderId);
-    pay->setMoney(made->money);
-    return pay;
-  }
-  pay->setMoney(money);
-  fill(*pay);
+  pay->setSession(session);
+  const Confirmation& confirmation = session->confirmation();
+  pay->setMoney(confirmation.record.total);
+  const OrderRequest& request = confirmation.request;
+  pay->setItemNomal(request.cart);
+  pay->setItemYuyue(request.reservation);
+  pay->setBespeakid(request.bespeakid);
+  pay->setItemMovieYuyue(request.tickets);
+  pay->setItemMiao(request.flash);
+  pay->setAddressId(request.addressId);
+  pay->setNoteStr(request.note);
+  pay->setOrder_id(confirmation.record.orderId);
   return pay;
 }
 

@@ -10,31 +10,24 @@
 #include "kit/base_screens.h"
 #include "model/models.h"
 #include "services/wechat.h"
-#include "shop/made_order.h"
+#include "shop/order_pay_session.h"
 #include "ui/button.h"
 #include "ui/label.h"
 
 namespace shop {
 
 // The screen through which every paid order reaches a payment service. The caller makes it with
-// ui::make, sets the amount and exactly one order input (when several are set, the first of
-// itemNomal, itemYuyue, itemMovieYuyue, itemMiao, addressId, order_id wins) and pushes it. A tap on
-// "微信支付" or "支付宝支付" creates the order on the server for that method (or pays the existing order)
-// and hands the reply's parameters to the WeChat or Alipay SDK; once an order exists, the other method
-// pays that order. It sends no order request while one for the same confirmation (MadeOrder) is out:
-// it waits for that one and pays the order it made. Before the confirmation's first order request it
-// reads which orders the member has; after one that got no answer it says the order may exist, and the
-// next tap (or the screen coming back into view) looks in the member's order list for a new order that
-// is, in full, what the member now confirms at the amount shown before it makes one: found paid, it is
-// paid no more; unknown, nothing is made or paid. An Alipay amount that is not the one shown is never
-// handed on. An Alipay result takes this screen and the two beneath it off the
-// stack 0.5 s later. A screen the member has left hands nothing on and shows nothing: its order waits
-// unpaid on the server.
+// ui::make and either gives it the confirmation's payment session (payScreenFor), or sets the amount and
+// exactly one order input (when several are set, the first of itemNomal, itemYuyue, itemMovieYuyue,
+// itemMiao, addressId, order_id wins), and pushes it. What it shows is what the session confirms when its
+// view is built. A tap on "微信支付" or "支付宝支付" does what the session's state asks: makes the order,
+// waits for the request or look-up another screen has out, looks for the order a lost reply may have made,
+// or pays the session's order by its id; it hands an order to a payment service only when the session
+// says it is the order of what this screen shows, at its own amount, and a service is handed no other
+// amount. An Alipay result takes this screen and the two beneath it off the stack 0.5 s later. A screen
+// the member has left hands nothing on and shows nothing: its order waits unpaid on the server.
 class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
  public:
-  // Told the order an order request made or named: its id when the reply named one.
-  using OrderCreated = std::function<void(const std::optional<std::string>& orderId)>;
-
   // Pay types of an order.
   static constexpr int kPayTypeWeixin = 2;
   static constexpr int kPayTypeAlipay = 3;
@@ -63,16 +56,10 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // A takeaway: its delivery address id and its note.
   void setAddressId(std::optional<std::string> addressId) { addressId_ = std::move(addressId); }
   void setNoteStr(std::optional<std::string> noteStr) { noteStr_ = std::move(noteStr); }
-  // Runs, in the order they were added, each time the server has answered an order request with "y"
-  // or the order list showed the order a lost reply made (the order exists then), also when the member
-  // has left the screen: the takeaway empties its cart rows.
-  void onOrderCreated(OrderCreated orderCreated) { orderCreated_.push_back(std::move(orderCreated)); }
-  // The confirmation's record of its order, shared by its payment screens (each screen has one of its
-  // own until it is given one).
-  void setMadeOrder(std::shared_ptr<MadeOrder> made) { made_ = std::move(made); }
-  // What the order made here holds, as the order detail and list will tell it (its total is the amount
-  // shown): how a lost reply's order is known.
-  void setOrderGoods(OrderGoods goods) { goods_ = std::move(goods); }
+  // The confirmation's payment session, which its payment screens share. A screen given none makes its
+  // own of the inputs set when its view is built.
+  void setSession(std::shared_ptr<OrderPaySession> session) { session_ = std::move(session); }
+  const std::shared_ptr<OrderPaySession>& session() const { return session_; }
   // An existing unpaid order.
   void setOrder_id(std::optional<std::string> orderId) { order_id_ = std::move(orderId); }
   // The booking's category type id; kept for the reservation callers.
@@ -90,17 +77,16 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   const std::shared_ptr<model::OrderAlipayResp>& payAlipayResp() const { return payAlipayResp_; }
   void setPayWeixinResp(std::shared_ptr<model::OrderWeixinPayResp> resp) { payWeixinResp_ = std::move(resp); }
   void setPayAlipayResp(std::shared_ptr<model::OrderAlipayResp> resp) { payAlipayResp_ = std::move(resp); }
-  // An order request is under way, or the screen waits for another screen's or looks for a lost
-  // one: method taps are ignored until it is answered.
-  bool isLoading() const { return loading_; }
-  // A created order is on its way to its payment service (from the reply until WeChat has the request
-  // or Alipay has answered; after an Alipay answer the screen is leaving): method taps are ignored.
-  bool isHandingOff() const { return handingOff_; }
-  // The order the first successful reply named (on the order_id road, that order): a later request pays
-  // it ("order/order_pay") with the method tapped, so switching methods never creates a second order.
-  // Once WeChat has had its parameters they are spent: a later tap asks the server again, which refuses
-  // an order already paid, so no payment app opens for it.
-  const std::optional<std::string>& createdOrderId() const { return createdOrderId_; }
+  // A request of this screen is under way, it waits for the session, or it looks for a lost order:
+  // method taps are ignored until that ends.
+  bool isLoading() const { return doing_ == Doing::Asking || doing_ == Doing::LookingBack; }
+  // An order is on its way to its payment service (from the reply until WeChat has the request or
+  // Alipay has answered; after an Alipay answer the screen is leaving): method taps are ignored.
+  bool isHandingOff() const { return doing_ == Doing::HandingOff; }
+  // The session's order when this screen may pay it: a later request pays it ("order/order_pay") with
+  // the method tapped, so switching methods never creates a second order. Once WeChat has had its
+  // parameters they are spent: a later tap asks the server again, which refuses an order already paid.
+  std::optional<std::string> createdOrderId() const;
 
   // The two method buttons' actions.
   void selectType1Method();
@@ -120,20 +106,26 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   const std::shared_ptr<ui::Button>& alipayBtn() const { return alipayBtn_; }
 
  private:
+  // What the screen is doing besides waiting for a tap.
+  enum class Doing { Nothing, Asking, LookingBack, HandingOff };
+
   void selectType(int payType);
   void alipayResult(const nlohmann::json& resultDic);
-  // An input that makes a new order (every one but order_id).
-  bool makesOrder() const;
-  // Sends the order request for the input set, or the payment of the order made.
-  void sendRequest(bool makes);
-  // Waits for the order request another payment screen of the confirmation has out, then goes on.
-  void waitForOrder();
+  // The session of the inputs set, for a screen given none.
+  std::shared_ptr<OrderPaySession> sessionOfInputs() const;
+  // What the tap asks for, by the session's state.
+  void act();
+  void makeOrder();
+  void payOrder(const std::string& orderId);
+  // Waits for the request or look-up another payment screen of the confirmation has out, then acts.
+  void waitForSession();
   // After an order request that got no answer: the order list says whether it made the order. After a
-  // tap, the tap goes on (it pays the order found, or makes it when the list shows none); when the
-  // screen comes back into view, what is found is only taken note of.
-  void findLostOrder(bool tapped);
-  // An order the server has (made, or found in the order list): those told of it are told.
-  void orderExists(const std::optional<std::string>& orderId);
+  // tap, the tap goes on (it pays the order found, or makes it when every new order is another); when
+  // the screen comes back into view, what is found is only taken note of.
+  void lookUp(bool tapped);
+  // A reply with payment parameters: kept, and 0.3 s later handed on.
+  void handOn(std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
+              const api::APIObjectPtr& reply);
 
   base::Amount money_ = 0;
   int pay_type_ = kPayTypeWeixin;
@@ -144,26 +136,16 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::optional<std::string> addressId_, noteStr_, order_id_, bespeakid_;
   std::shared_ptr<model::OrderWeixinPayResp> payWeixinResp_;
   std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
-  std::vector<OrderCreated> orderCreated_;
-  std::optional<std::string> createdOrderId_;
-  std::shared_ptr<MadeOrder> made_ = std::make_shared<MadeOrder>();
-  OrderGoods goods_;
-  std::optional<base::Amount> shownAmount_;  // the amount as shown, once the view is built
-  bool loading_ = false;
-  bool handingOff_ = false;
-  bool appeared_ = false;      // in view before
-  bool lookingUp_ = false;     // a look-up for the order a lost reply made is out
-  bool lookUpTapped_ = false;  // and a tap waits for it
+  std::shared_ptr<OrderPaySession> session_;
+  std::optional<OrderRecord> shown_;  // what the screen shows, once the view is built
+  Doing doing_ = Doing::Nothing;
+  bool appeared_ = false;  // in view before
 
   std::shared_ptr<ui::Label> moneyLable_;
   std::shared_ptr<ui::Button> weixinBtn_, alipayBtn_;
 };
 
-// The payment screen for a confirmation's submit. Until `made` names an order, `fill` sets the screen's
-// order input and goods, the screen shows `money` and keeps its order in `made`, with the
-// confirmation's other payment screens. Once it names one, the screen pays that order by its id, for its
-// own amount (unless `made` knows it paid).
-std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<MadeOrder>& made, base::Amount money,
-                                             const std::function<void(OrderPayTypeVC&)>& fill);
+// The payment screen of a confirmation's session: it shows what the session now confirms.
+std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<OrderPaySession>& session);
 
 }  // namespace shop

@@ -29,13 +29,13 @@ const char* const kTableNote = "文昌快餐: 卤肉饭 * 3.00元/份 * 2份";
 class PayScreenTest : public testing::ShopScreenTest {
  protected:
   // A cart order of two pieces of a local specialty, ready for the payment screen; its amount goes to
-  // cartMoney.
+  // cartMoney, its lines to cartLines.
   std::shared_ptr<model::OrderSubmit> cartOrder() {
     auto goods = goodsOfType("826");
     EXPECT_TRUE(goods.is_array() && !goods.empty());
     cartMoney = base::amountTimes(base::amountCentsOf(goods[0]["g_price"]), 2);
-    cartGoods = {.lines = {{goods[0]["_id"].get<std::string>(), 2}}};
     auto cart = addToCart(goods[0]["_id"].get<std::string>(), 2);
+    cartLines = model::listFromJSON<model::Cart>(cart).value_or(model::Models<model::Cart>{});
     auto item = std::make_shared<model::OrderSubmit>();
     item->member_id = memberId();
     item->pay_type = 1;
@@ -54,28 +54,49 @@ class PayScreenTest : public testing::ShopScreenTest {
     return pay;
   }
 
-  // The payment screen for a new cart order, with its amount and goods.
-  std::shared_ptr<OrderPayTypeVC> payForCartOrder() {
-    auto item = cartOrder();
-    return pushPayScreen([&](OrderPayTypeVC& p) {
-      p.setMoney(cartMoney);
-      p.setItemNomal(item);
-      p.setOrderGoods(cartGoods);
-    });
+  // The payment screen of a confirmation's session, on a stack of a root and the two screens that led
+  // to it.
+  std::shared_ptr<OrderPayTypeVC> pushPayScreen(const Confirmation& confirmation) {
+    auto session = std::make_shared<OrderPaySession>();
+    session->confirm(confirmation);
+    auto pay = payScreenFor(session);
+    nav = showThemedStack({ui::make<kit::QUVC>(), ui::make<kit::QUVC>(), ui::make<kit::QUVC>()}, pay);
+    return pay;
   }
 
-  // Fills a payment screen with an order of one piece of a flash sale or limited offer.
-  std::function<void(OrderPayTypeVC&)> oneOf(const std::shared_ptr<model::GoodsThumb>& offer) {
-    return [offer, member = memberId()](OrderPayTypeVC& p) {
-      auto item = std::make_shared<model::OrderMiaosPost>();
-      item->member_id = member;
-      item->number = 1;
-      item->pick_up_status = 2;
-      item->productid = offer->_id;
-      p.setItemMiao(item);
-      p.setMoney(offer->g_price);
-      p.setOrderGoods({.lines = {{*offer->_id, 1}}});
-    };
+  // A new cart order as its confirmation confirms it.
+  Confirmation cartConfirmation() {
+    auto item = cartOrder();
+    return cartOrderConfirmation(cartLines, item, cartMoney);
+  }
+  // The payment screen for a new cart order.
+  std::shared_ptr<OrderPayTypeVC> payForCartOrder() { return pushPayScreen(cartConfirmation()); }
+
+  // An order of one piece of a flash sale or limited offer, as its confirmation confirms it.
+  Confirmation oneOf(const std::shared_ptr<model::GoodsThumb>& offer) {
+    auto item = std::make_shared<model::OrderMiaosPost>();
+    item->member_id = memberId();
+    item->number = 1;
+    item->pick_up_status = 2;
+    item->productid = offer->_id;
+    model::Cart line;
+    line.iD = offer->_id;
+    line.num = 1;
+    return flashOrderConfirmation(line, item, offer->g_type_id == "673", offer->g_price);
+  }
+  // The member's default address.
+  model::Address defaultAddress() {
+    auto r = server("/app/address/default_address", {{"member_id", memberId()}});
+    auto address = model::objectFromJSON<model::Address>(r.json["address"]);
+    return address ? *address : model::Address{};
+  }
+
+  // "支付宝支付" on the screen, whose order request (to `path`) meets a `kind` fault: true once the screen
+  // said the order may exist and the member dismissed that with "取消".
+  bool lostRequest(OrderPayTypeVC& pay, const std::string& path, const char* kind = "cut") {
+    sandbox().setFault({{"path", "/app/" + path}, {"kind", kind}, {"count", 1}});
+    tapAndHandOn(pay, "支付宝支付");
+    return waitForPopup(kOrderMayExistText) && driver().tapPopupButton("取消");
   }
 
   // Taps a method and lets the order be created and handed on.
@@ -98,19 +119,17 @@ class PayScreenTest : public testing::ShopScreenTest {
     return out;
   }
 
-  // One payment screen input of every road that makes an order, with the path of its order request and
-  // the kind of order the sandbox records: a limited offer, a takeaway, a cart order, a table
-  // reservation's order and cinema tickets.
+  // The confirmation of every road that makes an order, with the path of its order request and the
+  // kind of order the sandbox records: a limited offer, a takeaway, a cart order, a table reservation's
+  // order and cinema tickets.
   struct Road {
     const char* name;
     const char* path;
     const char* kind;
-    std::function<void(OrderPayTypeVC&)> fill;
+    Confirmation confirmation;
   };
   std::vector<Road> orderRoads(const std::shared_ptr<model::GoodsThumb>& offer) {
-    auto cart = cartOrder();
-    base::Amount cartAmount = cartMoney;
-    OrderGoods cartGoods = this->cartGoods;
+    Confirmation cart = cartConfirmation();
     auto reservation = server("/app/bespeaks/cate_bespeaks", {{"member_id", memberId()},
                                                               {"note", kTableNote},
                                                               {"money", "6.00"},
@@ -126,41 +145,23 @@ class PayScreenTest : public testing::ShopScreenTest {
     std::string cinemaId = base::formText(cinema["id"]).value_or("");
     base::Amount ticket = base::amountCentsOf(cinema["price"]);
     std::string memberId = this->memberId();
+    auto table = std::make_shared<model::OrderYuyuePost>();
+    table->member_id = memberId;
+    table->bespeakid = bespeakid;
+    auto tickets = std::make_shared<model::OrderYuyueMoviePost>();
+    tickets->member_id = memberId;
+    tickets->number = 2;
+    tickets->product_id = cinemaId;
+    tickets->note = "两张连座";
     return {
         {"limited offer", "order/neworder", "flash", oneOf(offer)},
         {"takeaway", "order/cate_order", "food",
-         [address = defaultAddressId()](OrderPayTypeVC& p) {
-           p.setAddressId(address);
-           p.setNoteStr(std::string("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n"));
-           p.setMoney(2500);
-           p.setOrderGoods({.note = "文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n", .count = 1});
-         }},
-        {"cart", "order/add_order", "goods",
-         [cart, cartAmount, goods = cartGoods](OrderPayTypeVC& p) {
-           p.setItemNomal(cart);
-           p.setMoney(cartAmount);
-           p.setOrderGoods(goods);
-         }},
+         takeawayConfirmation("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n", 2500, defaultAddress())},
+        {"cart", "order/add_order", "goods", cart},
         {"table reservation", "bespeaks/buy_bespeak", "table",
-         [bespeakid, memberId](OrderPayTypeVC& p) {
-           auto item = std::make_shared<model::OrderYuyuePost>();
-           item->member_id = memberId;
-           item->bespeakid = bespeakid;
-           p.setItemYuyue(item);
-           p.setMoney(600);
-           p.setOrderGoods({.note = kTableNote, .count = 2});
-         }},
+         tableConfirmation(table, std::string("972"), kTableNote, 2, {"张三", "13700137000", "文昌街"}, 600)},
         {"cinema tickets", "order/moves_order", "cinema",
-         [cinemaId, ticket, memberId](OrderPayTypeVC& p) {
-           auto item = std::make_shared<model::OrderYuyueMoviePost>();
-           item->member_id = memberId;
-           item->number = 2;
-           item->product_id = cinemaId;
-           item->note = "两张连座";
-           p.setItemMovieYuyue(item);
-           p.setMoney(base::amountTimes(ticket, 2));
-           p.setOrderGoods({.note = "两张连座", .count = 2});
-         }},
+         cinemaConfirmation(tickets, memberContact(), base::amountTimes(ticket, 2))},
     };
   }
   // "支付宝支付" pays the road's order: its order request went once (counts before: `creations`,
@@ -183,7 +184,7 @@ class PayScreenTest : public testing::ShopScreenTest {
 
   std::shared_ptr<ui::NavigationController> nav;
   base::Amount cartMoney = 0;
-  OrderGoods cartGoods;  // what that cart order holds
+  model::Models<model::Cart> cartLines;  // the lines of that cart order
 };
 
 TEST_F(PayScreenTest, AlipayPaysTheCartOrderAndLeavesThreeLevels) {
@@ -285,7 +286,7 @@ TEST_F(PayScreenTest, SwitchingTheMethodPaysTheOrderTheFirstReplyCreated) {
   for (const auto& road : orderRoads(offer)) {
     size_t creations = requestsTo(road.path), payments = requestsTo("order/order_pay");
     confirmer->setConfirms(false);
-    auto pay = pushPayScreen(road.fill);
+    auto pay = pushPayScreen(road.confirmation);
     tapAndHandOn(*pay, "微信支付");
     ASSERT_TRUE(waitFor([&] { return requestsTo("pay/wechat") > 0 && !pay->isHandingOff(); })) << road.name;
     EXPECT_TRUE(pay->createdOrderId()) << road.name;
@@ -527,7 +528,7 @@ TEST_F(PayScreenTest, ATapAfterALostReplyPaysTheOrderItMade) {
   for (const auto& road : orderRoads(offer)) {
     size_t creations = requestsTo(road.path), payments = requestsTo("order/order_pay");
     sandbox().setFault({{"path", std::string("/app/") + road.path}, {"kind", "cut"}, {"count", 1}});
-    auto pay = pushPayScreen(road.fill);
+    auto pay = pushPayScreen(road.confirmation);
     tapAndHandOn(*pay, "支付宝支付");
     ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << road.name << ": " << driver().hudStatus().value_or("");
     ASSERT_TRUE(driver().tapPopupButton("取消"));
@@ -576,10 +577,7 @@ TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
   registerShopScreens(kit::ScreenRegistry::shared());
   auto pay = payForCartOrder();
 
-  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "cut"}, {"count", 1}});
-  tapAndHandOn(*pay, "支付宝支付");
-  ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
-  ASSERT_TRUE(driver().tapPopupButton("取消"));
+  ASSERT_TRUE(lostRequest(*pay, "order/add_order")) << driver().hudStatus().value_or("");
 
   sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "status_n"}, {"count", 1}});
   tapAndHandOn(*pay, "微信支付");
@@ -618,17 +616,17 @@ TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
 }
 
 // While this screen's order request got no answer (an HTTP 502: the server made nothing), the member's
-// other phone made an order. One that matches only in part is never paid here: other cinema tickets
-// under the same default note, paid there; a table reservation of the same dishes at the same amount,
-// for two. Nothing is made or paid, and the member is led to "我的订单". One that clearly is another (a
-// takeaway of other dishes at the same amount, a flash sale of other goods) stays as it is: this
-// screen's own order is made and paid.
+// other phone made an order. One that clearly is another purchase stays as it is and this screen's own
+// order is made and paid: cinema tickets of another count, a table of the same dishes and amount (another
+// mobile: another kind of order, and for two), a table for one with the same note and amount (another
+// mobile), a flash sale of other goods. One that may be this one is neither paid nor taken for another:
+// a takeaway of other dishes at the same amount (a note a server may have reworded), the same goods in
+// another colour. Nothing is made or paid, and the member is led to "我的订单".
 TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
   signInDemo();
   auto cinemas = server("/app/bespeaks/seller", {{"bespeakid", "969"}, {"offset", "0"}, {"limit", "20"}}).json["shop"];
   ASSERT_GE(cinemas.size(), 2u);
   auto cinema = [&](size_t i) { return base::formText(cinemas[i]["id"]).value_or(""); };
-  ASSERT_NE(base::amountCentsOf(cinemas[0]["price"]), base::amountCentsOf(cinemas[1]["price"]));
   const std::string defaultNote = "该用户未填写备注";
   const std::string dishes = "文昌快餐: 卤肉饭 * 13.00元/份 * 2份  合计：26.00元\n\n";
   const std::string otherDishes = "文昌快餐: 牛腩饭 * 26.00元/份 * 1份  合计：26.00元\n\n";
@@ -642,33 +640,42 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
     EXPECT_EQ(r.statusText(), "y") << path << ": " << r.body;
     return base::formText(r.json["order_id"]).value_or("");
   };
-  auto takeaway = [&](const std::string& note) {
-    return [note, address](OrderPayTypeVC& p) {
-      p.setAddressId(address);
-      p.setNoteStr(note);
-      p.setMoney(2600);
-      p.setOrderGoods({.note = note, .count = 1});
+  auto table = [&](const char* people) {
+    return [&, people] {
+      auto reservation = server("/app/bespeaks/cate_bespeaks", {{"member_id", member},
+                                                                {"note", dishes},
+                                                                {"money", "26.00"},
+                                                                {"name", "王五"},
+                                                                {"number", people},
+                                                                {"time", "2031-05-06 12:00:00"},
+                                                                {"mobile", "13800138000"},
+                                                                {"address", "文昌街"}});
+      return otherPhone("/app/bespeaks/buy_bespeak", {{"member_id", member},
+                                                      {"bespeakid", reservation.json.value("bespeakid", "")},
+                                                      {"pay_type", "3"}});
     };
   };
+  auto tickets = std::make_shared<model::OrderYuyueMoviePost>();
+  tickets->member_id = member;
+  tickets->number = 2;
+  tickets->product_id = cinema(0);
+  tickets->note = defaultNote;
+  const Confirmation cinemaTickets =
+      cinemaConfirmation(tickets, memberContact(), base::amountTimes(base::amountCentsOf(cinemas[0]["price"]), 2));
+  const Confirmation takeaway = takeawayConfirmation(dishes, 2600, defaultAddress());
+  // The flash goods in red, as goods detail hands a chosen colour on: named in the note.
+  Confirmation red = oneOf(offer);
+  red.record.lines[0].colour = "红";
+  red.request.flash->note = std::string("床品 数量:1 ") + kColourMark + "红     ";
   struct Case {
     const char* name;
     const char* path;  // of this screen's order request
-    std::function<void(OrderPayTypeVC&)> fill;
+    Confirmation confirmation;
     std::function<std::string()> otherOrder;
     bool madeHere;  // the other order clearly is another, so this screen makes its own
   };
   const Case cases[] = {
-      {"other cinema tickets", "order/moves_order",
-       [&](OrderPayTypeVC& p) {
-         auto item = std::make_shared<model::OrderYuyueMoviePost>();
-         item->member_id = member;
-         item->number = 2;
-         item->product_id = cinema(0);
-         item->note = defaultNote;
-         p.setItemMovieYuyue(item);
-         p.setMoney(base::amountTimes(base::amountCentsOf(cinemas[0]["price"]), 2));
-         p.setOrderGoods({.note = defaultNote, .count = 2});
-       },
+      {"cinema tickets of another count", "order/moves_order", cinemaTickets,
        [&] {
          auto id = otherPhone("/app/order/moves_order", {{"member_id", member},
                                                          {"pay_type", "3"},
@@ -679,32 +686,10 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
                    200);
          return id;
        },
-       false},
-      {"a table of the same dishes", "order/cate_order", takeaway(dishes),
-       [&] {
-         auto table = server("/app/bespeaks/cate_bespeaks", {{"member_id", member},
-                                                             {"note", dishes},
-                                                             {"money", "26.00"},
-                                                             {"name", "张三"},
-                                                             {"number", "2"},
-                                                             {"time", "2031-05-06 12:00:00"},
-                                                             {"mobile", "13700137000"},
-                                                             {"address", "文昌街"}});
-         return otherPhone("/app/bespeaks/buy_bespeak",
-                           {{"member_id", member}, {"bespeakid", table.json.value("bespeakid", "")}, {"pay_type", "3"}});
-       },
-       false},
-      {"a takeaway of other dishes", "order/cate_order", takeaway(dishes),
-       [&] {
-         return otherPhone("/app/order/cate_order", {{"member_id", member},
-                                                     {"note", otherDishes},
-                                                     {"money", "26.00"},
-                                                     {"pay_type", "3"},
-                                                     {"addressid", address}});
-       },
        true},
-      {"a flash sale of other goods", "order/neworder",
-       oneOf(offer),
+      {"a table of the same dishes for two", "order/cate_order", takeaway, table("2"), true},
+      {"a table of the same dishes for one", "order/cate_order", takeaway, table("1"), true},
+      {"a flash sale of other goods", "order/neworder", oneOf(offer),
        [&] {
          return otherPhone("/app/order/neworder", {{"member_id", member},
                                                    {"number", "1"},
@@ -714,14 +699,31 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
                                                    {"addressid", address}});
        },
        true},
+      {"a takeaway of other dishes at the same amount", "order/cate_order", takeaway,
+       [&] {
+         return otherPhone("/app/order/cate_order", {{"member_id", member},
+                                                     {"note", otherDishes},
+                                                     {"money", "26.00"},
+                                                     {"pay_type", "3"},
+                                                     {"addressid", address}});
+       },
+       false},
+      {"the same goods in another colour", "order/neworder", red,
+       [&] {
+         return otherPhone("/app/order/neworder", {{"member_id", member},
+                                                   {"number", "1"},
+                                                   {"pay_type", "3"},
+                                                   {"pick_up_status", "2"},
+                                                   {"productid", *offer->_id},
+                                                   {"note", std::string("床品 数量:1 ") + kColourMark + "蓝     "},
+                                                   {"addressid", address}});
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto pay = pushPayScreen(c.fill);
-    sandbox().setFault({{"path", std::string("/app/") + c.path}, {"kind", "http_no_body"}, {"count", 1}});
-    tapAndHandOn(*pay, "支付宝支付");
-    ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
-    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    auto pay = pushPayScreen(c.confirmation);
+    ASSERT_TRUE(lostRequest(*pay, c.path, "http_no_body")) << driver().hudStatus().value_or("");
     std::string other = c.otherOrder();
     std::string otherStatus = firstOrder().value("pay_status", "");
     size_t payments = requestsTo("order/order_pay"), ordered = orders()["orders"].size();
@@ -732,6 +734,7 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
       auto list = orders()["orders"];
       ASSERT_EQ(list.size(), ordered + 1);
       EXPECT_EQ(list[0].value("pay_status", ""), "已付款");
+      EXPECT_EQ(list[0].value("money", 0.0), *c.confirmation.record.total / 100.0);
       EXPECT_EQ(list[1].value("id", ""), other);
       EXPECT_EQ(list[1].value("pay_status", ""), otherStatus);
     } else {
@@ -745,6 +748,188 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
     }
     driver().advance(0.5);
   }
+}
+
+// The order request's reply broke off after the server made the order, and the server tells that order
+// its own way. Where it may still be this one (a note trimmed, escaped or with characters dropped; a
+// payment status that says neither paid nor unpaid; a gift line of our goods; a list that is not newest
+// first or has no list) nothing is made and nothing paid, never "订单已支付", and the member is led to
+// "我的订单". Where it tells the same in other lines (our line split in two) the order is paid once.
+TEST_F(PayScreenTest, AnOrderTheServerWordsItsOwnWayIsNeverMadeTwiceNorPaidOnAGuess) {
+  signInDemo();
+  auto offer = onSale("824");
+  ASSERT_TRUE(offer);
+  const std::string noted = "文昌快餐: 黄焖鸡米饭 * 18.00元/份 * 1份  合计：18.00元\n\n\n备注：\"少辣\"&多醋 😀 ";
+  // The server's detail of the order the lost reply made (the newest), changed by `change`.
+  auto detailOf = [&](std::function<void(nlohmann::json&)> change) {
+    return [this, change] {
+      auto id = firstOrder().value("id", "");
+      auto d = server("/app/order/order_detail", {{"memberid", memberId()}, {"order_id", id}, {"offset", "0"}, {"limit", "20"}})
+                   .json;
+      change(d);
+      return std::pair<std::string, nlohmann::json>{"/app/order/order_detail", d};
+    };
+  };
+  auto listOf = [&](std::function<void(nlohmann::json&)> change) {
+    return [this, change] {
+      auto list = orders();
+      change(list);
+      return std::pair<std::string, nlohmann::json>{"/app/order/orders", list};
+    };
+  };
+  auto twoOf = [&] {
+    Confirmation two = oneOf(offer);
+    two.record.lines[0].count = 2;
+    two.request.flash->number = 2;
+    two.record.total = base::amountTimes(offer->g_price, 2);
+    return two;
+  };
+  struct Case {
+    const char* name;
+    const char* path;  // of the order request
+    std::function<Confirmation()> confirmation;
+    std::function<std::pair<std::string, nlohmann::json>()> worded;  // the fault the look-up meets
+    bool paid;
+  };
+  const Case cases[] = {
+      {"a note trimmed", "order/cate_order", [&] { return takeawayConfirmation(noted, 1800, defaultAddress()); },
+       detailOf([](nlohmann::json& d) { d["note"] = d["note"].get<std::string>().substr(0, d["note"].get<std::string>().size() - 1); }),
+       false},
+      {"a note without its emoji", "order/cate_order", [&] { return takeawayConfirmation(noted, 1800, defaultAddress()); },
+       detailOf([](nlohmann::json& d) {
+         auto note = d["note"].get<std::string>();
+         d["note"] = note.replace(note.find("😀"), std::string("😀").size(), "");
+       }),
+       false},
+      {"a note escaped", "order/moves_order",
+       [&] {
+         auto cinema = server("/app/bespeaks/seller", {{"bespeakid", "969"}, {"offset", "0"}, {"limit", "20"}}).json["shop"][0];
+         auto tickets = std::make_shared<model::OrderYuyueMoviePost>();
+         tickets->member_id = memberId();
+         tickets->number = 2;
+         tickets->product_id = base::formText(cinema["id"]);
+         tickets->note = "\"连座\"&靠窗";
+         return cinemaConfirmation(tickets, memberContact(), base::amountTimes(base::amountCentsOf(cinema["price"]), 2));
+       },
+       detailOf([](nlohmann::json& d) { d["note"] = "&quot;连座&quot;&amp;靠窗"; }), false},
+      {"a payment status of its own", "order/neworder", [&] { return oneOf(offer); },
+       detailOf([](nlohmann::json& d) { d["pay_status"] = "待付款"; }), false},
+      {"an empty payment status", "order/neworder", [&] { return oneOf(offer); },
+       detailOf([](nlohmann::json& d) { d["pay_status"] = ""; }), false},
+      {"our goods twice, one a gift at no price", "order/neworder", [&] { return oneOf(offer); },
+       detailOf([](nlohmann::json& d) {
+         auto gift = d["orders"][0];
+         gift["price"] = 0;
+         d["orders"].push_back(gift);
+       }),
+       false},
+      {"the list oldest first", "order/neworder", [&] { return oneOf(offer); },
+       listOf([](nlohmann::json& l) { std::reverse(l["orders"].begin(), l["orders"].end()); }), false},
+      {"a list without its list", "order/neworder", [&] { return oneOf(offer); },
+       listOf([](nlohmann::json& l) { l.erase("orders"); }), false},
+      {"a list that is null", "order/neworder", [&] { return oneOf(offer); },
+       listOf([](nlohmann::json& l) { l["orders"] = nullptr; }), false},
+      {"our line split in two", "order/neworder", twoOf,
+       detailOf([](nlohmann::json& d) {
+         auto half = d["orders"][0];
+         half["number"] = 1;
+         d["orders"] = nlohmann::json::array({half, half});
+       }),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An order before, so that an order list read oldest first shows an earlier order first.
+    auto before = server("/app/order/neworder", {{"member_id", memberId()},
+                                                 {"number", "1"},
+                                                 {"pay_type", "3"},
+                                                 {"pick_up_status", "2"},
+                                                 {"productid", *offer->_id},
+                                                 {"addressid", defaultAddressId()}});
+    ASSERT_EQ(before.statusText(), "y") << before.body;
+    auto pay = pushPayScreen(c.confirmation());
+    size_t sent = requestsTo(c.path), payments = requestsTo("order/order_pay"), ordered = orders()["orders"].size();
+    ASSERT_TRUE(lostRequest(*pay, c.path)) << driver().hudStatus().value_or("");
+    ASSERT_TRUE(waitForRequests());
+    auto [path, reply] = c.worded();
+    sandbox().setFault({{"path", path}, {"kind", "reply"}, {"reply", reply}, {"count", 1}});
+
+    tapAndHandOn(*pay, "支付宝支付");
+    if (c.paid) {
+      ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
+      EXPECT_EQ(requestsTo("order/order_pay"), payments + 1);
+    } else {
+      ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+      EXPECT_NE(driver().hudStatus(), kOrderPaidText);
+      ASSERT_TRUE(driver().tapPopupButton("取消"));
+      ASSERT_TRUE(waitForRequests());
+      EXPECT_EQ(requestsTo("order/order_pay"), payments);
+      EXPECT_EQ(firstOrder().value("pay_status", ""), "未付款");
+    }
+    EXPECT_EQ(requestsTo(c.path), sent + 1);
+    EXPECT_EQ(orders()["orders"].size(), ordered + 1);
+    driver().advance(0.5);
+  }
+}
+
+// The order a lost reply made, then 19 orders of the member's other phone: 20 new orders, a full page.
+// The next page answered with the server's "n" is the list's end, as every list screen takes it: the
+// order is found and paid. That page lost on the way is no end: nothing is made or paid.
+TEST_F(PayScreenTest, APageAnsweredNAfterAFullPageEndsTheListAPageLostDoesNot) {
+  signInDemo();
+  auto offer = onSale("824");
+  ASSERT_TRUE(offer);
+  for (const char* kind : {"status_n", "cut"}) {
+    SCOPED_TRACE(kind);
+    size_t ordered = orders()["orders"].size();
+    auto pay = pushPayScreen(oneOf(offer));
+    ASSERT_TRUE(lostRequest(*pay, "order/neworder")) << driver().hudStatus().value_or("");
+    otherPhoneTakeaways(19, ordered + 1);
+    ASSERT_EQ(orders()["orders"].size() % 20, 0u);
+    // The look-up's second page: past the end where there is one.
+    sandbox().setFault({{"path", "/app/order/orders"}, {"kind", kind}, {"skip", 1}, {"count", 1}});
+    tapAndHandOn(*pay, "支付宝支付");
+    if (std::string(kind) == "status_n") {
+      ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
+    } else {
+      ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
+      ASSERT_TRUE(driver().tapPopupButton("取消"));
+    }
+    sandbox().clearFaults();
+    driver().advance(0.5);
+  }
+  EXPECT_EQ(requestsTo("order/neworder"), 2u);
+  EXPECT_EQ(requestsTo("order/order_pay"), 1u);
+}
+
+// A cart order of 21 goods whose reply broke off after the server made it: the look-up reads the order's
+// lines page after page, finds every one of them, and pays that order; no second order request goes.
+TEST_F(PayScreenTest, AnOrderOfMoreThanAPageOfLinesIsFoundWhole) {
+  signInDemo();
+  auto goods = goodsOfType("6304");
+  ASSERT_GE(goods.size(), 20u);
+  auto more = goodsOfType("6305");
+  ASSERT_FALSE(more.empty());
+  goods.push_back(more[0]);
+  nlohmann::json cart;
+  for (size_t i = 0; i < 21; ++i) cart = addToCart(goods[i]["_id"].get<std::string>(), 1);
+  auto lines = model::listFromJSON<model::Cart>(cart).value_or(model::Models<model::Cart>{});
+  ASSERT_EQ(lines.size(), 21u);
+  auto item = std::make_shared<model::OrderSubmit>();
+  item->member_id = memberId();
+  item->pick_up_status = 2;
+  item->addressid = defaultAddressId();
+  std::string ids;
+  for (const auto& line : lines) ids += (ids.empty() ? "" : ",") + line->iD.value_or("");
+  item->cart_ids = ids;
+  base::Amount total = base::amountSum(lines, [](const auto& l) { return l->price; }, [](const auto& l) { return l->num; });
+  auto pay = pushPayScreen(cartOrderConfirmation(lines, item, total));
+  ASSERT_TRUE(lostRequest(*pay, "order/add_order")) << driver().hudStatus().value_or("");
+  tapAndHandOn(*pay, "支付宝支付");
+  ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(requestsTo("order/order_pay"), 1u);
+  EXPECT_GE(requestsTo("order/order_detail"), 2u);
 }
 
 TEST_F(PayScreenTest, WithoutAMemberTheIdRoadsSendNothing) {
@@ -876,7 +1061,6 @@ TEST_F(PayReplyTest, AMadeReplyThatNamesNoOrderLeavesTheOutcomeUnknown) {
   item->number = 1;
   item->productid = "9";
   pay->setItemMiao(item);
-  pay->setOrderGoods({.lines = {{"9", 1}}});
   show(pay);
   ASSERT_TRUE(driver().tapText("微信支付"));
   ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");

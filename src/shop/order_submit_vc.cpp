@@ -200,21 +200,12 @@ base::Amount OrderSubmitVC::integralSum(const model::Models<model::Cart>& carts)
   return base::amountSum(carts, [](const auto& cart) { return cart->integral; }, [](const auto& cart) { return cart->num; });
 }
 
-OrderGoods OrderSubmitVC::goodsOf(const model::Models<model::Cart>& carts) {
-  OrderGoods goods;
-  // A server cart line names its goods by gift_id; goods detail's flash-sale line by its own id.
-  for (const auto& cart : carts)
-    goods.lines.emplace_back(cart->gift_id && !cart->gift_id->empty() ? *cart->gift_id : cart->iD.value_or(""),
-                             cart->num);
-  return goods;
-}
-
 std::string OrderSubmitVC::noteOf(const model::Models<model::Cart>& carts, const std::string& typed) {
   std::string note;
   for (const auto& cart : carts) {
     note += strFormat("%s 数量:%i ", cart->name.value_or("").c_str(), cart->num);
-    if (cart->color && !cart->color->empty()) note += "颜色:" + *cart->color + " ";
-    if (cart->size && !cart->size->empty()) note += "尺寸:" + *cart->size + " ";
+    if (cart->color && !cart->color->empty()) note += kColourMark + *cart->color + " ";
+    if (cart->size && !cart->size->empty()) note += kSizeMark + *cart->size + " ";
     note += "    ";
   }
   return note + typed;
@@ -270,9 +261,7 @@ void OrderSubmitVC::paySingleTap() {
 
 void OrderSubmitVC::submitMethod() {
   // A points order on its way, or being looked for, would be created twice.
-  if (submitting_) return;
-  // Made while the member was elsewhere: the confirmation leaves now, as it would have then.
-  if (pointsOrdered_) return pointsOrderMade(pointsInfo_);
+  if (bespeakidType_ == "669" && !session_->isSettled()) return;
   noteTextView_->resignFirstResponder();
   item_->note = noteOf(cartArr_, noteTextView_->text());
   if (cartArr_.empty()) {
@@ -314,12 +303,8 @@ void OrderSubmitVC::submitMethod() {
     miao->pstime = item_->pstime;
     miao->number = first.num;
     miao->productid = first.gift_id && !first.gift_id->empty() ? first.gift_id : first.iD;
-    // Only the first line is ordered, so only it is charged.
-    auto pay = payScreenFor(madeOrder_, moneySum({cartArr_.front()}), [&](OrderPayTypeVC& p) {
-      p.setItemMiao(miao);
-      p.setOrderGoods(goodsOf({cartArr_.front()}));
-    });
-    if (auto* nav = navigationController()) nav->pushViewController(pay, true);
+    session_->confirm(flashOrderConfirmation(first, miao, bespeakidType_ == "673", moneySum(cartArr_)));
+    if (auto* nav = navigationController()) nav->pushViewController(payScreenFor(session_), true);
     return;
   }
 
@@ -329,60 +314,70 @@ void OrderSubmitVC::submitMethod() {
   item_->cart_ids = ids;
 
   if (bespeakidType_ == "669") {
-    item_->pay_type = 4;
-    // A points order whose reply was lost may exist: the order list tells before another is made.
-    if (madeOrder_->mayExist()) return findPointsOrder();
-    sendPointsOrder();
-    return;
+    // The session keeps its own item: the next submit's changes are not this order's.
+    auto points = std::make_shared<model::OrderSubmit>(*item_);
+    points->pay_type = 4;
+    session_->confirm(pointsOrderConfirmation(cartArr_, points));
+    return orderPoints();
   }
-  auto pay = payScreenFor(madeOrder_, moneySum(cartArr_), [&](OrderPayTypeVC& p) {
-    p.setItemNomal(item_);
-    p.setOrderGoods(goodsOf(cartArr_));
-  });
-  if (auto* nav = navigationController()) nav->pushViewController(pay, true);
+  session_->confirm(cartOrderConfirmation(cartArr_, std::make_shared<model::OrderSubmit>(*item_), moneySum(cartArr_)));
+  if (auto* nav = navigationController()) nav->pushViewController(payScreenFor(session_), true);
 }
 
-void OrderSubmitVC::sendPointsOrder() {
-  submitting_ = true;
+void OrderSubmitVC::orderPoints() {
+  using State = OrderPaySession::State;
   auto self = ui::shared(this);
-  auto send = [self] {
-    api::APIClient::sharedClient().orderAddWithTag(
-        api::Tag(self), *self->item_,
-        [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
-               api::APIObjectPtr reply) {
-          self->submitting_ = false;
-          auto answer = orderRequestAnswerOf(reply);
-          self->madeOrder_->answered(answer, reply ? reply->order_id : std::nullopt, 0);
-          if (answer == OrderAnswer::Made) return self->pointsOrderMade(reply->infoText());
-          // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
-          if (answer == OrderAnswer::Unknown) return tellOrderMayExist(*self);
-          // A screen the member has left shows nothing over the screens in front.
-          if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-        });
-  };
-  sendOrderRequest(madeOrder_, *this, send, [self] { self->submitting_ = false; });
-}
-
-void OrderSubmitVC::findPointsOrder() {
-  submitting_ = true;
-  auto self = ui::shared(this);
-  // A points order costs no money: its total is 0.
-  OrderGoods wanted = goodsOf(cartArr_);
-  wanted.total = 0;
-  findLostOrder(api::Tag(self), *madeOrder_, std::move(wanted), [self](LostOrder lost) {
-    self->submitting_ = false;
-    if (lost.found == LostOrderFound::Unread) return tellOrderMayExist(*self);
-    self->madeOrder_->listRead(lost.orderId, 0);
-    if (lost.found == LostOrderFound::Found) return self->pointsOrderMade(std::string(kPointsOrderFoundText));
-    if (self->isOnScreen()) self->sendPointsOrder();
-  });
+  switch (session_->state()) {
+    case State::ReadingEarlier:
+    case State::RequestOut:
+    case State::LookingUp:
+      return;
+    case State::Unknown:
+      // A points order whose reply was lost may exist: the order list tells before another is made.
+      return session_->lookUp(api::Tag(self), [self] {
+        if (self->session_->state() == State::Unknown) return tellOrderMayExist(*self);
+        if (self->isOnScreen()) self->orderPoints();
+      });
+    case State::NothingSent:
+    case State::Refused:
+    case State::RuledOut:
+      return session_->placeOrder(
+          api::Tag(self), 4, [self] { return self->isOnScreen(); },
+          [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
+                 api::APIObjectPtr reply) {
+            switch (self->session_->state()) {
+              case State::Made:
+                return self->pointsOrderMade(reply->infoText());
+              case State::Unknown:
+                // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
+                return tellOrderMayExist(*self);
+              case State::Refused:
+                // A screen the member has left shows nothing over the screens in front.
+                if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+                return;
+              default:
+                return;
+            }
+          });
+    case State::Made:
+    case State::Found:
+    case State::HandedOff:
+    case State::Paid:
+      break;
+  }
+  // A points order is paid as it is made: made or found, whatever its status says, it exists.
+  if (session_->payableFor(session_->confirmation().record) == OrderPaySession::Payable::NotThisOrder) {
+    session_->on(OrderPaySession::Event::NotShown);
+    return orderPoints();
+  }
+  const auto& order = session_->order();
+  pointsOrderMade(session_->state() == State::Made && order->said ? order->said
+                                                                   : std::optional<std::string>(kPointsOrderFoundText));
 }
 
 void OrderSubmitVC::pointsOrderMade(const std::optional<std::string>& info) {
-  if (!pointsOrdered_) base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
-  pointsOrdered_ = true;
-  pointsInfo_ = info;
-  // Only a confirmation in front leaves: one the member covered with another screen pops nothing.
+  // Only a confirmation in front leaves: one the member covered with another screen pops nothing, and a
+  // later "提交订单" says it was made and leaves then.
   if (!isOnScreen()) return;
   ui::ProgressHUD::showSuccessWithStatus(info);
   auto self = ui::shared(this);

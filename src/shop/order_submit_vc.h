@@ -15,12 +15,10 @@
 namespace shop {
 
 // Order confirmation: the default address, the goods, the pay and delivery choice, the amount and a
-// note, and "提交订单", which turns the cart lines into a points order at once, a flash-sale order
-// ("824", "673") or a cart order, the last two on the payment screen. Once the payment screen has made
-// the order, "提交订单" opens the payment of that order, and while its order request is out a new
-// payment screen waits for it: one confirmation makes one order. After a request that got no answer
-// the order list is asked before another is made. Made with ui::make; the caller sets the lines and
-// its type id, then pushes it.
+// note, and "提交订单", which confirms the lines in its payment session and turns them into a points
+// order at once, or a flash-sale order ("824", "673") or a cart order on the payment screen. The session
+// decides what a submit does once an order is on its way, made, or may exist. Made with ui::make; the
+// caller sets the lines and its type id, then pushes it.
 class OrderSubmitVC : public kit::QUScrollVC {
  public:
   OrderSubmitVC();
@@ -35,11 +33,8 @@ class OrderSubmitVC : public kit::QUScrollVC {
   void setBespeakidType(std::optional<std::string> type) { bespeakidType_ = std::move(type); }
   const std::shared_ptr<model::OrderSubmit>& item() const { return item_; }
   const std::shared_ptr<model::Address>& currentAddress() const { return address_.address(); }
-  // The points order is under way (or being looked for in the order list): submits are ignored until
-  // it is answered.
-  bool isSubmitting() const { return submitting_; }
-  // The order the payment screen made for this confirmation (none yet: no id).
-  const MadeOrder& madeOrder() const { return *madeOrder_; }
+  // The confirmation's payment session, which its payment screens share.
+  const std::shared_ptr<OrderPaySession>& session() const { return session_; }
 
   // Sets every text from the current state.
   void reloadUI();
@@ -59,8 +54,6 @@ class OrderSubmitVC : public kit::QUScrollVC {
   static base::Amount integralSum(const model::Models<model::Cart>& carts);
   // The note the order carries: each line's name, count, colour and size, then what the member typed.
   static std::string noteOf(const model::Models<model::Cart>& carts, const std::string& typed);
-  // What an order of the lines holds: each line's goods and count.
-  static OrderGoods goodsOf(const model::Models<model::Cart>& carts);
 
   const std::shared_ptr<ui::Label>& peopleNameLable() const { return peopleNameLable_; }
   const std::shared_ptr<ui::Label>& peopleTelLable() const { return peopleTelLable_; }
@@ -72,9 +65,8 @@ class OrderSubmitVC : public kit::QUScrollVC {
   const std::shared_ptr<ui::TextView>& noteTextView() const { return noteTextView_; }
 
  private:
-  void sendPointsOrder();
-  // After a points order request that got no answer: the order list tells whether it was made.
-  void findPointsOrder();
+  // The points order of what the session confirms: sent, looked for after a lost reply, or said made.
+  void orderPoints();
   // The points order exists: the confirmation and the cart beneath it leave, when it is in front.
   void pointsOrderMade(const std::optional<std::string>& info);
   // Asks for the default address; its reply redraws.
@@ -84,10 +76,7 @@ class OrderSubmitVC : public kit::QUScrollVC {
   std::optional<std::string> bespeakidType_;
   std::shared_ptr<model::OrderSubmit> item_;
   DefaultAddress address_;
-  std::shared_ptr<MadeOrder> madeOrder_ = std::make_shared<MadeOrder>();
-  bool submitting_ = false;
-  bool pointsOrdered_ = false;
-  std::optional<std::string> pointsInfo_;  // what the server said of the points order made
+  std::shared_ptr<OrderPaySession> session_ = std::make_shared<OrderPaySession>();
 
   std::shared_ptr<ui::Label> peopleNameLable_, peopleTelLable_, peopleAddressLable_;
   std::shared_ptr<ui::ImageView> goodsImgView_;

@@ -94,7 +94,9 @@ TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
   ASSERT_TRUE(driver().tapText("提交订单"));
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay);
-  EXPECT_EQ(pay->itemNomal(), screen->item());
+  ASSERT_TRUE(pay->itemNomal());
+  EXPECT_EQ(pay->itemNomal()->cart_ids, screen->item()->cart_ids);
+  EXPECT_EQ(pay->itemNomal()->note, screen->item()->note);
   EXPECT_EQ(pay->money(), sum);
   EXPECT_EQ(screen->item()->cart_ids, *lines[0]->iD + "," + *lines[1]->iD + "," + *lines[2]->iD);
   EXPECT_EQ(screen->item()->member_id, memberId());
@@ -136,10 +138,10 @@ TEST_F(OrderSubmitTest, APointsOrderIsCreatedAtOnceAndTakesThePoints) {
   EXPECT_EQ(screen->totalLable()->text(), "合计总额：" + base::centsText(*lines[0]->integral) + "分");
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(driver().tapText("提交订单"));  // ignored while the order is created
-  ASSERT_TRUE(waitFor([&] { return !screen->isSubmitting(); }));
+  ASSERT_TRUE(waitFor([&] { return screen->session()->isSettled(); }));
   ASSERT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Success) << driver().hudStatus().value_or("");
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
-  EXPECT_EQ(screen->item()->pay_type, 4);
+  EXPECT_EQ(screen->session()->confirmation().request.cart->pay_type, 4);
   EXPECT_EQ(nav->viewControllers().size(), 3u);
   driver().advance(0.8);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -208,7 +210,7 @@ TEST_F(OrderSubmitTest, SubmittedAgainItPaysTheOrderItMade) {
     ASSERT_TRUE(waitFor([&] { return !first->isLoading(); }));
     driver().advance(0.3);
     ASSERT_TRUE(waitFor([&] { return requestsTo("pay/wechat") > wechatAnswers; }));
-    ASSERT_TRUE(screen->madeOrder().orderId) << road.kind;
+    ASSERT_TRUE(screen->session()->order()) << road.kind;
     ASSERT_TRUE(driver().tapBack());
     driver().advance(1);
     ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
@@ -217,7 +219,7 @@ TEST_F(OrderSubmitTest, SubmittedAgainItPaysTheOrderItMade) {
     ASSERT_TRUE(driver().tapText("提交订单"));
     auto again = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
     ASSERT_TRUE(again && again != first) << road.kind;
-    EXPECT_EQ(again->order_id(), screen->madeOrder().orderId);
+    EXPECT_EQ(again->createdOrderId(), screen->session()->order()->id);
     EXPECT_EQ(again->money(), first->money());
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     ASSERT_TRUE(waitFor([&] { return !again->isLoading(); }));

@@ -44,6 +44,17 @@ class ShopScreenTest : public kit::testing::ScreenTest {
     if (points) l["type"] = "2";
     return server("/app/cart/cart_list", l).json["cart"];
   }
+  // Takeaways the member's other phone orders, numbered from `from` in their notes.
+  void otherPhoneTakeaways(size_t count, size_t from = 0) {
+    for (size_t i = from; i < from + count; ++i) {
+      auto r = server("/app/order/cate_order", {{"member_id", memberId()},
+                                                {"note", "外卖 " + std::to_string(i)},
+                                                {"money", "9.90"},
+                                                {"pay_type", "3"},
+                                                {"addressid", defaultAddressId()}});
+      ASSERT_EQ(r.statusText(), "y") << r.body;
+    }
+  }
   nlohmann::json orders() { return server("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json; }
   std::string defaultAddressId() {
     auto r = server("/app/address/default_address", {{"member_id", memberId()}});

@@ -1,0 +1,78 @@
+#pragma once
+
+// How the order list and an order's detail are read after an order request lost its answer, and when an
+// order read is the one the member confirms: read whole or not at all; the confirmation's own only when
+// everything the server tells matches; another only on evidence of another purchase, never on what a
+// server may word its own way (a total, a note, a status).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/money.h"
+#include "shop/order_roads.h"
+
+namespace shop {
+
+// A count written in digits ("2"); nullopt for anything else ("", " 2", "2人", more than nine digits).
+std::optional<int> countOfText(std::string_view text);
+
+// One order of a page of the member's order list.
+struct ListedOrder {
+  std::string id;
+  std::optional<int> count{};        // "num", when it is a whole number
+  std::optional<std::string> time{};  // "ordertime", when it is written "yyyy-MM-dd HH:mm:ss"
+};
+// The orders of a reply of "order/orders", only when read whole: status "y" and every entry an object
+// with an id. Without a list ("orders" absent or null) a "y" means no orders where `noListIsNone` (a
+// member without orders, as the first page read before an order request takes it) and is unread
+// otherwise. nullopt for anything else.
+std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& reply, bool noListIsNone);
+
+// Whether a reply is the server's own "n", which after a full page ends a list as every list screen
+// takes it.
+bool isListEnd(const nlohmann::json& reply);
+
+// Whether what was read of the list, in the order read, can be newest first: the earlier orders met
+// together at its end, and no order time rising.
+bool readsNewestFirst(const std::vector<ListedOrder>& read, const std::vector<std::string>& earlier);
+
+// An order's payment status: only "已付款" is paid and only "未付款" unpaid; any other wording says
+// neither.
+enum class PayStatus { Unpaid, Paid, Unknown };
+PayStatus payStatusOf(const nlohmann::json& status);
+
+struct ReadLine {
+  std::string goods;
+  int count = 0;
+  bool operator==(const ReadLine&) const = default;
+};
+// An order as one page of "order/order_detail" tells it, read whole.
+struct ReadOrder {
+  std::vector<ReadLine> lines{};
+  std::string note{};
+  base::Cents total = 0;
+  PayStatus status = PayStatus::Unknown;
+  std::optional<OrderContact> contact{};  // "dispatching", when it is an object
+};
+// The order of a reply of "order/order_detail", only when read whole: status "y", a list of lines each
+// with a goods id and a count (empty where the order lists none), and a total that is an amount.
+// nullopt for anything else.
+std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply);
+
+// Whether an order new since the first request is the one the member now confirms (`wanted`):
+// Same when everything the server tells matches: each goods' count summed over its lines, the colour
+//   and size the note names, and the total; or, where it lists no goods, note, count, contact and total.
+// Other when it clearly is another purchase: one of our goods missing or in another count, goods
+//   lines where we have none; where there are none, another count, another kind (a contact of another
+//   mobile, or an address where ours has none or none where ours has one), or another note and another
+//   total together.
+// Unknown for anything else: our lines at another total, our goods and a line more, a colour or size
+//   spelled otherwise, the same count and total under another note, a contact worded otherwise.
+enum class OrderMatch { Same, Other, Unknown };
+OrderMatch matchOf(const ReadOrder& order, std::optional<int> listedCount, const OrderRecord& wanted);
+
+}  // namespace shop

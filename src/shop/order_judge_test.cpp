@@ -1,0 +1,230 @@
+// How a look-up after a lost order reply reads the order list and an order's detail, and when an order
+// it reads is the one the member confirms: read whole or not at all; the confirmation's own only when
+// everything matches; another only on evidence of another purchase.
+
+#include "shop/order_judge.h"
+
+#include <gtest/gtest.h>
+
+namespace shop {
+namespace {
+
+using nlohmann::json;
+
+TEST(ListedOrders, OnlyAListWhoseEveryEntryIsAnObjectWithAnIdIsRead) {
+  struct Case {
+    const char* name;
+    json reply;
+    std::optional<std::vector<std::string>> ids;        // the first read of a member's orders
+    std::optional<std::vector<std::string>> inLookUp;   // a look-up's page
+  };
+  const std::vector<std::string> none;
+  const Case cases[] = {
+      {"two orders", {{"status", "y"}, {"orders", {{{"id", "12"}, {"num", 2}}, {{"id", 11}, {"num", "1"}}}}},
+       {{"12", "11"}}, {{"12", "11"}}},
+      {"an empty list", {{"status", "y"}, {"orders", json::array()}}, none, none},
+      {"no list", {{"status", "y"}, {"info", "暂无订单"}}, none, std::nullopt},
+      {"a null list", {{"status", "y"}, {"orders", nullptr}}, none, std::nullopt},
+      {"entries that are no objects", {{"status", "y"}, {"orders", {{{json::array()}}}}}, std::nullopt, std::nullopt},
+      {"one entry of two no object", {{"status", "y"}, {"orders", {{{"id", "12"}}, "13"}}}, std::nullopt, std::nullopt},
+      {"an entry without id", {{"status", "y"}, {"orders", {{{"order_id", "1"}}}}}, std::nullopt, std::nullopt},
+      {"an empty id", {{"status", "y"}, {"orders", {{{"id", ""}}}}}, std::nullopt, std::nullopt},
+      {"an id that is no id", {{"status", "y"}, {"orders", {{{"id", 1.5}}}}}, std::nullopt, std::nullopt},
+      {"a list that is no list", {{"status", "y"}, {"orders", {{"id", "12"}}}}, std::nullopt, std::nullopt},
+      {"the server's no with an empty list", {{"status", "n"}, {"info", "暂无订单"}, {"orders", json::array()}},
+       std::nullopt, std::nullopt},
+      {"the server's no", {{"status", "n"}, {"info", "服务器繁忙"}}, std::nullopt, std::nullopt},
+      {"no status", {{"orders", json::array()}}, std::nullopt, std::nullopt},
+      {"no object", json::array(), std::nullopt, std::nullopt},
+      {"no reply", json(), std::nullopt, std::nullopt},
+  };
+  auto idsOf = [](const std::optional<std::vector<ListedOrder>>& listed) -> std::optional<std::vector<std::string>> {
+    if (!listed) return std::nullopt;
+    std::vector<std::string> ids;
+    for (const auto& order : *listed) ids.push_back(order.id);
+    return ids;
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(idsOf(listedOrdersOf(c.reply, true)), c.ids) << c.name;
+    EXPECT_EQ(idsOf(listedOrdersOf(c.reply, false)), c.inLookUp) << c.name;
+  }
+  auto read = listedOrdersOf({{"status", "y"},
+                              {"orders",
+                               {{{"id", "1"}, {"num", 2}, {"ordertime", "2026-12-14 09:30:00"}},
+                                {{"id", "2"}, {"num", "3"}, {"ordertime", "2026-12-14 9:30"}},
+                                {{"id", "3"}},
+                                {{"id", "4"}, {"num", "两"}}}}},
+                             false);
+  ASSERT_TRUE(read);
+  EXPECT_EQ((*read)[0].count, 2);
+  EXPECT_EQ((*read)[1].count, 3);
+  EXPECT_EQ((*read)[2].count, std::nullopt);
+  EXPECT_EQ((*read)[3].count, std::nullopt);
+  EXPECT_EQ((*read)[0].time, "2026-12-14 09:30:00");
+  EXPECT_EQ((*read)[1].time, std::nullopt);
+
+  EXPECT_TRUE(isListEnd({{"status", "n"}, {"info", "没有更多了"}}));
+  for (const json& reply : {json(), json{{"status", "y"}}, json{{"info", "x"}}, json::array()})
+    EXPECT_FALSE(isListEnd(reply)) << reply.dump();
+}
+
+TEST(ListedOrders, OnlyAListReadNewestFirstTellsWhichOrdersAreNew) {
+  auto order = [](const char* id, std::optional<std::string> time = std::nullopt) {
+    return ListedOrder{id, 1, std::move(time)};
+  };
+  const std::vector<std::string> earlier = {"3", "2", "1"};
+  struct Case {
+    const char* name;
+    std::vector<ListedOrder> read;
+    bool newestFirst;
+  };
+  const Case cases[] = {
+      {"new ones, then the earlier", {order("5"), order("4"), order("3"), order("2")}, true},
+      {"nothing new", {order("3"), order("2"), order("1")}, true},
+      {"new ones only, to the list's end", {order("5"), order("4")}, true},
+      {"an earlier one before a new one", {order("3"), order("4")}, false},
+      {"a new one between earlier ones", {order("5"), order("3"), order("4"), order("2")}, false},
+      {"times falling", {order("5", "2026-12-14 10:00:00"), order("4", "2026-12-14 09:00:00"), order("3", "2026-12-13 09:00:00")},
+       true},
+      {"times rising on a page of earlier orders",
+       {order("1", "2026-12-01 10:00:00"), order("2", "2026-12-02 10:00:00"), order("3", "2026-12-03 10:00:00")}, false},
+      {"times rising among new ones", {order("4", "2026-12-14 09:00:00"), order("5", "2026-12-14 10:00:00")}, false},
+      {"equal times", {order("5", "2026-12-14 10:00:00"), order("4", "2026-12-14 10:00:00")}, true},
+      {"times of no shape are not compared", {order("5"), order("4", "2026-12-14 09:00:00"), order("3")}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readsNewestFirst(c.read, earlier), c.newestFirst) << c.name;
+}
+
+TEST(ReadOrder, OnlyADetailWhoseLinesAllCarryGoodsAndACountAndWhoseTotalIsAnAmountIsRead) {
+  auto line = [](json goods, json count) { return json{{"product_id", goods}, {"number", count}, {"price", 121.9}}; };
+  auto detail = [](json lines, json total = 121.9) {
+    return json{{"status", "y"}, {"note", "少辣"}, {"pay_status", "未付款"}, {"total_price", total}, {"orders", lines}};
+  };
+  struct Case {
+    const char* name;
+    json reply;
+    bool read;
+  };
+  const Case cases[] = {
+      {"one line", detail({line("48", 1)}), true},
+      {"lines of goods ids written as numbers and counts as text", detail({line(48, "1"), line("49", 2)}), true},
+      {"no lines", detail(json::array()), true},
+      {"a line without goods", detail({json{{"number", 1}}}), false},
+      {"a line with an empty goods id", detail({line("", 1)}), false},
+      {"a line without count", detail({json{{"product_id", "48"}}}), false},
+      {"a line of no count", detail({line("48", 0)}), false},
+      {"a line of a count that is no count", detail({line("48", 1.5)}), false},
+      {"a line that is no object", detail({line("48", 1), json::array()}), false},
+      {"no lines member", json{{"status", "y"}, {"note", ""}, {"total_price", 12}}, false},
+      {"a total that is no amount", detail({line("48", 1)}, "abc"), false},
+      {"no total", json{{"status", "y"}, {"note", ""}, {"orders", json::array()}}, false},
+      {"the server's no", json{{"status", "n"}, {"info", "订单不存在"}, {"total_price", 0}, {"orders", json::array()}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readOrderOf(c.reply).has_value(), c.read) << c.name;
+
+  auto read = readOrderOf(detail({line(48, "2")}, "141.9"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->lines, (std::vector<ReadLine>{{"48", 2}}));
+  EXPECT_EQ(read->total, 14190);
+  EXPECT_EQ(read->note, "少辣");
+  EXPECT_FALSE(read->contact);
+  auto withContact = detail(json::array(), 0);
+  withContact["dispatching"] = {{"mobile", "13700137000"}, {"consignee", "张三"}, {"address", nullptr}};
+  EXPECT_EQ(readOrderOf(withContact)->contact, (OrderContact{"张三", "13700137000", ""}));
+
+  // Only "已付款" is paid and only "未付款" unpaid.
+  const std::pair<json, PayStatus> statuses[] = {{"已付款", PayStatus::Paid},  {"未付款", PayStatus::Unpaid},
+                                                  {"待付款", PayStatus::Unknown}, {"", PayStatus::Unknown},
+                                                  {nullptr, PayStatus::Unknown}, {1, PayStatus::Unknown}};
+  for (const auto& [status, paid] : statuses) {
+    auto reply = detail(json::array(), 0);
+    reply["pay_status"] = status;
+    EXPECT_EQ(readOrderOf(reply)->status, paid) << status.dump();
+  }
+}
+
+TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnlyOnEvidenceOfAnotherPurchase) {
+  using Lines = std::vector<ReadLine>;
+  auto goods = [](std::vector<RecordLine> lines, base::Cents total) {
+    return OrderRecord{.road = OrderRoad::Flash, .lines = std::move(lines), .total = total};
+  };
+  auto order = [](Lines lines, base::Cents total, std::string note = "") {
+    return ReadOrder{.lines = std::move(lines), .note = std::move(note), .total = total};
+  };
+  const OrderContact member{"张三", "13700137000", ""};
+  const OrderRecord tickets{.road = OrderRoad::Cinema, .note = "该用户未填写备注", .count = 2, .contact = member,
+                            .total = 44180};
+  auto read = [](std::string note, base::Cents total, std::optional<OrderContact> contact) {
+    return ReadOrder{.note = std::move(note), .total = total, .contact = std::move(contact)};
+  };
+  const OrderContact home{"李四", "13700137000", "青禾路1号"};
+  const std::string dishes = "文昌快餐: 卤肉饭 * 13.00元/份 * 2份  合计：26.00元\n\n";
+  const OrderRecord takeaway{.road = OrderRoad::Takeaway, .note = dishes, .count = 1, .contact = home, .total = 2600};
+  const RecordLine red{"48", 1, "红", "XL"};
+  struct Case {
+    const char* name;
+    ReadOrder order;
+    std::optional<int> listedCount;
+    OrderRecord wanted;
+    OrderMatch match;
+  };
+  const Case cases[] = {
+      // Goods lines.
+      {"the same line", order({{"48", 1}}, 12190), 1, goods({{"48", 1}}, 12190), OrderMatch::Same},
+      {"the same lines in another order", order({{"49", 2}, {"48", 1}}, 40570), 3, goods({{"48", 1}, {"49", 2}}, 40570),
+       OrderMatch::Same},
+      {"two lines of one goods merged into one", order({{"48", 3}}, 36570), 3, goods({{"48", 1}, {"48", 2}}, 36570),
+       OrderMatch::Same},
+      {"one line split into two", order({{"48", 1}, {"48", 2}}, 36570), 3, goods({{"48", 3}}, 36570), OrderMatch::Same},
+      {"the colour and size the note names", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红 尺寸:XL     "), 1,
+       goods({red}, 12190), OrderMatch::Same},
+      {"a points order", order({{"70", 1}}, 0), 1, goods({{"70", 1}}, 0), OrderMatch::Same},
+      {"other goods of the same amount", order({{"50", 1}}, 14190), 1, goods({{"48", 1}}, 14190), OrderMatch::Other},
+      {"one of our goods missing", order({{"48", 1}}, 14190), 1, goods({{"48", 1}, {"49", 1}}, 28380), OrderMatch::Other},
+      {"no lines where ours are goods", order({}, 12190), 1, goods({{"48", 1}}, 12190), OrderMatch::Other},
+      {"our goods in other counts at the same total", order({{"48", 2}, {"49", 1}}, 42570), 3,
+       goods({{"48", 1}, {"49", 2}}, 42570), OrderMatch::Other},
+      {"our goods in another count at another total", order({{"48", 2}}, 24380), 2, goods({{"48", 1}}, 12190),
+       OrderMatch::Other},
+      {"our goods in another count and a gift", order({{"48", 2}, {"99", 1}}, 24380), 3, goods({{"48", 1}}, 12190),
+       OrderMatch::Other},
+      {"our line and a gift of other goods", order({{"48", 1}, {"99", 1}}, 12190), 2, goods({{"48", 1}}, 12190),
+       OrderMatch::Unknown},
+      {"our goods twice, one a gift at no price", order({{"48", 1}, {"48", 1}}, 12190), 2, goods({{"48", 1}}, 12190),
+       OrderMatch::Unknown},
+      {"our line at another total: a price changed", order({{"48", 1}}, 13190), 1, goods({{"48", 1}}, 12190),
+       OrderMatch::Unknown},
+      {"another colour in the note", order({{"48", 1}}, 12190, "床品 数量:1 颜色:蓝 尺寸:XL     "), 1, goods({red}, 12190),
+       OrderMatch::Unknown},
+      {"our colour spelled otherwise", order({{"48", 1}}, 12190, "床品 数量:1 颜色: 红 尺寸:XL"), 1, goods({red}, 12190),
+       OrderMatch::Unknown},
+      // No goods lines: note, count, contact and total.
+      {"the same note, total, count and contact", read("该用户未填写备注", 44180, member), 2, tickets, OrderMatch::Same},
+      {"lines where we have none", order({{"48", 2}}, 44180, "该用户未填写备注"), 2, tickets, OrderMatch::Other},
+      {"another count", read("该用户未填写备注", 44180, member), 23, tickets, OrderMatch::Other},
+      {"another note and another total", read("两张连座", 9100, member), 2, tickets, OrderMatch::Other},
+      {"a table of the same dishes and amount for one: another mobile", read(dishes, 2600, OrderContact{"王五", "13800138000", "文昌街"}),
+       1, takeaway, OrderMatch::Other},
+      {"an address where ours has none", read("该用户未填写备注", 44180, OrderContact{"张三", "13700137000", "文昌街"}), 2,
+       tickets, OrderMatch::Other},
+      {"none where ours has one", read(dishes, 2600, OrderContact{"李四", "13700137000", ""}), 1, takeaway,
+       OrderMatch::Other},
+      {"the same mobile, the contact worded otherwise", read(dishes, 2600, OrderContact{"李四", "137 0013 7000", "青禾路一号"}),
+       1, takeaway, OrderMatch::Unknown},
+      {"no contact told", read("该用户未填写备注", 44180, std::nullopt), 2, tickets, OrderMatch::Unknown},
+      {"the same note at another total", read("该用户未填写备注", 9100, member), 2, tickets, OrderMatch::Unknown},
+      {"the note trimmed", read("该用户未填写备注", 2600, home), 1,
+       OrderRecord{.road = OrderRoad::Takeaway, .note = " 该用户未填写备注 ", .count = 1, .contact = home, .total = 2600},
+       OrderMatch::Unknown},
+      {"the note escaped", read("&quot;少辣&quot;&amp;多醋", 2600, home), 1,
+       OrderRecord{.road = OrderRoad::Takeaway, .note = "\"少辣\"&多醋", .count = 1, .contact = home, .total = 2600},
+       OrderMatch::Unknown},
+      {"the same note and total, no count listed", read("该用户未填写备注", 44180, member), std::nullopt, tickets,
+       OrderMatch::Unknown},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<int>(matchOf(c.order, c.listedCount, c.wanted)), static_cast<int>(c.match)) << c.name;
+}
+
+}  // namespace
+}  // namespace shop
