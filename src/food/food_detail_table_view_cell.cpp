@@ -5,7 +5,8 @@
 namespace food {
 namespace {
 
-constexpr double kMargin = 13;
+// Named apart from TableViewCell::kMargin (15), which the member functions below would find first.
+constexpr double kDishMargin = 13;
 
 }  // namespace
 
@@ -31,14 +32,14 @@ void FoodDetailTableViewCell::didInit() {
 void FoodDetailTableViewCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   ui::Rect bounds = contentView()->bounds();
-  double side = std::max(0.0, bounds.height() - 2 * kMargin);
-  thumbView_->setFrame({kMargin, kMargin, side, side});
-  tickView_->setFrame({bounds.width() - kMargin - 20, (bounds.height() - 20) / 2, 20, 20});
+  double side = std::max(0.0, bounds.height() - 2 * kDishMargin);
+  thumbView_->setFrame({kDishMargin, kDishMargin, side, side});
+  tickView_->setFrame({bounds.width() - kDishMargin - 20, (bounds.height() - 20) / 2, 20, 20});
   double stepperX = tickView_->frame().origin.x - 26 - 80;
   stepper_->setFrame({stepperX, (bounds.height() - 20) / 2, 80, 20});
   countLable_->setFrame({stepperX, stepper_->frame().origin.y - 20, 80, 20});
-  double nameX = kMargin + side + kMargin;
-  nameLable_->setFrame({nameX, kMargin, std::max(0.0, stepperX - kMargin - nameX), side});
+  double nameX = kDishMargin + side + kDishMargin;
+  nameLable_->setFrame({nameX, kDishMargin, std::max(0.0, stepperX - kDishMargin - nameX), side});
 }
 
 }  // namespace food

@@ -114,6 +114,27 @@ TEST_F(FoodMenuTest, TicksAndCountsFollowTheRowTapsAndTheStepper) {
   EXPECT_EQ(count(*menu, 0, 1), "已选3份");
 }
 
+// A dish row stands on 13 pt margins: the square thumbnail as tall as the row less them, the name 13 pt
+// beside it, the tick 13 pt in from the right, the stepper 26 pt left of the tick with the count above.
+TEST_F(FoodMenuTest, DishRowsStandOnThirteenPointMargins) {
+  auto menu = open();
+  ASSERT_TRUE(driver().tap(header(*menu, 0)));
+  auto row = cell(*menu, 0, 0);
+  ASSERT_TRUE(row);
+  const ui::Rect content = row->contentView()->bounds();
+  ASSERT_DOUBLE_EQ(content.height(), FoodDetailTableViewCell::kHeight);
+  const double w = content.width(), side = content.height() - 26, middle = (content.height() - 20) / 2;
+  EXPECT_EQ(row->thumbView()->frame(), (ui::Rect{13, 13, side, side}));
+  EXPECT_EQ(row->tickView()->frame(), (ui::Rect{w - 13 - 20, middle, 20, 20}));
+  EXPECT_EQ(row->stepper()->frame(), (ui::Rect{w - 13 - 20 - 26 - 80, middle, 80, 20}));
+  EXPECT_EQ(row->countLable()->frame(), (ui::Rect{w - 13 - 20 - 26 - 80, middle - 20, 80, 20}));
+  const ui::Rect name = row->nameLable()->frame();
+  EXPECT_EQ(name.x(), 13 + side + 13);
+  EXPECT_EQ(name.y(), 13);
+  EXPECT_EQ(name.height(), side);
+  EXPECT_LE(name.maxX(), row->countLable()->frame().x() - 13);
+}
+
 TEST_F(FoodMenuTest, AddingStoresTheTickedDishesAndMergesTheNextAdd) {
   auto menu = open();
   ASSERT_TRUE(driver().tapText("加入购物车"));

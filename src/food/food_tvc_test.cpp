@@ -132,6 +132,20 @@ TEST_F(FoodTVCTest, GroupBuySegmentListsMerchantsAndKeepsThePicksForTheShops) {
   ASSERT_TRUE(waitFor([&] { return !list->tableArr().all<model::Seller>().empty() && !list->tableIsReloading(); }));
   EXPECT_EQ(loggedRequests("bespeaks/seller").back().value("bespeakid", ""), "972");
   EXPECT_TRUE(driver().isTextVisible(*list->tableArr().at<model::Seller>(0)->name));
+  // The style book holds only the icon: the number is drawn in the row's own 15 pt and white 0.11.
+  {
+    auto cell = std::dynamic_pointer_cast<merchant::SellerTableViewCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    size_t texts = 0;
+    for (const auto& run : cell->telLable()->runViews()) {
+      auto* label = dynamic_cast<ui::Label*>(run.get());
+      if (!label) continue;
+      ++texts;
+      EXPECT_EQ(label->font(), ui::Font::systemFont(15)) << label->text().value_or("");
+      EXPECT_EQ(label->textColor(), ui::Color::white(0.11f)) << label->text().value_or("");
+    }
+    EXPECT_EQ(texts, 1u);
+  }
 
   // The number is the server's text: shown as it is, never read as markup; none shows "暂无".
   list->tableArr().at<model::Seller>(0)->mobile = "<thumb>1</thumb>";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/money.h"
 #include "kit/testing/screen_fixture.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
@@ -136,6 +137,24 @@ TEST_F(MerchantRoadTest, AHotelSetMenuIsBookedAndPaidThroughAlipay) {
   auto form = top<SellerYudingVC>();
   ASSERT_TRUE(form);
   fillForm(*form);
+  // The fixed rows cannot be typed in, yet keep their colours: the set menu in the field's own black,
+  // the amount in red.
+  struct Row {
+    int row;
+    std::string text;
+    ui::Color color;
+  };
+  for (const auto& r : std::vector<Row>{{2, combo->name.value_or("?"), ui::Color::black()},
+                                        {7, base::yuanText(form->amount(), "元"), ui::Color::red()}}) {
+    auto cell = form->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(r.row, 0));
+    ASSERT_TRUE(cell) << r.row;
+    auto input = std::dynamic_pointer_cast<ui::TextField>(cell->contentView()->viewWithTag(SellerYudingVC::kFieldTag));
+    ASSERT_TRUE(input) << r.row;
+    EXPECT_FALSE(input->isEnabled()) << r.row;
+    EXPECT_EQ(input->textLabel()->text(), r.text) << r.row;
+    EXPECT_EQ(input->textLabel()->textColor(), r.color) << r.row;
+    EXPECT_TRUE(driver().isVisible(*input->textLabel())) << r.row;
+  }
   submit(*form);
   settleRequests();
   auto pay = top<shop::OrderPayTypeVC>();

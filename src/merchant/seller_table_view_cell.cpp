@@ -38,6 +38,8 @@ void SellerTableViewCell::didInit() {
                                nameLable_->rightAnchor() == card.rightAnchor() - 5, nameLable_->heightAnchor() == 20});
 
   telLable_ = ui::make<ui::MarkupLabel>();
+  telLable_->setFont(font);
+  telLable_->setTextColor(ui::Color::white(0.11f));
   card.addSubview(telLable_);
   telLable_->makeConstraints({telLable_->leftAnchor() == nameLable_->leftAnchor(),
                               telLable_->topAnchor() == nameLable_->bottomAnchor() + 5,

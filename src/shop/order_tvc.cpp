@@ -54,7 +54,7 @@ void OrderTableViewCell::didInit() {
                               timeLable->bottomAnchor() == card->bottomAnchor()});
   payStatusLable->makeConstraints({payStatusLable->topAnchor() == timeLable->topAnchor(),
                                    payStatusLable->bottomAnchor() == timeLable->bottomAnchor(),
-                                   payStatusLable->rightAnchor() == card->rightAnchor() - 15,
+                                   payStatusLable->rightAnchor() == card->rightAnchor(),
                                    payStatusLable->leftAnchor() >= timeLable->rightAnchor() + 10});
 }
 

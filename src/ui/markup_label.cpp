@@ -136,6 +136,16 @@ void MarkupLabel::setStyleBook(MarkupStyleBook book) {
   rebuild();
 }
 
+void MarkupLabel::setFont(Font font) {
+  font_ = font;
+  rebuild();
+}
+
+void MarkupLabel::setTextColor(Color color) {
+  textColor_ = color;
+  rebuild();
+}
+
 void MarkupLabel::setTextAlignment(TextAlignment alignment) {
   alignment_ = alignment;
   setNeedsLayout();
@@ -172,7 +182,7 @@ void MarkupLabel::rebuild() {
   runViews_.clear();
   for (const auto& run : runs_) {
     MarkupStyle style = styleOf(run);
-    Font font = style.font.value_or(Font::systemFont(17));
+    Font font = style.font.value_or(font_);
     if (style.image) {
       auto picture = make<RunImageView>(style.image);
       picture->action = style.action;
@@ -191,7 +201,7 @@ void MarkupLabel::rebuild() {
     label->action = style.action;
     label->setUserInteractionEnabled(static_cast<bool>(style.action));
     label->setFont(font);
-    label->setTextColor(style.color.value_or(Color::black()));
+    label->setTextColor(style.color.value_or(textColor_));
     if (style.strikethrough) {
       label->setAttributedText(AttributedString(run.text, TextAttributes::struckThrough()));
     } else {

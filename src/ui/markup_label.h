@@ -44,7 +44,9 @@ std::string escapeMarkup(const std::string& text);
 
 // A one-line label that renders markup through a style book. Each run becomes a label (or a picture for
 // an image style) laid side by side by the alignment, vertically centred; the host paints them as
-// any label and picture. Tags without an entry in the book render as their text.
+// any label and picture. Tags without an entry in the book render as their text. Like a plain label it
+// has a font and a text colour of its own (17 pt, black): text that no style gives them, the "body"
+// style included, is drawn in those.
 class MarkupLabel : public View {
  public:
   explicit MarkupLabel(Rect frame = {});
@@ -57,6 +59,10 @@ class MarkupLabel : public View {
   void setStyleBook(MarkupStyleBook book);
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment);
+  const Font& font() const { return font_; }
+  void setFont(Font font);
+  Color textColor() const { return textColor_; }
+  void setTextColor(Color color);
   // The text of the runs, pictures left out.
   std::string plainText() const;
   // The views of the runs, in order (labels and image views).
@@ -77,6 +83,8 @@ class MarkupLabel : public View {
   std::vector<MarkupRun> runs_;
   std::vector<std::shared_ptr<View>> runViews_;
   TextAlignment alignment_ = TextAlignment::Natural;
+  Font font_ = Font::systemFont(17);
+  Color textColor_ = Color::black();
 };
 
 }  // namespace ui

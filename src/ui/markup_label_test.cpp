@@ -55,5 +55,26 @@ TEST(MarkupLabelTest, StylesRunsFromTheBookShowsPicturesAndRunsTapActions) {
   EXPECT_EQ(taps, 1);
 }
 
+// Text no style gives a font or colour is drawn in the label's own, as a plain label draws its text; a
+// "body" style still overrides them.
+TEST(MarkupLabelTest, UnstyledTextTakesTheLabelsOwnFontAndColour) {
+  auto label = make<MarkupLabel>(Rect{0, 0, 375, 20});
+  EXPECT_EQ(label->font(), Font::systemFont(17));
+  EXPECT_EQ(label->textColor(), Color::black());
+  label->setText("a<red>b</red>");
+  label->setStyleBook({{"red", {std::nullopt, Color::red(), false, nullptr, {}}}});
+  label->setFont(Font::systemFont(15));
+  label->setTextColor(Color::white(0.11f));
+  auto drawn = [&](size_t i) { return dynamic_cast<Label*>(label->runViews().at(i).get()); };
+  ASSERT_EQ(label->runViews().size(), 2u);
+  EXPECT_EQ(drawn(0)->font(), Font::systemFont(15));
+  EXPECT_EQ(drawn(0)->textColor(), Color::white(0.11f));
+  EXPECT_EQ(drawn(1)->font(), Font::systemFont(15));
+  EXPECT_EQ(drawn(1)->textColor(), Color::red());
+  label->setStyleBook({{"body", {Font::systemFont(16), Color::black(), false, nullptr, {}}}});
+  EXPECT_EQ(drawn(0)->font(), Font::systemFont(16));
+  EXPECT_EQ(drawn(0)->textColor(), Color::black());
+}
+
 }  // namespace
 }  // namespace ui

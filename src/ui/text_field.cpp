@@ -160,7 +160,8 @@ void TextField::setInputAccessoryView(std::shared_ptr<View> view) {
 void TextField::refresh() {
   textLabel_->setText(text_.empty() ? std::nullopt : std::optional<std::string>(secure_ ? dots(text_) : text_));
   textLabel_->setFont(font_);
-  textLabel_->setTextColor(isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.a * 0.5f));
+  // A disabled field keeps its colour: screens that want it dimmed say so with the colour they give.
+  textLabel_->setTextColor(textColor_);
   textLabel_->setTextAlignment(alignment_);
   placeholderLabel_->setText(placeholder_);
   placeholderLabel_->setFont(font_);
