@@ -110,22 +110,29 @@ void MyAddressEditVC::saveMethod() {
 
   saving_ = true;
   if (!addMayBeMade_) return send(edited);
-  // The add before got no answer: the book is read first, and an address it holds as typed is the one
-  // that add made.
+  // The add before got no answer. Without the ids the book held before it, nothing can tell whether
+  // it was made.
+  if (!bookIdsBefore_) {
+    saving_ = false;
+    ui::ProgressHUD::showErrorWithStatus(std::string(kMaySavedText));
+    return;
+  }
   ui::ProgressHUD::showWithStatus("保存中...");
   api::APIClient::sharedClient().addressListWithTag(
-      ui::shared(this), api::signedInMemberId(), [self = ui::shared(this), edited](api::ListOf<model::Address> list,
-                                                                          api::APIObjectPtr reply) {
-        // Only a book read as a list tells whether the add was made; any other reply leaves it unknown.
-        if (reply->isFailureWithoutAnswer() || (reply->isSuccess() && !list)) {
-          self->saving_ = false;
-          if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(std::string(kMaySavedText));
-          return;
+      ui::shared(this), api::signedInMemberId(),
+      [self = ui::shared(this), edited](api::ListOf<model::Address> list, api::APIObjectPtr reply) {
+        self->saving_ = false;
+        // A form the member has left sends nothing: a later add of theirs may already stand in the book.
+        if (!self->isOnScreen()) return;
+        auto ids = addressIdsOfWholeBook(list, reply);
+        if (!ids) return ui::ProgressHUD::showErrorWithStatus(std::string(kBookUnreadText));
+        // An address that was not there before may be the one the lost add made, however the server
+        // wrote what was typed.
+        for (const auto& id : *ids) {
+          if (!self->bookIdsBefore_->contains(id))
+            return ui::ProgressHUD::showErrorWithStatus(std::string(kMayBeInBookText));
         }
-        for (const auto& each : list.value_or(model::Models<model::Address>{})) {
-          if (each->name == edited.name && each->mobile == edited.mobile && each->address == edited.address)
-            return self->saved(edited, std::string(kFoundSavedText));
-        }
+        self->saving_ = true;
         self->send(edited);
       });
 }

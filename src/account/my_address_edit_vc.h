@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "kit/base_screens.h"
@@ -17,9 +19,12 @@ std::string withoutEndingLineBreaks(std::string text);
 // number and detailed address. A saved address posts "MyAddressChangedNotification" and the screen
 // leaves 0.5 s later. The form works on a copy: the address shown in the book takes the typed values
 // only once the server has agreed. A save whose answer never came may have been made: the form says so
-// and the book is read again; the next "保存" of a new address first reads the book, and an address
-// already there as typed is not added twice. A form the member has left says nothing and moves nothing.
-// A line break typed at the end of the detailed address is no part of it.
+// and the book is read again. A new address is then added again only on a book read whole that holds
+// no address but those it held before the first add (the ids the book handed over): an address there
+// that was not may be the lost add's, and an "n" or an answer not read whole tells nothing; either way
+// nothing is sent and the form says why. A form the member has left says nothing, moves nothing and
+// sends nothing, whatever answer comes. A line break typed at the end of the detailed address is no
+// part of it.
 class MyAddressEditVC : public kit::QUScrollVC {
  public:
   bool isAddState() const { return isAddState_; }
@@ -28,6 +33,9 @@ class MyAddressEditVC : public kit::QUScrollVC {
   void setAddress(std::shared_ptr<model::Address> address) {
     address_ = address ? std::move(address) : std::make_shared<model::Address>();
   }
+  // The ids the book held before this form's first add, as the book last read them whole (none when
+  // it never has).
+  void setBookIdsBefore(std::optional<std::set<std::string>> ids) { bookIdsBefore_ = std::move(ids); }
 
   void loadView() override;
   void viewDidLoad() override;
@@ -39,8 +47,10 @@ class MyAddressEditVC : public kit::QUScrollVC {
 
   // A save without an answer: the address may have been saved.
   static constexpr const char* kMaySavedText = "网络异常，地址可能已保存，请以收货地址中的为准";
-  // The address a lost reply added, found in the book on the next "保存".
-  static constexpr const char* kFoundSavedText = "地址已保存";
+  // After an add without an answer, the book holds an address it did not hold before: it may be this one.
+  static constexpr const char* kMayBeInBookText = "收货地址中有一个新地址，可能就是这一个，请返回查看";
+  // After an add without an answer, the book could not be read: whether the add was made is unknown.
+  static constexpr const char* kBookUnreadText = "暂时无法确认地址是否已保存，请稍后再试";
 
   std::shared_ptr<ui::TextField> nameField;
   std::shared_ptr<ui::TextField> telField;
@@ -56,6 +66,7 @@ class MyAddressEditVC : public kit::QUScrollVC {
 
   bool saving_ = false;
   bool addMayBeMade_ = false;  // an add went and no answer came
+  std::optional<std::set<std::string>> bookIdsBefore_;
 };
 
 }  // namespace account

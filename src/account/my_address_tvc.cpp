@@ -27,6 +27,17 @@ std::shared_ptr<ui::Button> cardButton(ui::View& card, MyAddressTVC* target, Act
 
 }  // namespace
 
+std::optional<std::set<std::string>> addressIdsOfWholeBook(const std::optional<model::Models<model::Address>>& list,
+                                                           const api::APIObjectPtr& reply) {
+  if (!reply || !reply->isSuccess() || !list) return std::nullopt;
+  std::set<std::string> ids;
+  for (const auto& address : *list) {
+    if (address->iD.value_or("").empty()) return std::nullopt;
+    ids.insert(*address->iD);
+  }
+  return ids;
+}
+
 void MyAddressTVC::didInit() {
   kit::QURefreshTVC::didInit();
   std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
@@ -59,13 +70,14 @@ void MyAddressTVC::reloadTableViewDataSource() {
   auto load = currentLoad();
   auto user = model::User::currentUser();
   std::weak_ptr<MyAddressTVC> weakSelf = ui::shared(this);
-  listLoading_ = true;
   api::APIClient::sharedClient().addressListWithTag(
       ui::shared(this), user ? user->iD : std::nullopt,
       [weakSelf, load](api::ListOf<model::Address> list, api::APIObjectPtr reply) {
         auto self = weakSelf.lock();
         if (!self) return;
-        if (load.generation == self->currentLoad().generation) self->listLoading_ = false;
+        if (self->isCurrent(load)) {
+          if (auto ids = addressIdsOfWholeBook(list, reply)) self->readIds_ = std::move(ids);
+        }
         self->reloadWithTableArr(list, reply, load);
         self->setStartId(-1);
       });
@@ -74,6 +86,7 @@ void MyAddressTVC::reloadTableViewDataSource() {
 void MyAddressTVC::itemRightMethod() {
   auto editor = ui::make<MyAddressEditVC>();
   editor->setIsAddState(true);
+  editor->setBookIdsBefore(readIds_);
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(editor, true);
 }
 
@@ -105,7 +118,7 @@ void MyAddressTVC::defualtMethod(ui::Button* sender) {
   request.is_default = true;
   api::APIClient::sharedClient().addressEditWithTag(
       ui::shared(this), request, true, [self = ui::shared(this), id = address->iD](api::APIObjectPtr reply) {
-        self->changeAnswered(reply, kDefaultMayBeSetText, [&id](model::Models<model::Address>& list) {
+        self->changeReplied(reply, kDefaultMayBeSetText, [&id](model::Models<model::Address>& list) {
           for (auto& each : list) each->is_default = each->iD == id;
         });
       });
@@ -120,18 +133,16 @@ void MyAddressTVC::deleteMethod(ui::Button* sender) {
   ui::ProgressHUD::showWithStatus("删除中...");
   api::APIClient::sharedClient().addressDelWithTag(
       ui::shared(this), address->iD, [self = ui::shared(this), id = address->iD](api::APIObjectPtr reply) {
-        self->changeAnswered(reply, kAddressMayBeDeletedText, [&id](model::Models<model::Address>& list) {
+        self->changeReplied(reply, kAddressMayBeDeletedText, [&id](model::Models<model::Address>& list) {
           std::erase_if(list, [&id](const auto& each) { return each->iD == id; });
         });
       });
 }
 
-void MyAddressTVC::changeAnswered(const api::APIObjectPtr& reply, const char* mayText,
-                                  const std::function<void(model::Models<model::Address>&)>& apply) {
+void MyAddressTVC::changeReplied(const api::APIObjectPtr& reply, const char* mayText,
+                                 const std::function<void(model::Models<model::Address>&)>& apply) {
   changing_ = false;
   const bool onScreen = isOnScreen();
-  // Taken off its stack, the book acts no more.
-  const bool onStack = isViewLoaded() && navigationController();
   if (reply->isSuccess()) {
     // The list shown may have come after the request went: the change is found by the id it was sent for.
     auto list = tableArr().all<model::Address>();
@@ -139,13 +150,13 @@ void MyAddressTVC::changeAnswered(const api::APIObjectPtr& reply, const char* ma
     tableArr().assign(list);
     if (tableView()) tableView()->reloadData();
     // A list on its way was read before this change: it is read again rather than shown.
-    if (listLoading_ && onStack) beginHeaderRereshing();
+    changeAnswered();
     if (onScreen) ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
     return;
   }
   if (reply->isFailureWithoutAnswer()) {
     // The server may have made the change: what it holds is read again, and a second try starts there.
-    if (onStack) beginHeaderRereshing();
+    changeAnswered(true);
     if (onScreen) ui::ProgressHUD::showErrorWithStatus(std::string(mayText));
     return;
   }

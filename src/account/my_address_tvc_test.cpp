@@ -406,14 +406,15 @@ TEST_F(AddressBookTest, ADeleteRemovesTheAddressItDeletedWhateverTheBookReadMean
 }
 
 // An add whose answer never came may have been made: the editor says so, the book is read again, and
-// the next "保存" looks in the book before it adds: an address there as typed is not added twice.
-TEST_F(AddressBookTest, AnAddWithoutAnAnswerIsLookedForInTheBookBeforeItIsSentAgain) {
+// the next "保存" looks in the book before it adds. An address there that the book did not hold when
+// the editor opened may be the lost add's, whatever its text: nothing is sent. None new, it goes again.
+TEST_F(AddressBookTest, AnAddWithoutAnAnswerGoesAgainOnlyWhenTheBookHoldsNoNewAddress) {
   auto book = openBook();
   int posted = 0;
   auto token = base::NotificationCenter::defaultCenter().addObserver(kMyAddressChangedNotification,
                                                                       [&](const base::Notification&) { ++posted; });
-  for (bool madeByTheLostReply : {false, true}) {
-    SCOPED_TRACE(madeByTheLostReply ? "made" : "not made");
+  for (bool newInTheBook : {false, true}) {
+    SCOPED_TRACE(newInTheBook ? "a new address in the book" : "none new");
     auto editor = newAddressForm("东");
     ASSERT_TRUE(editor);
     ASSERT_TRUE(driver.tapText("保存"));
@@ -423,48 +424,58 @@ TEST_F(AddressBookTest, AnAddWithoutAnAnswerIsLookedForInTheBookBeforeItIsSentAg
     EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kMaySavedText);
     EXPECT_EQ(posted, 1) << "the book is read again";
     EXPECT_EQ(nav->topViewController(), editor.get()) << "what was typed stays";
+    while (!transport->pending().empty()) answerJSON(twoAddresses());
 
     transport->clear();
     ASSERT_TRUE(driver.tapText("保存"));
     ASSERT_EQ(transport->count(), 1u);
     EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list") << "the book first";
     json held = twoAddresses();
-    if (madeByTheLostReply)
-      held["address"].push_back({{"id", "13"}, {"name", "王"}, {"mobile", "13600136000"}, {"address", "东"}, {"default", 0}});
+    // Stored as the server wrote it, not as typed.
+    if (newInTheBook)
+      held["address"].push_back({{"id", "13"}, {"name", "王"}, {"mobile", "13600136000"}, {"address", "东 "}, {"default", 0}});
     answerJSON(held);
-    if (madeByTheLostReply) {
+    if (newInTheBook) {
       EXPECT_EQ(transport->count(), 1u) << "no second add";
-      EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kFoundSavedText);
+      EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kMayBeInBookText);
+      driver.advance(2);
+      EXPECT_EQ(nav->topViewController(), editor.get());
+      nav->popViewControllerAnimated(false);
+      driver.settle();
     } else {
       ASSERT_EQ(transport->count(), 2u);
       EXPECT_EQ(transport->last().url(), "http://api.test/app/address/add_address");
       answerJSON(ok("添加成功"));
+      driver.advance(2);
     }
-    driver.advance(2);
     EXPECT_EQ(nav->topViewController(), book.get());
     while (!transport->pending().empty()) answerJSON(twoAddresses());
     transport->clear();
   }
 }
 
-// The book read before a lost add is sent again tells only when it is a list: a "y" without one is no
-// empty book, and the add is not sent a second time on it.
-TEST_F(AddressBookTest, ABookReadThatIsNoListNeverLetsALostAddGoAgain) {
+// The book read before a lost add is sent again tells only when it is read whole: the server's "n", a
+// "y" without a list or an address without an id tell nothing, and the add is not sent a second time on
+// them; the editor says it cannot tell.
+TEST_F(AddressBookTest, ABookNotReadWholeNeverLetsALostAddGoAgain) {
   auto book = openBook();
   auto editor = newAddressForm("东");
   ASSERT_TRUE(editor);
   ASSERT_TRUE(driver.tapText("保存"));
   answer(base::http::Answer::transportError());
-  for (const json& unread : {json{{"status", "y"}, {"info", "ok"}},
-                             json{{"status", "y"}, {"info", "ok"}, {"address", "东"}}}) {
+  json noId = twoAddresses();
+  noId["address"].push_back({{"name", "王"}, {"mobile", "13600136000"}, {"address", "东"}});
+  for (const json& unread : {json{{"status", "n"}, {"info", "服务器繁忙，请稍后再试"}}, json{{"status", "y"}, {"info", "ok"}},
+                             json{{"status", "y"}, {"info", "ok"}, {"address", "东"}}, noId}) {
     SCOPED_TRACE(unread.dump());
+    while (!transport->pending().empty()) answerJSON(twoAddresses());
     transport->clear();
     ASSERT_TRUE(driver.tapText("保存"));
     ASSERT_EQ(transport->count(), 1u);
     EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list");
     answerJSON(unread);
     EXPECT_EQ(transport->count(), 1u) << "no second add";
-    EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kMaySavedText);
+    EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kBookUnreadText);
     EXPECT_EQ(nav->topViewController(), editor.get()) << "what was typed stays";
     driver.advance(2);
   }

@@ -29,6 +29,14 @@ class SandboxRoadsTest : public kit::testing::ScreenTest {
     driver().settle();
   }
   void wait() { ASSERT_TRUE(waitForRequests()); }
+  // The requests out answered, then the screens' delayed steps (a pop, a load as a screen comes back)
+  // run and what they sent is answered too.
+  void waitAndSettle() {
+    wait();
+    driver().advance(1);
+    driver().advance(1);
+    wait();
+  }
   template <class T>
   std::shared_ptr<T> top() {
     return std::dynamic_pointer_cast<T>(ui::shared(navigation()->topViewController()));
@@ -294,6 +302,35 @@ TEST_F(SandboxRoadsTest, TheProfileIsUpdatedAndTheNewAvatarIsServed) {
   services::ImageSource::setShared(nullptr);
 }
 
+// The account tab's member read, held at the sandbox past a nickname saved on the profile ("修改成功"),
+// left before the change and holds the old name: it is read again instead of stored, so the stored
+// member, the profile opened again and its "更新" keep the new name.
+TEST_F(SandboxRoadsTest, AMemberReadThatLeftBeforeAProfileChangeNeverPutsTheOldNameBack) {
+  sandbox();
+  showScreen(kit::QUTVC::initWithStyle<MyTVC>(ui::TableViewStyle::Grouped));
+  sandbox().setFault({{"path", "/app/member/member_data"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
+  signInDemo();
+  ASSERT_TRUE(waitForSent("member/member_data", 1));
+  auto profile = kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped);
+  push(profile);
+  ASSERT_TRUE(driver().typeText(*profile->nikeField, "新"));
+  const std::string name = profile->nikeField->text();
+  ASSERT_TRUE(driver().tapText("更新"));
+  ASSERT_TRUE(waitForHud("修改成功"));
+  ASSERT_TRUE(sandbox().releaseHeld("/app/member/member_data"));
+  waitAndSettle();
+  ASSERT_TRUE(model::User::currentUser());
+  EXPECT_EQ(model::User::currentUser()->name, name);
+
+  auto reopened = kit::QUTVC::initWithStyle<UserInfoTVC>(ui::TableViewStyle::Grouped);
+  push(reopened);
+  EXPECT_EQ(reopened->nikeField->text(), name);
+  ASSERT_TRUE(driver().tapText("更新"));
+  wait();
+  EXPECT_EQ(sent("member/add_member").back().fields["name"], name);
+  EXPECT_EQ(sandbox().post("/app/member/member_data", {{"id", "1"}}).json["member"].value("name", ""), name);
+}
+
 // An upload the server refused leaves the member the avatar they had; one whose answer never came may
 // have been taken, so the row shows the avatar of the member's record as the server gives it again.
 TEST_F(SandboxRoadsTest, AfterAFailedAvatarUploadTheRowShowsTheAvatarTheMemberHas) {
@@ -335,7 +372,7 @@ TEST_F(SandboxRoadsTest, AfterAFailedAvatarUploadTheRowShowsTheAvatarTheMemberHa
     driver().advance(1);
     ASSERT_TRUE(driver().tapText("确定"));
     driver().advance(1);
-    ASSERT_EQ(sent("member/upload_img").size(), ++uploads) << c.fault;
+    ASSERT_TRUE(waitForSent("member/upload_img", ++uploads)) << c.fault;
     EXPECT_EQ(avatar()->image(), profile->portraitImage) << c.fault << ": the new picture shows while it is sent";
     ASSERT_TRUE(sandbox().releaseHeld()) << c.fault;
     wait();
@@ -384,6 +421,17 @@ class AnswerlessRoadsTest : public SandboxRoadsTest {
       if (a->is_default) return a->address.value_or("");
     return "";
   }
+  // "新建地址" from the book on top, the form filled with 林小满, 13600136000 and the address.
+  std::shared_ptr<MyAddressEditVC> newAddressForm(const std::string& where) {
+    EXPECT_TRUE(driver().tapText("新建地址"));
+    driver().advance(1);
+    auto editor = top<MyAddressEditVC>();
+    if (!editor) return nullptr;
+    EXPECT_TRUE(driver().typeText(*editor->nameField, "林小满"));
+    EXPECT_TRUE(driver().typeText(*editor->telField, "13600136000"));
+    EXPECT_TRUE(driver().typeText(*editor->addressTextView, where));
+    return editor;
+  }
   std::string heldDefault() {
     return sandbox().post("/app/address/default_address", {{"member_id", "1"}}).json["address"].value("address", "");
   }
@@ -429,28 +477,80 @@ TEST_F(AnswerlessRoadsTest, AnAddressChangeWhoseAnswerBrokeOffShowsWhatTheServer
   EXPECT_EQ(sent("address/del_address").size(), deletes + 1);
 }
 
-// A new address the server added while the answer broke off: "保存" again finds it in the book and adds
-// none; the book shows it once.
-TEST_F(AnswerlessRoadsTest, ANewAddressWhoseAnswerBrokeOffIsNotAddedTwice) {
+// A new address whose answer was lost, "保存" again: only the book read whole decides. An address there
+// that was not there before may be the lost add's, however the server wrote it (escaped, say): nothing
+// is sent. The server's "n" tells nothing: nothing is sent either. None new, the add goes again. The
+// server ends holding the address once.
+TEST_F(AnswerlessRoadsTest, ANewAddressWhoseAnswerWasLostIsAddedOnce) {
+  struct Case {
+    const char* name;
+    const char* addFault;
+    bool madeEscaped;       // the server stored it, escaped, though nothing reached it as the client sent
+    const char* bookFault;  // of the book read before a second add
+    const char* said;
+    size_t adds;
+  } cases[] = {
+      {"made, the book busy", "cut", false, "status_n", MyAddressEditVC::kBookUnreadText, 1},
+      {"made, stored escaped", "http_no_body", true, nullptr, MyAddressEditVC::kMayBeInBookText, 1},
+      {"made as typed", "cut", false, nullptr, MyAddressEditVC::kMayBeInBookText, 1},
+      {"not made", "http_no_body", false, nullptr, "添加成功", 2},
+  };
+  int floor = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case its own address, so that none finds another's.
+    const std::string typed = "\"东门\"&" + std::to_string(++floor) + "楼";
+    auto book = openBook();
+    const size_t before = heldAddresses().size();
+    const size_t adds = sent("address/add_address").size();
+    ASSERT_TRUE(newAddressForm(typed));
+    sandbox().setFault({{"path", "/app/address/add_address"}, {"kind", c.addFault}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("保存"));
+    wait();  // the add, then the book read again
+    EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kMaySavedText);
+    if (c.madeEscaped) {
+      auto made = sandbox().post("/app/address/add_address", {{"member_id", "1"}, {"name", "林小满"}, {"mobile", "13600136000"},
+                                                               {"address", "&quot;东门&quot;&amp;" + std::to_string(floor) + "楼"},
+                                                               {"default", "0"}});
+      ASSERT_EQ(made.statusText(), "y") << made.body;
+    }
+    if (c.bookFault) sandbox().setFault({{"path", "/app/address/address_list"}, {"kind", c.bookFault}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("保存"));
+    wait();
+    EXPECT_EQ(driver().hudStatus(), c.said);
+    EXPECT_EQ(sent("address/add_address").size(), adds + c.adds);
+    waitAndSettle();
+    EXPECT_EQ(heldAddresses().size(), before + 1);
+    sandbox().clearFaults();
+  }
+}
+
+// An add that got no answer and made nothing, "保存" again with the book's read held at the sandbox, and
+// the member goes back and adds the same address from a new editor: the editor they left sends nothing
+// when its read lands, and the server holds the address once.
+TEST_F(AnswerlessRoadsTest, AnEditorTheMemberLeftSendsNothing) {
   auto book = openBook();
-  ASSERT_TRUE(driver().tapText("新建地址"));
-  driver().advance(1);
-  auto editor = top<MyAddressEditVC>();
-  ASSERT_TRUE(editor);
-  ASSERT_TRUE(driver().typeText(*editor->nameField, "林小满"));
-  ASSERT_TRUE(driver().typeText(*editor->telField, "13600136000"));
-  ASSERT_TRUE(driver().typeText(*editor->addressTextView, "青禾区河畔路6号"));
-  sandbox().setFault({{"path", "/app/address/add_address"}, {"kind", "cut"}, {"count", 1}});
+  const size_t before = heldAddresses().size();
+  ASSERT_TRUE(newAddressForm("青禾区河畔路6号"));
+  sandbox().setFault({{"path", "/app/address/add_address"}, {"kind", "http_no_body"}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("保存"));
   wait();
   EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kMaySavedText);
+  const size_t reads = sent("address/address_list").size();
+  sandbox().setFault({{"path", "/app/address/address_list"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("保存"));
-  wait();
+  ASSERT_TRUE(waitForSent("address/address_list", reads + 1));
+  ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
-  driver().advance(1);
-  wait();
-  EXPECT_EQ(sent("address/add_address").size(), 1u);
-  EXPECT_EQ(heldAddresses().size(), 3u);
+  ASSERT_EQ(navigation()->topViewController(), book.get());
+
+  ASSERT_TRUE(newAddressForm("青禾区河畔路6号"));
+  ASSERT_TRUE(driver().tapText("保存"));
+  ASSERT_TRUE(waitForHud("添加成功"));
+  ASSERT_TRUE(sandbox().releaseHeld("/app/address/address_list"));
+  waitAndSettle();
+  EXPECT_EQ(sent("address/add_address").size(), 2u) << "the lost add and the new editor's";
+  EXPECT_EQ(heldAddresses().size(), before + 1);
   EXPECT_EQ(navigation()->topViewController(), book.get());
   EXPECT_EQ(shownAddresses(*book), heldAddresses());
 }

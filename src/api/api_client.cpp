@@ -57,6 +57,13 @@ const nlohmann::json& replyMember(const nlohmann::json& reply, std::string_view 
   return it == reply.end() ? null : *it;
 }
 
+namespace {
+uint64_t memberChanges = 0;  // main thread only, as every completion
+}  // namespace
+
+void memberChangeAnswered() { ++memberChanges; }
+uint64_t memberChangesAnswered() { return memberChanges; }
+
 std::optional<std::string> signedInMemberId() {
   if (auto user = model::User::currentUser()) return user->iD.value_or("");
   return std::nullopt;

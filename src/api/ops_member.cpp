@@ -52,10 +52,12 @@ ReplyBlock storingMember(ReplyCall call, const char* notification, std::optional
 }
 
 // The reply completion, with "MyUserInfoNeedChangedNotification" first on status "y": the member's
-// data changed on the server.
+// data changed on the server. A member read out meanwhile is read again, also after no answer, when
+// the change may have been made.
 ReplyBlock notifyingMemberChange(ReplyCall call) {
   return [call = std::move(call)](const std::optional<base::http::Error>& error, const json& reply) {
     APIObjectPtr object = error ? APIObject::infoWithError(*error) : APIObject::fromReply(reply);
+    if (object->isSuccess() || object->isFailureWithoutAnswer()) memberChangeAnswered();
     if (object->isSuccess()) post(kMyUserInfoNeedChangedNotification);
     if (call) call(std::move(object));
   };
@@ -123,8 +125,15 @@ void APIClient::userChangePwdWithTag(const Tag& tag, const Text& mobile, const T
 void APIClient::userInfoWithTag(const Tag& tag, const Text& memberid, ReplyCall call) {
   base::Fields dic = quDic();
   dic["id"] = text(memberid);
+  ReplyBlock store = storingMember(call, kMyUserInfoChangedNotification, text(memberid));
   loadWithTagCallB(tag, "member/member_data", dic,
-                   storingMember(std::move(call), kMyUserInfoChangedNotification, text(memberid)));
+                   [tag, memberid, call = std::move(call), store = std::move(store), changes = memberChangesAnswered()](
+                       const std::optional<base::http::Error>& error, const json& reply) {
+                     // Read before a change of the member was answered, the record may be the one before
+                     // it: it is read again rather than stored over the change.
+                     if (memberChangesAnswered() != changes) return sharedClient().userInfoWithTag(tag, memberid, call);
+                     store(error, reply);
+                   });
 }
 
 void APIClient::userInfoChangeWithTag(const Tag& tag, const Text& name, const Text& gender, const Text& birthday,

@@ -76,6 +76,41 @@ TEST_F(MemberOpsTest, AMemberReloadIsDroppedUnlessThatMemberIsStillTheOneSignedI
   }
 }
 
+// A member read out while a change of the member is answered (made, or with no answer, when it may have
+// been made) may hold the member as they were: it is read again, once, and only that read is stored and
+// answered. A change refused, or none, leaves the read be.
+TEST_F(MemberOpsTest, AMemberReadThatLeftBeforeAnAnsweredChangeIsReadAgain) {
+  signIn("42");
+  const json newer = {{"id", 42}, {"name", "张三新"}};
+  const std::vector<std::tuple<const char*, std::function<void()>, size_t>> cases = {
+      {"made", [this] { answer({{"status", "y"}, {"info", "修改成功"}}); }, 2},
+      {"no answer", [this] { failTransport(); }, 2},
+      {"refused", [this] { answer({{"status", "n"}, {"info", "昵称不可用"}}); }, 1},
+  };
+  for (const auto& [name, changeAnswer, reads] : cases) {
+    SCOPED_TRACE(name);
+    transport->clear();
+    int calls = 0;
+    client().userInfoWithTag("MyTVC", "42", [&](APIObjectPtr) { ++calls; });
+    auto read = transport->last().id;
+    client().userInfoChangeWithTag("UserInfoTVC", "张三新", "男", "1990-01-02", nullptr);
+    changeAnswer();
+    ASSERT_TRUE(transport->answerJSON(read, {{"status", "y"}, {"member", kMember}}));
+    runLoop();
+    size_t memberReads = 0;
+    for (const auto& r : transport->requests()) memberReads += r.url().ends_with("member/member_data");
+    ASSERT_EQ(memberReads, reads);
+    if (reads == 2) {
+      EXPECT_EQ(calls, 0) << "the read before the change is not answered";
+      EXPECT_EQ(model::User::currentUser()->name, std::nullopt) << "nor stored";
+      answer({{"status", "y"}, {"member", newer}});
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(model::User::currentUser()->name, reads == 2 ? "张三新" : "张三");
+    model::User::currentUser()->name.reset();
+  }
+}
+
 TEST_F(MemberOpsTest, ALoginThatSignsNobodyInStoresAndPostsNothing) {
   watchMemberNotifications();
   const std::vector<std::pair<const char*, json>> replies = {

@@ -38,6 +38,13 @@ namespace api {
 inline constexpr const char* kMyUserInfoNeedChangedNotification = "MyUserInfoNeedChangedNotification";
 inline constexpr const char* kMyUserInfoChangedNotification = "MyUserInfoChangedNotification";
 
+// A change of the member's record (the profile, the avatar, points spent on an order) was answered:
+// made, or with an outcome that is unknown. A member read that left before it may hold the member as
+// they were: it is read again instead of stored, so the stored member keeps the newest.
+void memberChangeAnswered();
+// How many such answers came so far.
+uint64_t memberChangesAnswered();
+
 // A completion receiving the values V... and then the APIObject.
 template <class... V>
 using Completion = std::function<void(V..., APIObjectPtr)>;
@@ -160,7 +167,10 @@ ReplyBlock payment(std::function<void(W, P, APIObjectPtr)> call, Read read) {
     auto models = read(reply);
     APIObjectPtr object = APIObject::fromReply(reply);
     object->order_id = base::formText(replyMember(reply, "order_id"));
-    if (object->isSuccess()) base::NotificationCenter::defaultCenter().post(kMyUserInfoNeedChangedNotification);
+    if (object->isSuccess()) {
+      memberChangeAnswered();
+      base::NotificationCenter::defaultCenter().post(kMyUserInfoNeedChangedNotification);
+    }
     detail::invoke(call, std::move(models), std::move(object));
   };
 }

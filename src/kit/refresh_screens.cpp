@@ -88,12 +88,28 @@ void QURefreshTVC::doneHeaderRereshing() {
 void QURefreshTVC::doneLoadingTableViewData() { doneHeaderRereshing(); }
 
 void QURefreshTVC::doneLoadingTableViewData(Load load) {
-  if (load.generation != latest_) return endStaleLoad(load);
+  if (!isCurrent(load)) return endStaleLoad(load);
   inFlight_ = false;
   doneLoadingTableViewData();
 }
 
+void QURefreshTVC::changeAnswered(bool readAgain) {
+  changedThrough_ = latest_;
+  // Off its stack the screen is gone for the member: a load still out ends unmerged when it lands.
+  if (!isViewLoaded() || !navigationController()) return;
+  if (!readAgain && !inFlight_) return;
+  // A refresh waiting to start would only repeat this one.
+  base::RunLoop::main().cancel(this, "beginHeaderRereshing");
+  beginHeaderRereshing();
+}
+
 void QURefreshTVC::endStaleLoad(Load load) {
+  if (load.generation == latest_ && inFlight_) {
+    // The latest load, read before a change was answered and not started again: it ends unmerged.
+    inFlight_ = false;
+    doneLoadingTableViewData();
+    return;
+  }
   // The latest load, still running on the same control, ends it when its own reply comes.
   if (inFlight_ && latestControl_ == load.control) return;
   endRefreshingOf(load.control);
@@ -104,7 +120,7 @@ void QURefreshTVC::endRefreshingOf(LoadControl control) {
 }
 
 void QURefreshTVC::mergePage(std::vector<TableArr::Item> items, const api::APIObjectPtr& reply, Load load) {
-  if (load.generation != latest_) return endStaleLoad(load);
+  if (!isCurrent(load)) return endStaleLoad(load);
   inFlight_ = false;
   const int32_t page = startId_;
   const bool failed = reply && !reply->isSuccess();

@@ -29,6 +29,11 @@ namespace kit {
 // A reply of any load but the latest only ends its own control's refreshing and is not merged, so a
 // slow answer to an earlier filter never replaces the list of the later one. Screens that end their
 // loads themselves call doneLoadingTableViewData(load).
+//
+// A screen that changes what its list shows (a cart's count, a deleted line or address) says when the
+// server answered the change (changeAnswered). A load that left before that answer may hold the list
+// as it was before the change, however late it lands: it is never merged, and the list is read again,
+// so what the member sees, and what a confirmation takes from the list, is the state after the change.
 class QURefreshTVC : public QUTVC {
  public:
   enum class LoadControl : uint8_t { Header, Footer };
@@ -61,6 +66,16 @@ class QURefreshTVC : public QUTVC {
   virtual void reloadTableViewDataSource();
   // The load reloadTableViewDataSource started last.
   Load currentLoad() const { return {latest_, latestControl_}; }
+  // Whether a reply of this load is merged: it is the latest load and left after every change this
+  // screen saw answered.
+  bool isCurrent(Load load) const { return load.generation == latest_ && load.generation > changedThrough_; }
+
+  // A change of what the list shows, sent by this screen, was answered: made, or with an outcome that
+  // is unknown (no answer came). Every load that left before now is read before the change as far as
+  // this screen knows: its reply is never merged, and a load under way is started again at once. With
+  // `readAgain` (an unknown outcome, whose result only the server knows) the list is read again even
+  // when no load is out. A screen taken off its navigation stack reads nothing more.
+  void changeAnswered(bool readAgain = false);
 
   // End of a load: the list is shown again and the refresh control goes idle.
   virtual void doneHeaderRereshing();
@@ -111,6 +126,7 @@ class QURefreshTVC : public QUTVC {
 
   std::shared_ptr<ui::RefreshHeader> header_;
   uint64_t latest_ = 0;
+  uint64_t changedThrough_ = 0;  // the latest load that left before a change was answered
   int32_t startId_ = -1;
   LoadControl latestControl_ = LoadControl::Header;
   LoadControl nextControl_ = LoadControl::Header;

@@ -60,6 +60,21 @@ class WholeListScreen : public QURefreshTVC {
   }
 };
 
+// The carts' and the address book's way: a whole list the screen also changes, every load replacing it.
+class EditedListScreen : public QURefreshTVC {
+ public:
+  void reloadTableViewDataSource() override {
+    QURefreshTVC::reloadTableViewDataSource();
+    auto load = currentLoad();
+    api::APIClient::sharedClient().getProductListWithTag(
+        ui::shared(this), "700", 0, kPageSize, std::nullopt,
+        [self = ui::shared(this), load](api::ListOf<model::GoodsThumb> list, api::APIObjectPtr reply) {
+          self->reloadWithTableArr(list, reply, load);
+          self->setStartId(-1);
+        });
+  }
+};
+
 json goodsPage(int first, int count) {
   json products = json::array();
   for (int i = first; i < first + count; ++i)
@@ -365,6 +380,51 @@ TEST_F(RefreshListTest, AReplyAfterTheScreenWasPoppedStillMerges) {
   EXPECT_EQ(api::APIClient::sharedClient().conDic().count("GoodsListScreen"), 0u) << "its group is dropped";
   answer(goodsPage(0, 3));
   EXPECT_EQ(screen->tableArr().size(), 3u);
+}
+
+// A screen that changes what its list shows: a list read before a change was answered may hold what was
+// there before the change, and is never shown; the list is read again. A list read after the change
+// merges as any.
+TEST_F(RefreshListTest, AListReadBeforeAChangeWasAnsweredIsReadAgainNotShown) {
+  auto nav = ui::make<ui::NavigationController>(ui::make<ui::ViewController>());
+  driver.show(nav);
+  auto screen = ui::make<EditedListScreen>();
+  nav->pushViewController(screen, false);
+  driver.advance(0.1);
+  answer(goodsPage(0, 3));
+  auto reload = [&] { screen->beginHeaderRereshing(); };
+
+  // Made: the load out is started again at once, and its reply, landing last, is dropped.
+  reload();
+  ASSERT_EQ(transport->count(), 2u);
+  screen->changeAnswered();
+  ASSERT_EQ(transport->count(), 3u) << "read again at once";
+  answerOldest(goodsPage(0, 3));
+  EXPECT_EQ(names(*screen), (std::vector<std::string>{"商品0", "商品1", "商品2"}));
+  EXPECT_TRUE(screen->refreshHeader()->isRefreshing()) << "the read after the change still runs";
+  answer(goodsPage(0, 2));
+  EXPECT_EQ(names(*screen), (std::vector<std::string>{"商品0", "商品1"}));
+  EXPECT_FALSE(screen->tableIsReloading());
+
+  // With no load out, a change made reads nothing; one whose outcome is unknown reads the list.
+  screen->changeAnswered();
+  EXPECT_EQ(transport->count(), 3u);
+  screen->changeAnswered(true);
+  ASSERT_EQ(transport->count(), 4u);
+  answer(goodsPage(5, 1));
+  EXPECT_EQ(names(*screen), (std::vector<std::string>{"商品5"}));
+
+  // Taken off its stack the screen reads nothing more, and the load out ends without being merged.
+  reload();
+  ASSERT_EQ(transport->count(), 5u);
+  nav->popViewControllerAnimated(false);
+  driver.settle();
+  screen->changeAnswered(true);
+  EXPECT_EQ(transport->count(), 5u);
+  answer(goodsPage(0, 3));
+  EXPECT_EQ(names(*screen), (std::vector<std::string>{"商品5"}));
+  EXPECT_FALSE(screen->tableIsReloading());
+  EXPECT_EQ(screen->refreshHeader()->state(), RefreshState::Idle);
 }
 
 }  // namespace

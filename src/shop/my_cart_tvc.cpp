@@ -157,7 +157,8 @@ void MyCartTVC::reloadTableViewDataSource() {
   }
   api::APIClient::sharedClient().cartListWithTag(
       api::Tag(self), isPointsCart(), [self, load](api::ListOf<model::Cart> list, api::APIObjectPtr reply) {
-        bool current = load.generation == self->currentLoad().generation;
+        // A list read before a change of the cart was answered is never shown: the base reads it again.
+        bool current = self->isCurrent(load);
         self->reloadWithTableArr(list, reply, load);
         // A refusal is the server's word on the cart ("购物车为空" once its lines were ordered): the rows
         // go and its text shows. A failure made on the device (no network, no member) says nothing
@@ -317,6 +318,7 @@ void MyCartTVC::countAnswered(const std::string& id, const api::APIObjectPtr& re
   auto line = lineWithId(id);
   if (reply && reply->isSuccess()) {
     if (line) line->num = asked.sent;
+    changeAnswered();
     if (line && asked.wanted != asked.sent && shown) {
       sendCount(id, asked.wanted);
     } else if (shown) {
@@ -329,10 +331,8 @@ void MyCartTVC::countAnswered(const std::string& id, const api::APIObjectPtr& re
   } else {
     // The change may have been made: what the server holds is read, and the stepper shows it then.
     unsureUntilLoad_ = currentLoad().generation;
-    if (shown) {
-      ui::ProgressHUD::showErrorWithStatus(std::string(kCountMayHaveChangedText));
-      readServerCart();
-    }
+    if (shown) ui::ProgressHUD::showErrorWithStatus(std::string(kCountMayHaveChangedText));
+    changeAnswered(shown);
     if (tableView()) tableView()->reloadData();
   }
   // Answered, the stepper already shows the count: the rows are not laid anew under a count being typed.
@@ -386,6 +386,7 @@ void MyCartTVC::deleteMethod() {
       self->setErrMsg(std::string("购物车为空"));
       if (self->tableView()) self->tableView()->reloadData();
       self->updateTotalPrice();
+      self->changeAnswered();
       if (shown) ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
       return;
     }
@@ -399,10 +400,8 @@ void MyCartTVC::deleteMethod() {
     }
     // Deleted or not, the server knows: its cart is read instead of inviting a second deletion.
     self->unsureUntilLoad_ = self->currentLoad().generation;
-    if (shown) {
-      ui::ProgressHUD::showErrorWithStatus(std::string(kDeleteMayHaveHappenedText));
-      self->readServerCart();
-    }
+    if (shown) ui::ProgressHUD::showErrorWithStatus(std::string(kDeleteMayHaveHappenedText));
+    self->changeAnswered(shown);
   });
 }
 

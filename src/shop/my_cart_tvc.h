@@ -86,7 +86,7 @@ class MyCartTVC : public kit::QURefreshTVC {
   std::shared_ptr<model::Cart> lineWithId(const std::string& id) const;
   void sendCount(const std::string& id, int count);
   void countAnswered(const std::string& id, const api::APIObjectPtr& reply);
-  // A change whose answer never came: what the server holds is read again.
+  // A deletion the server refused: what it holds is read again.
   void readServerCart();
 
   std::optional<std::string> bespeakidType_, shopId_, shopName_;

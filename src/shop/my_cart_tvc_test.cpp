@@ -52,6 +52,24 @@ class CartTest : public testing::ShopScreenTest {
   kit::StepperField& stepper(MyCartTVC& cart, int row) {
     return *std::dynamic_pointer_cast<kit::StepperField>(cell(cart, row)->contentView()->viewWithTag(13));
   }
+  // The lines of the member's cash or points cart on the server.
+  nlohmann::json serverCart(bool points) {
+    base::Fields fields = {{"member_id", memberId()}};
+    if (points) fields["type"] = "2";
+    return server("/app/cart/cart_list", fields).json["cart"];
+  }
+  void emptyCarts() {
+    for (bool points : {false, true}) {
+      std::string ids;
+      for (const auto& line : serverCart(points)) ids += (ids.empty() ? "" : ",") + line["id"].get<std::string>();
+      if (!ids.empty()) server("/app/cart/del_cart", {{"member_id", memberId()}, {"cart_id", ids}});
+    }
+  }
+  // The confirmation "去结算" opened, or null.
+  std::shared_ptr<OrderSubmitVC> settle() {
+    EXPECT_TRUE(driver().tapText("去结算"));
+    return std::dynamic_pointer_cast<OrderSubmitVC>(nav->viewControllers().back());
+  }
   std::shared_ptr<ui::NavigationController> nav;
 };
 
@@ -290,6 +308,132 @@ TEST_F(CartTest, ACountTypedWhileItsChangeIsOutGoesWhenItIsAnswered) {
   EXPECT_EQ(requests[1].fields["num"], "23");
   EXPECT_EQ(cart->tableArr().at<model::Cart>(0)->num, 23);
   EXPECT_EQ(field.text(), "23");
+}
+
+// A cart read before a change of it was answered never puts the old cart back: not the count before a
+// "+" (read as the cart comes back from the confirmation, or by a pull), nor a line deleted meanwhile.
+// The read lands last, held at the sandbox until the change is answered. What the cart shows, and what
+// the confirmation takes, is the server's cart after the change.
+TEST_F(CartTest, ACartReadBeforeAChangeWasAnsweredNeverPutsTheOldCartBack) {
+  signInDemo();
+  struct Road {
+    const char* name;
+    std::optional<std::string> type;
+    bool backFromConfirmation;  // else a pull
+    bool deletes;               // else "+"
+  } roads[] = {
+      {"points cart, back from the confirmation, +", "669", true, false},
+      {"cash cart, a pull, +", std::nullopt, false, false},
+      {"cash cart, a pull, a line deleted", std::nullopt, false, true},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    emptyCarts();
+    const bool points = road.type == "669";
+    auto goods = goodsModelsOfType(points ? "6691" : "826");
+    if (road.deletes) addToCart(*goods[1]->_id, 1, points);
+    addToCart(*goods[0]->_id, 1, points);
+    auto cart = open(road.type);
+    ASSERT_EQ(cart->tableArr().size(), road.deletes ? 2u : 1u);
+    tick(*cart, 0);
+
+    const size_t reads = sent("cart/cart_list").size();
+    const size_t changes = sent(road.deletes ? "cart/del_cart" : "cart/upd_cart").size();
+    if (road.backFromConfirmation) {
+      ASSERT_TRUE(settle());
+      sandbox().setFault({{"path", "/app/cart/cart_list"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
+      ASSERT_TRUE(driver().tapBack());
+      driver().advance(1);
+      ASSERT_EQ(nav->topViewController(), cart.get());
+    } else {
+      sandbox().setFault({{"path", "/app/cart/cart_list"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
+      driver().pullToRefresh(*cart->tableView());
+    }
+    ASSERT_TRUE(waitForSent("cart/cart_list", reads + 1));
+
+    if (road.deletes) {
+      cart->editMethod();
+      driver().settle();
+      ASSERT_TRUE(driver().tapText("删除"));
+      ASSERT_TRUE(waitFor([&] { return sent("cart/del_cart").size() == changes + 1 && !cart->countsUnsettled(); }));
+      cart->editMethod();
+      driver().settle();
+    } else {
+      ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
+      ASSERT_TRUE(waitFor([&] { return sent("cart/upd_cart").size() == changes + 1 && !cart->countsUnsettled(); }));
+    }
+    ASSERT_TRUE(sandbox().releaseHeld("/app/cart/cart_list"));
+    ASSERT_TRUE(waitForRequests());
+    ASSERT_TRUE(waitFor([&] { return !cart->tableIsReloading(); }));
+    driver().settle();
+
+    auto held = serverCart(points);
+    ASSERT_EQ(cart->tableArr().size(), held.size());
+    if (road.deletes) {
+      tick(*cart, 0);
+    } else {
+      EXPECT_EQ(stepper(*cart, 0).currentValue(), 2);
+    }
+    auto submit = settle();
+    ASSERT_TRUE(submit);
+    ASSERT_EQ(submit->cartArr().size(), held.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+      EXPECT_EQ(submit->cartArr()[i]->iD, held[i]["id"].get<std::string>());
+      EXPECT_EQ(std::to_string(submit->cartArr()[i]->num), held[i]["num"].dump()) << "the server's count";
+    }
+    sandbox().clearFaults();
+  }
+}
+
+// A count change that got no answer, and a cart read again that got none either: the counts are not
+// the server's, and "去结算" hands nothing on until a pull reads the cart whole.
+TEST_F(CartTest, CountsUnreadAfterALostChangeSettleNothingUntilAPull) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 1);
+  auto cart = open(std::nullopt);
+  tick(*cart, 0);
+  sandbox().setFault({{"path", "/app/cart/upd_cart"}, {"kind", "cut"}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/cart/cart_list"}, {"kind", "http500"}, {"count", 1}});
+  ASSERT_TRUE(driver().tap(*stepper(*cart, 0).plusButton()));
+  ASSERT_TRUE(waitForHud(MyCartTVC::kCountMayHaveChangedText));
+  ASSERT_TRUE(waitForRequests());
+  ASSERT_TRUE(waitFor([&] { return !cart->tableIsReloading(); }));
+  driver().settle();
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().hudStatus(), MyCartTVC::kCountsUnknownText);
+  EXPECT_EQ(nav->topViewController(), cart.get());
+
+  driver().pullToRefresh(*cart->tableView());
+  waitLoaded(*cart);
+  EXPECT_EQ(stepper(*cart, 0).currentValue(), 2);
+  auto submit = settle();
+  ASSERT_TRUE(submit);
+  ASSERT_EQ(submit->cartArr().size(), 1u);
+  EXPECT_EQ(submit->cartArr()[0]->num, 2);
+}
+
+// "去结算" ends the typing of a count first, whether it then opens the confirmation or refuses: an
+// emptied count field shows the count that stands, which is the one the confirmation takes.
+TEST_F(CartTest, SettlingEndsTheTypingOfACount) {
+  signInDemo();
+  addToCart(*goodsModelsOfType("826")[0]->_id, 3);
+  auto cart = open(std::nullopt);
+  auto& field = *stepper(*cart, 0).textField();
+  ASSERT_TRUE(driver().tap(field));
+  ASSERT_TRUE(driver().clearText());
+  ASSERT_TRUE(driver().tapText("去结算"));
+  EXPECT_EQ(driver().hudStatus(), "请选选择商品");
+  EXPECT_FALSE(field.isFirstResponder());
+  EXPECT_EQ(field.text(), "3");
+
+  tick(*cart, 0);
+  ASSERT_TRUE(driver().tap(field));
+  ASSERT_TRUE(driver().clearText());
+  auto submit = settle();
+  ASSERT_TRUE(submit);
+  EXPECT_EQ(field.text(), "3");
+  ASSERT_EQ(submit->cartArr().size(), 1u);
+  EXPECT_EQ(submit->cartArr()[0]->num, 3);
 }
 
 // A deletion's answer removes the lines it deleted, not the lines ticked when it lands: ticks changed
