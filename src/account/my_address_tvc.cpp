@@ -25,6 +25,18 @@ std::shared_ptr<ui::Button> cardButton(ui::View& card, MyAddressTVC* target, Act
   return button;
 }
 
+// An address on the card's one line: a line break inside it stands as a space, one at its end is
+// dropped.
+std::string onOneLine(const std::string& text) {
+  std::string line;
+  const std::string kept = withoutEndingLineBreaks(text);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n') continue;
+    line.push_back(kept[i] == '\n' || kept[i] == '\r' ? ' ' : kept[i]);
+  }
+  return line;
+}
+
 }  // namespace
 
 std::optional<std::set<std::string>> addressIdsOfWholeBook(const std::optional<model::Models<model::Address>>& list,
@@ -216,10 +228,10 @@ ui::TableViewCellPtr MyAddressTVC::tableViewCellForRowAtIndexPath(ui::TableView&
   ui::View& content = *cell->contentView();
   if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kNameTag))) label->setText(address->name);
   if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kMobileTag))) label->setText(address->mobile);
-  // One line under the name: a line break ending an address saved before would lay out a second, empty
-  // line and push the first up over the name.
+  // One line under the name, as much of the address as it has room for: a line break would end what
+  // it shows there, and one at the end would lay out a second, empty line over the name.
   if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kAddressTag)))
-    label->setText(address->address ? std::optional(withoutEndingLineBreaks(*address->address)) : std::nullopt);
+    label->setText(address->address ? std::optional(onOneLine(*address->address)) : std::nullopt);
   if (auto button = std::dynamic_pointer_cast<ui::Button>(content.viewWithTag(kDefaultTag)))
     button->setImage(ui::Image::named(address->is_default ? "cellSelectYes.png" : "cellSelectNo.png"),
                      ui::ControlStateNormal);

@@ -482,18 +482,22 @@ TEST_F(AddressBookTest, ABookNotReadWholeNeverLetsALostAddGoAgain) {
 }
 
 // Enter ends a line in the detailed address: a line break at its end is no part of the address, and a
-// card never shows one.
+// card never shows one. One inside it stands as a space on the card, which shows all its line holds.
 TEST_F(AddressBookTest, ALineBreakAtTheEndOfTheAddressIsDroppedAndTheCardShowsOneLine) {
   auto book = push(ui::make<MyAddressTVC>());
   driver.advance(0.1);
   json held = twoAddresses();
   held["address"][0]["address"] = "青禾路1号\n";
+  held["address"][1]["address"] = "王葫芦\n二楼\r\n3室";
   answerJSON(held);
-  auto cell = book->tableView()->cellForRowAtIndexPath({0, 0});
-  ASSERT_TRUE(cell);
-  auto label = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(MyAddressTVC::kAddressTag));
-  ASSERT_TRUE(label);
-  EXPECT_EQ(label->text(), "青禾路1号");
+  for (auto [row, shown] : {std::pair{0, "青禾路1号"}, std::pair{1, "王葫芦 二楼 3室"}}) {
+    auto cell = book->tableView()->cellForRowAtIndexPath({0, row});
+    ASSERT_TRUE(cell);
+    auto label = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(MyAddressTVC::kAddressTag));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), shown);
+    EXPECT_LE(ui::textMeasurer().measure(shown, label->font()).width, label->bounds().width()) << "room for it all";
+  }
 
   auto editor = newAddressForm("\n");
   ASSERT_TRUE(editor);

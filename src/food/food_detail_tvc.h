@@ -59,9 +59,9 @@ class FoodDetailTVC : public kit::QUTVC {
   static constexpr int kHeaderButtonTag = 10000;
   static constexpr int kHeaderArrowTag = 20000;
   static constexpr const char* kNothingTickedText = "请选选择菜品";
-  // The most portions of one dish a member can choose, and so the most a cart row holds: a count
-  // from the server above it (or below 0) is taken as none.
-  static constexpr int kMaxPortions = 999;
+  // The most portions of one dish a member can choose: a count from the server above it (or below 0)
+  // is taken as none.
+  static constexpr int kMaxPortions = model::FoodGoods::kMaxPortions;
   static constexpr const char* kAddedText = "添加成功！";
 
  private:

@@ -12,14 +12,23 @@
 
 #include "account/field_cells.h"
 #include "account/my_address_edit_vc.h"
+#include "catalogue/register.h"
+#include "catalogue/sale_tvc.h"
 #include "fuelcard/fuelcard_test_support.h"
 #include "fuelcard/oil_card_congzi_vc.h"
 #include "fuelcard/oil_card_tvc.h"
 #include "fuelcard/oil_order_tvc.h"
 #include "fuelcard/oil_register_tvc.h"
 #include "host/screen_widget.h"
+#include "kit/stepper_field.h"
+#include "merchant/seller_yuding_vc.h"
+#include "model/store.h"
+#include "shop/my_cart_tvc.h"
 #include "ui/alert.h"
 #include "ui/keyboard.h"
+#include "ui/tab_bar.h"
+#include "ui/tab_bar_controller.h"
+#include "ui/table_view_cell.h"
 
 namespace host {
 namespace {
@@ -31,6 +40,14 @@ class DeskRoads : public fuelcard::testing::FuelcardScreenTest {
   // The screens in a stack, the last on top, in a window on the desk.
   void open(std::vector<ui::ViewControllerPtr> screens) {
     showStack(std::move(screens));
+    openWindow();
+  }
+  // The root screen (tabs) in a window on the desk.
+  void openRoot(ui::ViewControllerPtr root) {
+    driver().show(std::move(root));
+    openWindow();
+  }
+  void openWindow() {
     widget_ = std::make_unique<ScreenWidget>(ScreenWidget::Hooks{[this] { widget_->refresh(); }, [] {}});
     widget_->show();
     QApplication::setActiveWindow(widget_.get());
@@ -59,9 +76,9 @@ class DeskRoads : public fuelcard::testing::FuelcardScreenTest {
     ASSERT_TRUE(at) << text;
     click(*at);
   }
-  void key(int key, const QString& text = {}) {
+  void key(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent event(type, key, Qt::NoModifier, text);
+      QKeyEvent event(type, key, modifiers, text);
       QCoreApplication::sendEvent(widget_->windowHandle(), &event);
     }
     settle();
@@ -81,6 +98,25 @@ class DeskRoads : public fuelcard::testing::FuelcardScreenTest {
     return query.value(Qt::ImEnabled).toBool();
   }
   bool composing() { return widget_->overlay().composing(); }
+  // Ctrl+A: the whole text of the field being edited is chosen, as the next key replaces it.
+  void selectAll() { key(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier); }
+
+  // A cart shown and read.
+  std::shared_ptr<shop::MyCartTVC> openCart(std::optional<std::string> type) {
+    auto cart = ui::make<shop::MyCartTVC>();
+    cart->setBespeakidType(std::move(type));
+    open({ui::make<kit::QUVC>(), cart});
+    driver().advance(0.5);
+    EXPECT_TRUE(waitFor([&] { return !cart->tableIsReloading(); }));
+    settle();
+    return cart;
+  }
+  ui::View& cartRow(shop::MyCartTVC& cart, int row) {
+    return *cart.tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0))->contentView();
+  }
+  kit::StepperField& stepper(shop::MyCartTVC& cart, int row) {
+    return *std::dynamic_pointer_cast<kit::StepperField>(cartRow(cart, row).viewWithTag(13));
+  }
 
   std::unique_ptr<ScreenWidget> widget_;
 };
@@ -174,9 +210,9 @@ TEST_F(DeskRoads, AnActionSheetOverTheApplicationFormTakesTheKeysAndEndsThePinyi
   EXPECT_EQ(ui::editingTextInput(), name.get()) << "and is no return key of the field under it";
 }
 
-// A click that ends the editing keeps the input method's word the member sees, in a field and in a text
-// view: what is saved is what was shown.
-TEST_F(DeskRoads, AClickBesideAFieldCommitsThePinyinWordItShows) {
+// A click or Tab that ends the editing keeps the input method's word the member sees, in a field and in
+// a text view: what is saved is what was shown.
+TEST_F(DeskRoads, AClickOrTabBesideAFieldCommitsThePinyinWordItShows) {
   signInDemo();
   auto editor = ui::make<account::MyAddressEditVC>();
   editor->setIsAddState(true);
@@ -190,11 +226,147 @@ TEST_F(DeskRoads, AClickBesideAFieldCommitsThePinyinWordItShows) {
   click(*editor->nameField);
   EXPECT_EQ(editor->addressTextView->text(), "qinghe清河区");
   compose(QStringLiteral("小红"));
+  key(Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_EQ(editor->nameField->text(), "小红");
+  EXPECT_EQ(ui::editingTextInput(), editor->telField.get());
+  click(*editor->nameField);
+  compose(QStringLiteral("林"));
   clickText("保存");
   ASSERT_TRUE(waitForSent("address/add_address", 1)) << hud().value_or("");
   const auto fields = sent("address/add_address").back().fields;
-  EXPECT_EQ(fields.value("name", ""), "小红");
+  EXPECT_EQ(fields.value("name", ""), "小红林");
   EXPECT_EQ(fields.value("address", ""), "qinghe清河区");
+}
+
+// The food cart's count stops at the most portions that can be ordered: a larger count, typed or
+// stepped to, is refused where it is set, with a message, and the total always shows.
+TEST_F(DeskRoads, AFoodCountPastWhatCanBeOrderedIsRefusedWhereItIsSet) {
+  signInDemo();
+  model::FoodGoods dish;
+  dish.memberId = memberId();
+  dish.shopId = "3001";
+  dish.shopName = "老街面馆";
+  dish.goods_id = "11";
+  dish.name = "片儿川";
+  dish.price = 15;
+  dish.num = 1;
+  model::Store::shared().insert(dish);
+  auto cart = openCart(std::string("972"));
+  ASSERT_EQ(cart->tableArr().size(), 1u);
+  click(*cartRow(*cart, 0).viewWithTag(15));  // ticked
+  auto& count = stepper(*cart, 0);
+  auto stored = [&] { return model::Store::shared().query<model::FoodGoods>({{"memberId", memberId()}}).at(0)->num; };
+
+  click(*count.textField());
+  selectAll();
+  type("999999999");
+  EXPECT_EQ(count.textField()->text(), "999");
+  EXPECT_EQ(hud(), shop::MyCartTVC::kFoodCountBoundText);
+  EXPECT_EQ(stored(), 999);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥14985.00元");
+
+  ui::ProgressHUD::dismiss();
+  click(*count.plusButton());
+  EXPECT_EQ(count.textField()->text(), "999");
+  EXPECT_EQ(hud(), shop::MyCartTVC::kFoodCountBoundText);
+  EXPECT_EQ(stored(), 999);
+  EXPECT_EQ(cart->totalPriceLable()->text(), "合计:￥14985.00元");
+}
+
+// A count emptied in the cash cart is left by a click beside it (the list, the bottom bar), Enter or
+// Tab with no count after it: the count that stands shows again, and nothing is sent.
+TEST_F(DeskRoads, AnEmptiedCountInTheCashCartIsLeftByAClickBesideItEnterOrTab) {
+  signInDemo();
+  auto goods = server("/app/products_app/products", {{"typeid", "826"}, {"offset", "0"}, {"limit", "20"}})["products"];
+  ASSERT_FALSE(goods.empty());
+  auto added = server("/app/cart/inst_cart_product",
+                      {{"member_id", memberId()}, {"product_id", goods[0]["_id"].is_string() ? goods[0]["_id"].get<std::string>() : goods[0]["_id"].dump()}, {"num", "2"}});
+  ASSERT_EQ(added["status"], "y") << added.dump();
+  auto cart = openCart(std::nullopt);
+  ASSERT_EQ(cart->tableArr().size(), 1u);
+  ui::TextField& field = *stepper(*cart, 0).textField();
+
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"a click on the list", [&] { click(ui::Point{187, 450}); }},
+      {"a click on the bottom bar", [&] { click(*cart->totalPriceLable()); }},
+      {"Enter", [&] { key(Qt::Key_Return, QStringLiteral("\r")); }},
+      {"Tab", [&] { key(Qt::Key_Tab, QStringLiteral("\t")); }},
+  };
+  for (const auto& [way, leave] : ways) {
+    SCOPED_TRACE(way);
+    click(field);
+    selectAll();
+    key(Qt::Key_Backspace, QStringLiteral("\b"));
+    ASSERT_EQ(ui::editingTextInput(), &field);
+    ASSERT_EQ(field.text(), "");
+    leave();
+    EXPECT_EQ(ui::editingTextInput(), nullptr);
+    EXPECT_EQ(field.text(), "2");
+  }
+  EXPECT_TRUE(sent("cart/upd_cart").empty());
+}
+
+// Esc closes the open list of the deals tab's menu with no choice, and the list closes when the member
+// leaves the tab.
+TEST_F(DeskRoads, EscapeClosesTheDealsMenuAndLeavingTheTabClosesIt) {
+  auto sale = std::static_pointer_cast<catalogue::SaleTVC>(catalogue::makeSaleTVC());
+  auto deals = ui::make<ui::NavigationController>(sale);
+  deals->navigationBar()->setTranslucent(false);  // as the application styles its stacks
+  auto tabs = ui::make<ui::TabBarController>();
+  tabs->setViewControllers({deals, ui::make<ui::NavigationController>(ui::make<kit::QUVC>())});
+  openRoot(tabs);
+  driver().advance(0.5);
+  settle();
+  ui::DropDownMenu& menu = *sale->menuView();
+
+  click(menu);
+  ASSERT_TRUE(menu.openColumn());
+  ASSERT_TRUE(driver().isTextVisible("特惠商家"));
+  key(Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_FALSE(menu.openColumn());
+  EXPECT_FALSE(driver().isTextVisible("特惠商家"));
+  EXPECT_EQ(menu.titleForColumn(0), "秒杀") << "nothing chosen";
+
+  driver().advance(1);  // no double click
+  click(menu);
+  ASSERT_TRUE(menu.openColumn());
+  click(*tabs->tabBar()->buttons().at(1));
+  click(*tabs->tabBar()->buttons().at(0));
+  ASSERT_EQ(tabs->selectedIndex(), 0u);
+  EXPECT_FALSE(menu.openColumn());
+  EXPECT_FALSE(driver().isTextVisible("特惠商家"));
+}
+
+// On the booking form's gender wheel Enter is "完成", and Tab keeps what was turned as "完成" does
+// before it moves on.
+TEST_F(DeskRoads, EnterOnTheGenderWheelIsDoneAndTabKeepsWhatWasTurned) {
+  signInDemo();
+  auto seller = std::make_shared<model::Seller>();
+  seller->iD = "5";
+  seller->shop_id = "88";
+  seller->name = "西湖国宾馆";
+  seller->price = "30";
+  auto form = kit::QUTVC::initWithStyle<merchant::SellerYudingVC>(ui::TableViewStyle::Grouped);
+  form->setSeller(seller);
+  form->setBespeakid(std::string("960"));
+  open({ui::make<kit::QUVC>(), form});
+  auto sex = form->sexField();
+  ASSERT_TRUE(sex);
+
+  click(*sex);
+  ASSERT_EQ(ui::editingTextInput(), sex.get());
+  key(Qt::Key_Down);
+  key(Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(sex->text(), "女士");
+  EXPECT_EQ(form->item()->gender, "女士");
+  EXPECT_EQ(ui::editingTextInput(), nullptr);
+
+  click(*sex);
+  key(Qt::Key_Up);
+  key(Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_EQ(sex->text(), "先生");
+  EXPECT_EQ(form->item()->gender, "先生");
+  EXPECT_EQ(ui::editingTextInput(), form->telField().get());
 }
 
 }  // namespace

@@ -319,13 +319,13 @@ bool ScreenWidget::handleKey(QKeyEvent& event) {
   const int key = event.key();
   bool used = false;
   if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-    used = ui::pressEscapeOnPopup() || ui::closeInputWheel();
+    used = ui::pressEscapeOnPopup() || ui::closeInputWheel() || ui::closeMenuList();
     if (!used && hooks_.back) {
       hooks_.back();
       used = true;
     }
   } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-    used = ui::pressEnterOnPopup();
+    used = ui::pressEnterOnPopup() || ui::confirmInputWheel();
   } else if (key == Qt::Key_Backtab || key == Qt::Key_Tab) {
     const bool back = key == Qt::Key_Backtab || modifiers == Qt::ShiftModifier;
     if (modifiers != Qt::NoModifier && !back) return false;

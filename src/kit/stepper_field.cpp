@@ -73,6 +73,8 @@ void StepperField::didInit() {
   plusButton_->addTarget(this, &StepperField::didEndLongTap, kEnd);
   textField_->addTarget(this, &StepperField::didChangeTextField, ui::ControlEventEditingChanged);
   textField_->addTarget(this, &StepperField::didEndEditingTextField, ui::ControlEventEditingDidEnd);
+  textField_->addTarget(this, &StepperField::endFieldEditing, ui::ControlEventEditingDidEndOnExit);
+  textField_->setLeavesOnTabAtEnd(true);
   addTarget(this, &StepperField::programmaticallyCreatedStepperDidStep, ui::ControlEventValueChanged);
   setCurrentValue(1);
 }

@@ -16,10 +16,10 @@ namespace kit {
 // the value once; a button held down steps first after 0.5 s and then every 0.1 s until it is let go.
 // A step never passes minValue or maxValue. A number typed into the field (when typing is on) becomes
 // the value, held within the bounds; text that is no number leaves the value as it was, and a field
-// emptied shows that value in place of its text until a number is typed. Every change,
-// a step at a bound too, is reported to callBack with the value cut to a whole number. The value is
-// held in double precision, so every whole count a line can have is kept exactly. Make it with
-// ui::make and give it a frame.
+// emptied shows that value in place of its text until a number is typed. Enter ends the typing, and so
+// does Tab with no input after it. Every change, a step at a bound too, is reported to callBack with
+// the value cut to a whole number. The value is held in double precision, so every whole count a line
+// can have is kept exactly. Make it with ui::make and give it a frame.
 class StepperField : public ui::Control {
  public:
   using CallBack = std::function<void(int32_t value)>;

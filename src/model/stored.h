@@ -41,6 +41,9 @@ struct FoodGoods {
   double price = 0;  // yuan a portion, as the wire gave it: added and shown only as its cents (base::amountCents)
   int num = 0;       // portions
 
+  // The most portions of one dish a member can order, and so the most a cart row holds.
+  static constexpr int kMaxPortions = 999;
+
   QUILL_FIELDS {
     QUILL_FIELD(memberId);
     QUILL_FIELD(shopId);

@@ -15,6 +15,7 @@
 #include "model/user.h"
 #include "shop/format.h"
 #include "shop/order_submit_vc.h"
+#include "ui/gesture.h"
 #include "ui/image_view.h"
 #include "ui/navigation_controller.h"
 #include "ui/navigation_item.h"
@@ -107,6 +108,16 @@ void MyCartTVC::loadView() {
                                   tableView()->leftAnchor() == root.leftAnchor(),
                                   tableView()->rightAnchor() == root.rightAnchor(),
                                   tableView()->bottomAnchor() == aView_->topAnchor()});
+  // A click beside the count being typed (on the list or the bottom bar; a control keeps its own taps)
+  // ends the typing, and the count that stands shows again.
+  auto beside = ui::make<ui::TapGestureRecognizer>();
+  beside->setCancelsTouchesInView(false);
+  beside->addTarget(this, &MyCartTVC::endCountEditing);
+  root.addGestureRecognizer(beside);
+}
+
+void MyCartTVC::endCountEditing() {
+  if (isViewLoaded()) view()->endEditing(true);
 }
 
 void MyCartTVC::viewDidLoad() {
@@ -279,9 +290,15 @@ std::shared_ptr<model::Cart> MyCartTVC::lineWithId(const std::string& id) const 
   return nullptr;
 }
 
-void MyCartTVC::quantityChanged(size_t row, int count) {
+void MyCartTVC::quantityChanged(size_t row, int count, kit::StepperField* stepper) {
   base::debugLine(strFormat("[0, %zu] : %i", row, count));
   if (auto food = tableArr().at<model::FoodGoods>(row)) {
+    // A count that cannot be ordered would leave the total and the order without an amount.
+    if (count > model::FoodGoods::kMaxPortions) {
+      if (stepper) stepper->setCurrentValue(food->num);
+      ui::ProgressHUD::showErrorWithStatus(std::string(kFoodCountBoundText));
+      return;
+    }
     if (count == food->num) return;
     food->num = count;
     model::Store::shared().update(*food);
@@ -481,10 +498,10 @@ ui::TableViewCellPtr MyCartTVC::tableViewCellForRowAtIndexPath(ui::TableView& ta
   tick->setImage(ui::Image::named(isTicked(keyOfRow(row)) ? "cellSelectYes.png" : "cellSelectNo.png"),
                  ui::ControlStateNormal);
   std::weak_ptr<MyCartTVC> weakSelf = std::static_pointer_cast<MyCartTVC>(ui::shared(this));
-  stepper->setCallBack([weakSelf, row](int32_t value) {
+  stepper->setCallBack([weakSelf, row, weakStepper = std::weak_ptr<kit::StepperField>(stepper)](int32_t value) {
     auto self = weakSelf.lock();
     if (!self) return;
-    self->quantityChanged(row, value);
+    self->quantityChanged(row, value, weakStepper.lock().get());
   });
   return cell;
 }

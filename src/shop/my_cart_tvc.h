@@ -9,6 +9,7 @@
 #include "api/api_object.h"
 #include "base/notification_center.h"
 #include "kit/refresh_screens.h"
+#include "kit/stepper_field.h"
 #include "model/models.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -52,8 +53,10 @@ class MyCartTVC : public kit::QURefreshTVC {
   void cellSelectMethod(ui::Button* sender);
   // Rewrites the sum of the ticked rows.
   void updateTotalPrice();
-  // A row's stepper moved to `count`.
-  void quantityChanged(size_t row, int count);
+  // Ends the typing of a count.
+  void endCountEditing();
+  // A row's stepper moved to `count`; a food count refused goes back to the row's count on `stepper`.
+  void quantityChanged(size_t row, int count, kit::StepperField* stepper = nullptr);
   // The counts shown may differ from the server's: a change is under way, or one got no answer and the
   // cart has not been read whole since. The cart settles nothing meanwhile.
   bool countsUnsettled() const { return !countChanges_.empty() || deleting_ || unsureUntilLoad_.has_value(); }
@@ -62,6 +65,8 @@ class MyCartTVC : public kit::QURefreshTVC {
   static constexpr const char* kDeleteMayHaveHappenedText = "网络异常，商品可能已删除，已为您重新读取购物车";
   static constexpr const char* kCountsChangingText = "购物车更新中，请稍候";
   static constexpr const char* kCountsUnknownText = "购物车数量未确认，请下拉刷新";
+  // A dish's count past what can be ordered: refused where it is set.
+  static constexpr const char* kFoodCountBoundText = "每道菜最多 999 份";
   // A flash sale or limited offer is ordered one goods a time: a second ticked line would be shown and
   // never ordered.
   static constexpr const char* kOneGoodsOnlyText = "抢购和特惠商品每次只能结算一种，请只勾选一种商品";

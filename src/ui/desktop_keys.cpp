@@ -3,10 +3,10 @@
 #include "ui/alert.h"
 #include "ui/application.h"
 #include "ui/date_picker.h"
+#include "ui/drop_down_menu.h"
 #include "ui/keyboard.h"
 #include "ui/picker_view.h"
 #include "ui/popup_sheet_view.h"
-#include "ui/toolbar.h"
 #include "ui/view_controller.h"
 #include "ui/window.h"
 
@@ -70,6 +70,29 @@ PickerView* wheelOf(View* input) {
   return nullptr;
 }
 
+// The cancel or done of the bar above the wheel of the input being edited, or without one the end of
+// its editing.
+bool endInputWheel(BarButtonSystemItem which) {
+  View* input = firstResponder();
+  if (!input || !input->inputView()) return false;
+  auto keep = input->shared_from_this();
+  if (auto item = KeyboardManager::wheelBarItem(which)) {
+    item->sendAction();
+    return true;
+  }
+  KeyboardManager::sharedManager().resignFirstResponder();
+  return true;
+}
+
+// The drop-down menu shown in the tree with its list open.
+DropDownMenu* openMenu(View& view) {
+  if (view.isHidden()) return nullptr;
+  if (auto* menu = dynamic_cast<DropDownMenu*>(&view); menu && menu->openColumn()) return menu;
+  for (const auto& child : view.subviews())
+    if (auto* menu = openMenu(*child)) return menu;
+  return nullptr;
+}
+
 }  // namespace
 
 bool pressEscapeOnPopup() {
@@ -84,19 +107,16 @@ bool pressEscapeOnPopup() {
   return bool(f);
 }
 
-bool closeInputWheel() {
-  View* input = firstResponder();
-  if (!input || !input->inputView()) return false;
-  auto keep = input->shared_from_this();
-  if (auto bar = std::dynamic_pointer_cast<Toolbar>(input->inputAccessoryView())) {
-    for (const auto& item : bar->items()) {
-      if (item->systemItem() == BarButtonSystemItem::Cancel && item->isEnabled()) {
-        item->sendAction();
-        return true;
-      }
-    }
-  }
-  KeyboardManager::sharedManager().resignFirstResponder();
+bool closeInputWheel() { return endInputWheel(BarButtonSystemItem::Cancel); }
+
+bool confirmInputWheel() { return endInputWheel(BarButtonSystemItem::Done); }
+
+bool closeMenuList() {
+  Window* window = Application::shared().keyWindow();
+  DropDownMenu* menu = window ? openMenu(*window) : nullptr;
+  if (!menu) return false;
+  auto keep = menu->shared_from_this();
+  menu->closeList();
   return true;
 }
 

@@ -30,6 +30,11 @@ bool pressEscapeOnPopup();
 // Esc while a wheel stands in for the keyboard of the input being edited: closes it as the cancel of
 // the bar above it does, or, with no such bar, ends the editing. The screen stays.
 bool closeInputWheel();
+// Enter while a wheel stands in for the keyboard of the input being edited: keeps what was turned, as
+// the done of the bar above it does, or, with no such bar, ends the editing.
+bool confirmInputWheel();
+// Esc while a drop-down menu of the key window has its list open: closes the list without a choice.
+bool closeMenuList();
 // Enter: presses the default button of the alert or box in front; a box without one takes the key all
 // the same, unless the input being edited is in it (its return key).
 bool pressEnterOnPopup();

@@ -168,6 +168,11 @@ void DropDownMenu::willMoveToSuperview(View* newSuperview) {
   if (newSuperview != superview()) closeList();
 }
 
+void DropDownMenu::didMoveToWindow() {
+  View::didMoveToWindow();
+  if (!window()) closeList();
+}
+
 int DropDownMenu::tableViewNumberOfRowsInSection(TableView&, int) { return int(entries_.size()); }
 
 TableViewCellPtr DropDownMenu::tableViewCellForRowAtIndexPath(TableView& tableView, IndexPath indexPath) {

@@ -40,7 +40,8 @@ class DropDownMenuDelegate {
 // the list, makes its text the column's heading and tells the delegate; a tap on the dimmed area or on
 // the open column's heading closes the list without a choice. Each heading starts as its column's first
 // entry (on reloadData, and when the data source is set). The list lives beside the menu in the menu's
-// superview and leaves with the menu. Make it with ui::make.
+// superview and closes when the menu leaves it or the window (another tab, another screen). Make it
+// with ui::make.
 class DropDownMenu : public View, public TableViewDataSource, public TableViewDelegate {
  public:
   DropDownMenu(Point origin, double height);
@@ -71,6 +72,7 @@ class DropDownMenu : public View, public TableViewDataSource, public TableViewDe
 
   void layoutSubviews() override;
   void willMoveToSuperview(View* newSuperview) override;
+  void didMoveToWindow() override;
 
   // TableViewDataSource / TableViewDelegate of the list.
   int tableViewNumberOfRowsInSection(TableView& tableView, int section) override;

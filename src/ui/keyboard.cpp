@@ -81,10 +81,15 @@ bool KeyboardManager::goNext() { return go(1); }
 bool KeyboardManager::go(int step) {
   Order order = inputOrder();
   int target = order.current + step;
-  if (order.current < 0 || target < 0 || target >= int(order.inputs.size())) return false;
+  if (order.current < 0) return false;
+  if (target < 0 || target >= int(order.inputs.size())) {
+    auto* input = dynamic_cast<TextInput*>(order.inputs[size_t(order.current)]);
+    return input && input->leavesOnTabAtEnd() && resignFirstResponder();
+  }
   auto input = order.inputs[size_t(target)]->shared_from_this();
   auto* view = static_cast<View*>(input.get());
-  if (!view->becomeFirstResponder()) return false;
+  if (auto done = wheelBarItem(BarButtonSystemItem::Done)) done->sendAction();
+  if (!view->window() || !view->becomeFirstResponder()) return false;
   // Into view in every scroll view around it, innermost first.
   for (View* v = view->superview(); v; v = v->superview()) {
     auto* scroll = dynamic_cast<ScrollView*>(v);
@@ -98,6 +103,17 @@ std::shared_ptr<Toolbar> KeyboardManager::cancelDoneToolbar(BarButtonItemPtr can
   auto bar = make<Toolbar>();
   bar->setItems({std::move(cancel), make<BarButtonItem>(BarButtonSystemItem::FlexibleSpace), std::move(done)});
   return bar;
+}
+
+BarButtonItemPtr KeyboardManager::wheelBarItem(BarButtonSystemItem which) {
+  Window* window = Application::shared().keyWindow();
+  View* input = window ? window->firstResponder() : nullptr;
+  if (!input || !input->inputView()) return nullptr;
+  auto bar = std::dynamic_pointer_cast<Toolbar>(input->inputAccessoryView());
+  if (!bar) return nullptr;
+  for (const auto& item : bar->items())
+    if (item->systemItem() == which && item->isEnabled()) return item;
+  return nullptr;
 }
 
 void KeyboardManager::reset() {

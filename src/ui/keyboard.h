@@ -37,7 +37,9 @@ class KeyboardManager {
   // that holds the one being edited (the screens, or an overlay or sheet laid over them), in the order
   // they stand on it (top to bottom, then left to right); hidden, disabled or untouchable ones are left
   // out. Going moves the editing there (the input's delegate may refuse) and scrolls it into view;
-  // false when there is none to go to, so the input being edited stays.
+  // false when there is none to go to, so the input being edited stays (an input that leaves on Tab
+  // at the end, TextInput::leavesOnTabAtEnd, ends its editing instead). An input whose keyboard is a
+  // wheel keeps what was turned: its bar's done is pressed before the editing moves on.
   bool canGoPrevious() const;
   bool canGoNext() const;
   bool goPrevious();
@@ -63,6 +65,9 @@ class KeyboardManager {
     input.setInputAccessoryView(cancelDoneToolbar(cancelItem, doneItem));
   }
   static std::shared_ptr<Toolbar> cancelDoneToolbar(BarButtonItemPtr cancel, BarButtonItemPtr done);
+  // The enabled cancel or done item of the bar above the wheel that stands in for the keyboard of the
+  // input being edited; nullptr when there is none.
+  static BarButtonItemPtr wheelBarItem(BarButtonSystemItem which);
 
   // Undoes any adjustment and forgets the state (the driver, between tests).
   void reset();

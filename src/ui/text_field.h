@@ -96,6 +96,8 @@ class TextField : public Control, public TextInput {
   void returnKeyPressed() override;
   bool takesTypedInput() const override { return inputView_ == nullptr; }
   Rect textFrameInWindow() const override;
+  bool leavesOnTabAtEnd() const override { return leavesOnTabAtEnd_; }
+  void setLeavesOnTabAtEnd(bool leaves) { leavesOnTabAtEnd_ = leaves; }
 
   // The labels that show the text and the placeholder (for painting and reading).
   const std::shared_ptr<Label>& textLabel() const { return textLabel_; }
@@ -139,6 +141,7 @@ class TextField : public Control, public TextInput {
   TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
   bool secure_ = false;
   bool editing_ = false;
+  bool leavesOnTabAtEnd_ = false;
 };
 
 // The height of one line of text in the font, as the installed measurer has it.

@@ -52,6 +52,9 @@ class TextInput {
   virtual bool takesTypedInput() const = 0;
   // Whether a caret is shown (wheel fields show none).
   virtual bool showsCaret() const { return takesTypedInput(); }
+  // Whether Tab with no input to go to ends the editing instead of keeping it (a count, whose typing
+  // has nothing left to finish there).
+  virtual bool leavesOnTabAtEnd() const { return false; }
   // Where the text is drawn, in window coordinates.
   virtual Rect textFrameInWindow() const = 0;
   virtual Font font() const = 0;
