@@ -36,7 +36,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
-  // The amount: shown once, when the view is built; sent on the takeaway road.
+  // The amount of a screen given no session: its session confirms it when the view is built.
   const base::Amount& money() const { return money_; }
   void setMoney(base::Amount money) { money_ = money; }
   // The amount as shown (fixed when the view is built) and as a payment may take it; none (and the text
