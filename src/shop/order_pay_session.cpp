@@ -1,13 +1,13 @@
 #include "shop/order_pay_session.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "base/log.h"
 #include "base/notification_center.h"
 #include "kit/screens.h"
 #include "shop/my_cart_tvc.h"
+#include "shop/order_lookup.h"
 #include "ui/alert.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
@@ -16,128 +16,11 @@ namespace shop {
 
 namespace {
 
-using Reply = std::function<void(const nlohmann::json& reply)>;
 using State = OrderPaySession::State;
 using Event = OrderPaySession::Event;
 
-constexpr std::int32_t kPage = 20;
-// Pages of the order list (or of an order's lines) read at most, past which a list that never reaches
-// an earlier order is taken for one that cannot be read.
-constexpr std::int32_t kMostPages = 50;
-
 bool isSettledState(State state) {
   return state != State::ReadingEarlier && state != State::RequestOut && state != State::LookingUp;
-}
-
-// The reply of one page of a member's request, or null when none came back to read.
-void askPage(const api::Tag& tag, const char* path, base::Fields fields, Reply done) {
-  api::APIClient::sharedClient().loadWithTagCallB(
-      tag, path, fields, [done](const std::optional<base::http::Error>& error, const nlohmann::json& reply) {
-        done(error ? nlohmann::json() : reply);
-      });
-}
-
-void askOrderPage(const api::Tag& tag, std::int32_t page, Reply done) {
-  auto memberId = api::signedInMemberId();
-  if (!memberId) return done(nlohmann::json());
-  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kPage);
-  fields["id"] = *memberId;
-  askPage(tag, "order/orders", std::move(fields), std::move(done));
-}
-
-// The whole detail of an order, its lines page after page; nullopt when any page cannot be read whole.
-void readWholeOrder(const api::Tag& tag, std::string id, std::int32_t page, ReadOrder sofar,
-                    std::function<void(std::optional<ReadOrder>)> done) {
-  auto memberId = api::signedInMemberId();
-  if (!memberId) return done(std::nullopt);
-  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kPage);
-  fields["memberid"] = *memberId;
-  fields["order_id"] = id;
-  askPage(tag, "order/order_detail", std::move(fields),
-          [tag, id, page, sofar = std::move(sofar), done](const nlohmann::json& reply) mutable {
-            auto read = readOrderOf(reply);
-            if (!read || page >= kMostPages) return done(std::nullopt);
-            size_t lines = read->lines.size();
-            // The first page tells the order; the later ones only add lines.
-            if (page == 0) {
-              sofar = std::move(*read);
-            } else {
-              sofar.lines.insert(sofar.lines.end(), read->lines.begin(), read->lines.end());
-            }
-            // A full page of lines may have more after it.
-            if (lines == kPage) return readWholeOrder(tag, id, page + 1, std::move(sofar), done);
-            done(std::move(sofar));
-          });
-}
-
-// What a look-up found.
-enum class Outcome { Found, RuledOut, Unread };
-struct Result {
-  Outcome outcome;
-  std::optional<OrderPaySession::Order> order{};
-};
-
-// One look-up: the list read page by page down to the orders there before the first request, then the
-// new ones read one by one.
-struct LookUp {
-  api::Tag tag;
-  std::vector<std::string> earlier;
-  OrderRecord wanted;
-  std::function<void(Result)> done;
-  std::vector<ListedOrder> read{};   // every entry read, in the order read
-  std::vector<ListedOrder> fresh{};  // the new ones
-  std::optional<OrderPaySession::Order> same{};
-  bool unsure = false;  // a new order read but not told apart, or two that match
-};
-
-void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
-  if (next == look->fresh.size()) {
-    if (look->unsure) return look->done({Outcome::Unread});
-    if (look->same) return look->done({Outcome::Found, look->same});
-    return look->done({Outcome::RuledOut});
-  }
-  readWholeOrder(look->tag, look->fresh[next].id, 0, {}, [look, next](std::optional<ReadOrder> order) {
-    const ListedOrder& listed = look->fresh[next];
-    OrderMatch match = order ? matchOf(*order, listed.count, look->wanted) : OrderMatch::Unknown;
-    if (match == OrderMatch::Unknown) look->unsure = true;
-    if (match == OrderMatch::Same) {
-      // Two orders that are both, in full, what the member confirms: which is this one cannot be told.
-      if (look->same) look->unsure = true;
-      look->same = OrderPaySession::Order{listed.id, order->total, look->wanted, order->status};
-    }
-    judgeFrom(look, next + 1);
-  });
-}
-
-void gathered(const std::shared_ptr<LookUp>& look) {
-  // A list that is not newest first says nothing of which orders are new.
-  if (!readsNewestFirst(look->read, look->earlier)) return look->done({Outcome::Unread});
-  for (const auto& order : look->read) {
-    if (std::find(look->earlier.begin(), look->earlier.end(), order.id) != look->earlier.end()) break;
-    look->fresh.push_back(order);
-  }
-  judgeFrom(look, 0);
-}
-
-void gatherFrom(const std::shared_ptr<LookUp>& look, std::int32_t page) {
-  askOrderPage(look->tag, page, [look, page](const nlohmann::json& reply) {
-    auto listed = listedOrdersOf(reply, false);
-    if (!listed) {
-      // The server's "n" after a full page is the list's end, as every list screen takes it; anything
-      // else not read whole leaves the question open.
-      if (page > 0 && isListEnd(reply)) return gathered(look);
-      return look->done({Outcome::Unread});
-    }
-    if (page >= kMostPages) return look->done({Outcome::Unread});
-    bool metEarlier = false;
-    for (auto& order : *listed) {
-      metEarlier = metEarlier ||
-                   std::find(look->earlier.begin(), look->earlier.end(), order.id) != look->earlier.end();
-      look->read.push_back(std::move(order));
-    }
-    if (!metEarlier && listed->size() >= size_t(kPage)) return gatherFrom(look, page + 1);
-    gathered(look);
-  });
 }
 
 }  // namespace
@@ -296,12 +179,8 @@ void OrderPaySession::placeOrder(const api::Tag& tag, int payType, std::function
   };
   if (state_ == State::RequestOut) return send();
   // The earlier orders never stop an order: unread, they only leave a lost one impossible to find.
-  askOrderPage(tag, 0, [self, stillWanted, send, done](const nlohmann::json& reply) {
-    if (auto listed = listedOrdersOf(reply, true)) {
-      std::vector<std::string> ids;
-      for (auto& order : *listed) ids.push_back(std::move(order.id));
-      self->earlier_ = std::move(ids);
-    }
+  readEarlierOrders(tag, [self, stillWanted, send, done](std::optional<std::vector<std::string>> earlier) {
+    if (earlier) self->earlier_ = std::move(earlier);
     if (!stillWanted()) {
       self->on(Event::NotSent);
       return done(nullptr, nullptr, nullptr);
@@ -314,23 +193,24 @@ void OrderPaySession::placeOrder(const api::Tag& tag, int payType, std::function
 void OrderPaySession::lookUp(const api::Tag& tag, std::function<void()> done) {
   if (!on(Event::LookUp)) return done();
   auto self = shared_from_this();
-  auto finish = [self, done](Result result) {
+  auto finish = [self, done](LookUpResult result) {
     switch (result.outcome) {
-      case Outcome::Found:
-        self->on({Event::Found, result.order});
+      case LookUpOutcome::Found:
+        self->on({Event::Found, Order{result.order->id, result.order->total, self->confirmation_.record,
+                                      result.order->status}});
         break;
-      case Outcome::RuledOut:
+      case LookUpOutcome::RuledOut:
         self->on(Event::RuledOut);
         break;
-      case Outcome::Unread:
+      case LookUpOutcome::Unread:
         self->on(Event::Unread);
         break;
     }
     done();
   };
   // Without the orders from before, no order can be told new.
-  if (!earlier_) return finish({Outcome::Unread});
-  gatherFrom(std::make_shared<LookUp>(LookUp{tag, *earlier_, confirmation_.record, finish}), 0);
+  if (!earlier_) return finish({LookUpOutcome::Unread});
+  lookUpOrder(tag, {*earlier_, {}, confirmation_.record}, finish);
 }
 
 const char* nameOf(OrderPaySession::State state) {

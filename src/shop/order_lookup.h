@@ -1,0 +1,47 @@
+#pragma once
+
+// Reading the member's orders for the order a request without an answer may have made: the orders there
+// before the first request, then the list page by page down to them and the whole detail of each new
+// order, judged against what the lost request was for (order_judge.h). Main thread only.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/api_client.h"
+#include "base/money.h"
+#include "shop/order_judge.h"
+#include "shop/order_roads.h"
+
+namespace shop {
+
+// The ids of the member's orders as the first page of the list gives them before an order request (a
+// "y" without a list is a member without orders); nullopt when that page cannot be read whole.
+void readEarlierOrders(const api::Tag& tag, std::function<void(std::optional<std::vector<std::string>>)> done);
+
+// The whole detail of an order, its lines page after page; nullopt when any page cannot be read whole.
+void readWholeOrder(const api::Tag& tag, const std::string& id, std::function<void(std::optional<ReadOrder>)> done);
+
+// What a look-up is asked.
+struct LookUpQuery {
+  std::vector<std::string> earlier;  // the member's orders before the first request
+  std::vector<std::string> own{};    // orders the session already knows (made or found): never judged again
+  OrderRecord wanted{};              // what the lost request was for
+};
+
+// What a look-up found: the order, every new order clearly another, or nothing that can be told.
+enum class LookUpOutcome { Found, RuledOut, Unread };
+struct FoundOrder {
+  std::string id;
+  base::Cents total = 0;  // its own total, as its detail gives it
+  PayStatus status = PayStatus::Unknown;
+};
+struct LookUpResult {
+  LookUpOutcome outcome;
+  std::optional<FoundOrder> order{};
+};
+
+void lookUpOrder(const api::Tag& tag, LookUpQuery query, std::function<void(LookUpResult)> done);
+
+}  // namespace shop
