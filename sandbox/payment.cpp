@@ -293,13 +293,25 @@ Reply markPaidByControl(Context& ctx, const std::string& body) {
 
 Reply repriceByControl(Context& ctx, const std::string& body) {
   json j = json::parse(body, nullptr, false);
-  const char* shape = "请求体应为 JSON 对象，含 goods（商品编号，文本）和 g_price（价格，文本）";
-  if (!j.is_object() || !j.value("goods", json()).is_string() || !j.value("g_price", json()).is_string())
+  const char* shape =
+      "请求体应为 JSON 对象，含 goods（商品编号，文本）和 g_price（价格，文本）或 g_integral（积分，整数文本）";
+  if (!j.is_object() || !j.value("goods", json()).is_string()) return Reply::refusal(shape, 400);
+  std::string goods = j["goods"].get<std::string>();
+  int changed = 0;
+  if (j.contains("g_price")) {
+    auto cents = j["g_price"].is_string() ? parseCents(j["g_price"].get<std::string>()) : std::nullopt;
+    if (!cents) return Reply::refusal("g_price 应为金额", 400);
+    changed = ctx.db.run("UPDATE goods SET g_price = ? WHERE _id = ?", {double(*cents) / 100.0, goods});
+  } else if (j.contains("g_integral")) {
+    const json& points = j["g_integral"];
+    bool digits = points.is_string() && !points.get<std::string>().empty() && points.get<std::string>().size() <= 9 &&
+                  points.get<std::string>().find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) return Reply::refusal("g_integral 应为整数", 400);
+    changed = ctx.db.run("UPDATE goods SET g_integral = ? WHERE _id = ?", {points.get<std::string>(), goods});
+  } else {
     return Reply::refusal(shape, 400);
-  auto cents = parseCents(j["g_price"].get<std::string>());
-  if (!cents) return Reply::refusal("g_price 应为金额", 400);
-  if (ctx.db.run("UPDATE goods SET g_price = ? WHERE _id = ?", {double(*cents) / 100.0, j["goods"].get<std::string>()}) != 1)
-    return Reply::refusal("商品不存在", 404);
+  }
+  if (changed != 1) return Reply::refusal("商品不存在", 404);
   return Reply::json({{"status", "y"}, {"info", "价格已修改"}});
 }
 

@@ -72,8 +72,17 @@ TEST_F(Purchase, GoodsRepricedThroughTheControlRouteAreOrderedAtTheirNewPrice) {
   EXPECT_EQ(detail(order["order_id"])["total_price"], 131.9);
   EXPECT_EQ(reprice({{"goods", id}, {"g_price", was}}).status, 200);
   EXPECT_EQ(reprice({{"goods", "no-such-goods"}, {"g_price", "1.00"}}).status, 404);
-  for (const json& bad : {json{{"goods", id}}, json{{"goods", id}, {"g_price", "abc"}}, json{{"goods", 1}, {"g_price", "1.00"}}})
+  for (const json& bad : {json{{"goods", id}}, json{{"goods", id}, {"g_price", "abc"}}, json{{"goods", 1}, {"g_price", "1.00"}},
+                          json{{"goods", id}, {"g_integral", "1.5"}}, json{{"goods", id}, {"g_integral", 100}}})
     EXPECT_EQ(reprice(bad).status, 400) << bad.dump();
+  // Points goods take their new points as they are exchanged.
+  json points = goods("6691")[0];
+  std::string pointsId = points["_id"];
+  EXPECT_EQ(reprice({{"goods", pointsId}, {"g_integral", "1000"}}).status, 200);
+  yes("/app/cart/inst_cart_product", {{"member_id", "1"}, {"product_id", pointsId}, {"num", "1"}, {"type", "2"}});
+  json held = yes("/app/cart/cart_list", {{"member_id", "1"}, {"type", "2"}})["cart"];
+  ASSERT_FALSE(held.empty());
+  EXPECT_DOUBLE_EQ(held[0]["integral"].get<double>(), 1000);
   EXPECT_EQ(sb.postRaw("/__sandbox/price", json{{"goods", id}, {"g_price", "1.00"}}.dump(), "text/plain").status, 415);
 }
 

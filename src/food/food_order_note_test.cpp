@@ -47,7 +47,7 @@ TEST(FoodOrderNote, TotalIsASumOfCents) {
 }  // namespace food
 
 #include "base/testing/temp_home.h"
-#include "food/food_order_submit_vc.h"
+#include "shop/order_roads.h"
 #include "model/store.h"
 
 namespace food {
@@ -62,13 +62,13 @@ TEST(FoodCartRows, ADeletedRowStaysDeletedAndItsIdIsNeverGivenAgain) {
   ASSERT_TRUE(store.save(*first));
   ASSERT_TRUE(store.save(*last));
   std::int64_t lastId = last->rowid;
-  deleteCartRows({last});
+  shop::deleteFoodCartRows({last});
   EXPECT_EQ(last->rowid, 0);
   // A new row does not take the deleted one's id, and the old object reaches nothing.
   auto next = dish("1", "店", "丙", 3, 1);
   ASSERT_TRUE(store.save(*next));
   EXPECT_GT(next->rowid, lastId);
-  deleteCartRows({last});
+  shop::deleteFoodCartRows({last});
   EXPECT_EQ(store.query<model::FoodGoods>().size(), 2u);
   last->rowid = lastId;  // even an object that kept its old id
   EXPECT_FALSE(store.remove(*last));

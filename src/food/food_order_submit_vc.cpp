@@ -21,19 +21,6 @@ constexpr double kRow = 25;
 
 }  // namespace
 
-void deleteCartRows(const model::Models<model::FoodGoods>& dishes) {
-  model::Store& store = model::Store::shared();
-  bool deleted = false;
-  for (const auto& dish : dishes) {
-    if (!dish || dish->rowid <= 0) continue;
-    store.remove(*dish);
-    dish->rowid = 0;
-    deleted = true;
-  }
-  // A food cart on screen shows the rows that are left.
-  if (deleted) base::NotificationCenter::defaultCenter().post(shop::kCartChangedNotification);
-}
-
 void FoodOrderSubmitVC::loadView() {
   kit::QUScrollVC::loadView();
   using namespace UIView_AutoSize;
@@ -88,9 +75,6 @@ void FoodOrderSubmitVC::loadView() {
 void FoodOrderSubmitVC::viewDidLoad() {
   kit::QUScrollVC::viewDidLoad();
   setTitle("确认订单");
-  // The dishes stay in the cart until the server has the order: backing out of payment, or an order
-  // the server refuses, keeps them.
-  session_->onOrderExists([dishes = foodArr_](const std::string&) { deleteCartRows(dishes); });
 }
 
 void FoodOrderSubmitVC::viewWillAppear(bool animated) {
@@ -133,7 +117,9 @@ void FoodOrderSubmitVC::payMethod(ui::Button*) {
     ui::ProgressHUD::showErrorWithStatus(kNoAddressText);
     return;
   }
-  session_->confirm(shop::takeawayConfirmation(note, total, *address_.address()));
+  // The dishes stay in the cart until the server has the order (its session empties it then): backing
+  // out of payment, or an order the server refuses, keeps them.
+  session_->confirm(shop::takeawayConfirmation(note, total, *address_.address(), foodArr_));
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(shop::payScreenFor(session_), true);
 }
 

@@ -62,8 +62,4 @@ class FoodOrderSubmitVC : public kit::QUScrollVC, public ui::GestureRecognizerDe
   std::shared_ptr<ui::TextView> noteTextView_;
 };
 
-// Takes the dishes' rows out of the food cart and tells a cart on screen. Each object forgets its row,
-// so a second deletion of the same objects removes nothing.
-void deleteCartRows(const model::Models<model::FoodGoods>& dishes);
-
 }  // namespace food

@@ -77,6 +77,36 @@ class FoodOrderTest : public FoodScreenTest {
     driver().advance(1);
     return form;
   }
+  // The takeaway of the dishes over one screen, its default address loaded.
+  std::shared_ptr<FoodOrderSubmitVC> openTakeaway(model::Models<model::FoodGoods> rows) {
+    auto takeaway = ui::make<FoodOrderSubmitVC>();
+    takeaway->setFoodArr(std::move(rows));
+    nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, takeaway);
+    EXPECT_TRUE(waitFor([&] { return takeaway->currentAddress() != nullptr; }));
+    return takeaway;
+  }
+  // "确认下单并支付" on the form in front, then "微信支付" cancelled on WeChat's page, and back on the form:
+  // the payment screen that made the order, the order's id and the amount it showed.
+  struct Cancelled {
+    std::string order;
+    base::Amount money;
+  };
+  Cancelled orderedAndCancelled(services::FakePaymentConfirmer& confirmer) {
+    driver().advance(1);
+    confirmer.setConfirms(false);
+    EXPECT_TRUE(driver().tapText("确认下单并支付"));
+    EXPECT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+    auto* first = top<shop::OrderPayTypeVC>();
+    if (!first) return {};
+    EXPECT_TRUE(driver().tapText("微信支付"));
+    EXPECT_TRUE(settleOn([&] { return first->createdOrderId() && !confirmer.questions().empty(); }));
+    Cancelled cancelled{first->createdOrderId().value_or(""), first->money()};
+    EXPECT_TRUE(driver().tapBack());
+    driver().advance(1);
+    confirmer.setConfirms(true);
+    return cancelled;
+  }
+
   // The clock at the real present, as the sandbox dates its orders.
   void realClock() {
     driver().clock().set(double(std::time(nullptr)));
@@ -321,41 +351,18 @@ TEST_F(FoodOrderTest, ATakeawayLeftWhileItsOrderIsMadeIsNotPaidAndLeavesTheCartS
 TEST_F(FoodOrderTest, SubmittedAgainTheFormsPayTheOrderTheyMade) {
   signInDemo();
   auto confirmer = useAutoConfirmedPayments(false);
-  auto takeaway = ui::make<FoodOrderSubmitVC>();
-  takeaway->setFoodArr(wenchang());
-  nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, takeaway);
-  ASSERT_TRUE(waitFor([&] { return takeaway->currentAddress() != nullptr; }));
-  auto reservation = ui::make<FoodTypeYuyueVC>();
-
-  for (auto form : {std::static_pointer_cast<kit::QUVC>(takeaway), std::static_pointer_cast<kit::QUVC>(reservation)}) {
-    if (form == reservation) {
-      reservation->setFoodArr(wenchang());
-      nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, reservation);
-      for (auto [field, text] : {std::pair{reservation->telField(), "13700137000"},
-                                 std::pair{reservation->nameField(), "张三"}, std::pair{reservation->numField(), "2"},
-                                 std::pair{reservation->addressField(), "文昌街"}}) {
-        driver().typeText(*field, text);
-        field->endEditing(true);
-      }
+  for (bool table : {false, true}) {
+    if (table) {
+      fillReservation(wenchang());
+    } else {
+      openTakeaway(wenchang());
     }
-    driver().advance(1);
-    confirmer->setConfirms(false);
-    ASSERT_TRUE(driver().tapText("确认下单并支付"));
-    ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
-    auto* first = top<shop::OrderPayTypeVC>();
-    ASSERT_TRUE(driver().tapText("微信支付"));
-    ASSERT_TRUE(settleOn([&] { return first->createdOrderId() && !confirmer->questions().empty(); }));
-    std::string made = *first->createdOrderId();
-    base::Amount money = first->money();
-    ASSERT_TRUE(driver().tapBack());
-    driver().advance(1);
-
-    confirmer->setConfirms(true);
+    auto first = orderedAndCancelled(*confirmer);
     ASSERT_TRUE(driver().tapText("确认下单并支付"));
     ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
     auto* again = top<shop::OrderPayTypeVC>();
-    EXPECT_EQ(again->createdOrderId(), made);
-    EXPECT_EQ(again->money(), money);
+    EXPECT_EQ(again->createdOrderId(), first.order);
+    EXPECT_EQ(again->money(), first.money);
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 1; }));
   }
@@ -366,6 +373,81 @@ TEST_F(FoodOrderTest, SubmittedAgainTheFormsPayTheOrderTheyMade) {
   auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
   ASSERT_EQ(orders.size(), 2u);
   for (const auto& order : orders) EXPECT_EQ(order.value("pay_status", ""), "已付款");
+}
+
+// Changed after their order was made (WeChat cancelled), the forms pay what they show: a takeaway with a
+// note added since is ordered anew and paid; a table for more people and another contact is reserved
+// anew and its new order paid. The earlier orders wait unpaid; nothing says an order may exist.
+TEST_F(FoodOrderTest, ChangedAfterTheirOrderTheFormsPayWhatTheyShow) {
+  signInDemo();
+  realClock();
+  auto confirmer = useAutoConfirmedPayments(false);
+  for (bool table : {false, true}) {
+    std::shared_ptr<FoodOrderSubmitVC> takeaway;
+    std::shared_ptr<FoodTypeYuyueVC> reservation;
+    if (table) {
+      reservation = fillReservation(wenchang());
+    } else {
+      takeaway = openTakeaway(wenchang());
+    }
+    auto first = orderedAndCancelled(*confirmer);
+    if (table) {
+      ASSERT_TRUE(driver().typeText(*reservation->numField(), "0"));  // 20 people
+      ASSERT_TRUE(driver().typeText(*reservation->nameField(), "李"));
+      reservation->nameField()->endEditing(true);
+    } else {
+      ASSERT_TRUE(driver().typeText(*takeaway->noteTextView(), "少辣"));
+      takeaway->noteTextView()->resignFirstResponder();
+    }
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+    auto* again = top<shop::OrderPayTypeVC>();
+    EXPECT_NE(again->createdOrderId(), first.order);
+    EXPECT_EQ(again->money(), first.money);
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 1; })) << driver().hudStatus().value_or("");
+    for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, shop::kOrderMayExistText);
+  }
+  EXPECT_EQ(loggedRequests("order/cate_order").size(), 2u);
+  auto reserved = loggedRequests("bespeaks/cate_bespeaks");
+  ASSERT_EQ(reserved.size(), 2u);
+  EXPECT_EQ(reserved[1].value("number", ""), "20");
+  EXPECT_EQ(reserved[1].value("name", ""), "张三李");
+  auto bought = loggedRequests("bespeaks/buy_bespeak");
+  ASSERT_EQ(bought.size(), 2u);
+  EXPECT_NE(bought[0].value("bespeakid", ""), bought[1].value("bespeakid", ""));
+  // Newest first: the table paid, the table unpaid, the takeaway paid with the note typed since, the
+  // takeaway unpaid.
+  auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  ASSERT_EQ(orders.size(), 4u);
+  std::vector<std::string> paid;
+  for (const auto& order : orders) paid.push_back(order.value("pay_status", ""));
+  EXPECT_EQ(paid, (std::vector<std::string>{"已付款", "未付款", "已付款", "未付款"}));
+  auto detail = sandbox().post("/app/order/order_detail", {{"memberid", memberId()},
+                                                           {"order_id", base::formText(orders[2]["id"]).value_or("")},
+                                                           {"offset", "0"},
+                                                           {"limit", "20"}});
+  EXPECT_TRUE(detail.json.value("note", "").ends_with("少辣")) << detail.body;
+}
+
+// A reservation answered "y" without its id may have been taken: it is said so and never sent again, the
+// dishes stay in the cart.
+TEST_F(FoodOrderTest, AReservationAnsweredWithoutItsIdIsSentOnce) {
+  signInDemo();
+  auto form = fillReservation(wenchang());
+  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"},
+                      {"kind", "reply"},
+                      {"reply", {{"status", "y"}, {"info", "预约成功"}}},
+                      {"count", 1}});
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(waitForHud(shop::kReservationMayExistText)) << driver().hudStatus().value_or("");
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  EXPECT_EQ(driver().hudStatus(), shop::kReservationMayExistText);
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), 1u);
+  EXPECT_EQ(top<FoodTypeYuyueVC>(), form.get());
+  EXPECT_EQ(storedRows(), 2u);
 }
 
 // The takeaway submitted again while its order is being made (the server slow), or after the reply to
@@ -520,9 +602,9 @@ TEST_F(FoodOrderTest, ARefusedReservationKeepsTheCart) {
 
 class FoodReplyTest : public kit::testing::ScreenTest {};
 
-// An accepted reservation that names no reservation id cannot be paid: the dishes stay in the cart
-// and no payment screen opens (it would fail on every tap, with the dishes gone).
-TEST_F(FoodReplyTest, AnAcceptedReservationWithoutItsIdKeepsTheCart) {
+// An accepted reservation that names no reservation id may have been taken, and cannot be paid: it is
+// said so, the dishes stay in the cart, no payment screen opens and no second reservation goes.
+TEST_F(FoodReplyTest, AnAcceptedReservationWithoutItsIdMayExistKeepsTheCartAndIsSentOnce) {
   signInLocally("7");
   model::FoodGoods dish;
   dish.memberId = "7";
@@ -547,8 +629,14 @@ TEST_F(FoodReplyTest, AnAcceptedReservationWithoutItsIdKeepsTheCart) {
       driver().typeText(*field, text);
       field->endEditing(true);
     }
+    size_t before = recording().count();
     ASSERT_TRUE(driver().tapText("确认下单并支付"));
-    ASSERT_TRUE(waitForHud(FoodTypeYuyueVC::kNoReservationText)) << reply.dump();
+    ASSERT_TRUE(waitForHud(shop::kReservationMayExistText)) << reply.dump();
+    driver().advance(1);
+    // It may have been taken: pressed again, nothing goes.
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    EXPECT_EQ(driver().hudStatus(), shop::kReservationMayExistText) << reply.dump();
+    EXPECT_EQ(recording().count(), before + 1) << reply.dump();
     driver().advance(1);
     EXPECT_EQ(nav->topViewController(), form.get()) << reply.dump();
     EXPECT_EQ(model::Store::shared().query<model::FoodGoods>().size(), 1u) << reply.dump();

@@ -126,8 +126,6 @@ void FoodTypeYuyueVC::viewDidLoad() {
 }
 
 void FoodTypeYuyueVC::payMethod(ui::Button*) {
-  // One reservation at a time: a second tap while it is out would book twice.
-  if (reserving_) return;
   const std::pair<ui::TextField*, const char*> checks[] = {
       {telField_.get(), "请输入手机号"},
       {nameField_.get(), "请输入姓名"},
@@ -141,61 +139,27 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
       return;
     }
   }
-  // A reservation the server accepted is paid, never made again; one whose answer never came may
-  // exist, and nothing here can tell.
-  if (reserved_) return openPayment();
-  if (reservationMayExist_) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::kReservationMayExistText));
   // Dishes without an amount are never reserved: the server would be sent no amount.
   auto total = foodTotal(foodArr_);
   if (!total) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::OrderSubmitVC::kNoAmountText));
   std::string note = foodOrderNote(foodArr_, noteTextView_->text());
-  ui::ProgressHUD::showWithStatus("预约中...");
-  reserving_ = true;
-  api::APIClient::sharedClient().orderFoodYuyueWithTag(
-      ui::shared(this), *total, note, telField_->text(), nameField_->text(), numField_->text(), timeField_->text(),
-      addressField_->text(),
-      [self = ui::shared(this), note, people = shop::countOfText(numField_->text()),
-       contact = shop::OrderContact{nameField_->text(), telField_->text(), addressField_->text()}](
-          std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
-        self->reservationAnswered(bespeakid, reply, note, people, contact);
-      });
-}
-
-void FoodTypeYuyueVC::reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply,
-                                          const std::string& note, std::optional<int> people,
-                                          const shop::OrderContact& contact) {
-  reserving_ = false;
-  // A form the member has left shows nothing and opens nothing: no order is made for the reservation,
-  // so the dishes stay in the cart.
-  bool onScreen = isOnScreen();
-  auto fail = [onScreen](std::optional<std::string> text) {
-    if (onScreen) ui::ProgressHUD::showErrorWithStatus(std::move(text));
-  };
-  // No answer: the reservation may have been taken, and is said so.
-  if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) {
-    reservationMayExist_ = true;
-    return fail(std::string(shop::kReservationMayExistText));
-  }
-  if (!reply->isSuccess()) return fail(reply->infoText());
-  auto member = model::User::currentUser();
-  if (!member) return fail(std::string(api::kLoginFirstText));
-  // Without the reservation's id there is nothing to pay: the dishes stay in the cart.
-  if (!bespeakid || bespeakid->empty()) return fail(std::string(kNoReservationText));
-  auto item = std::make_shared<model::OrderYuyuePost>();
-  item->bespeakid = bespeakid;
-  item->pay_type = 2;
-  item->member_id = member->iD;
-  item->shopid = shopId_;
-  reserved_ = shop::tableConfirmation(item, item->bespeakid, note, people, contact, foodTotal(foodArr_));
-  if (!onScreen) return;
-  ui::ProgressHUD::showWithStatus("订单生成中...");
-  openPayment();
-}
-
-void FoodTypeYuyueVC::openPayment() {
-  deleteCartRows(foodArr_);
-  session_->confirm(*reserved_);
-  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(shop::payScreenFor(session_), true);
+  // What the reservation sends, as typed: the form as it stands, which its session registers once.
+  base::Fields sent = {{"money", base::centsText(*total)}, {"note", note},
+                       {"mobile", telField_->text()},        {"name", nameField_->text()},
+                       {"number", numField_->text()},        {"time", timeField_->text()},
+                       {"address", addressField_->text()}};
+  auto form = shop::tableConfirmation(note, shop::countOfText(numField_->text()),
+                                      {nameField_->text(), telField_->text(), addressField_->text()}, total,
+                                      std::move(sent), foodArr_);
+  // The dishes leave the cart as the payment of the reservation opens.
+  shop::reserveAndPay(*this, session_, form, shopId_, "预约中...",
+                      [total = *total, note, typed = form.chosen](const api::Tag& tag,
+                                                                  api::Completion<std::optional<std::string>> call) {
+                        api::APIClient::sharedClient().orderFoodYuyueWithTag(
+                            tag, total, note, typed["mobile"].get<std::string>(), typed["name"].get<std::string>(),
+                            typed["number"].get<std::string>(), typed["time"].get<std::string>(),
+                            typed["address"].get<std::string>(), std::move(call));
+                      });
 }
 
 }  // namespace food

@@ -20,9 +20,10 @@ namespace food {
 // The table reservation for dishes of the food cart, "确认订单": contact, number of people, telephone,
 // arrival time (not before the form was opened) and address, a note, and the amount. "确认下单并支付"
 // sends the reservation with the order note; once the server accepts it with the reservation's id, the
-// dishes leave the food cart and the payment screen settles the reservation. Pressed again, the button
-// pays that reservation (and, once made, its order): it never books or orders twice. It sends one
-// reservation at a time, and none after one whose answer never came (that one may exist).
+// dishes leave the food cart and the payment screen settles the reservation. Pressed again with the form
+// as it was, the button pays that reservation (and, once made, its order); a form changed since is
+// reserved anew, so what is paid is what the form shows. Its session sends one reservation at a time,
+// and none after one whose outcome is unknown (no answer, or a "y" without its id: it may exist).
 class FoodTypeYuyueVC : public kit::QUScrollVC {
  public:
   void loadView() override;
@@ -47,22 +48,10 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
   const std::shared_ptr<ui::Label>& goodsPriceLable() const { return goodsPriceLable_; }
   const std::shared_ptr<ui::Label>& totalLable() const { return totalLable_; }
 
-  // An accepted reservation that names no reservation id cannot be paid.
-  static constexpr const char* kNoReservationText = "预约失败，请重试";
-
  private:
-  void reservationAnswered(const std::optional<std::string>& bespeakid, const api::APIObjectPtr& reply,
-                           const std::string& note, std::optional<int> people, const shop::OrderContact& contact);
-  // Opens the payment of the accepted reservation; the dishes leave the cart.
-  void openPayment();
-
   model::Models<model::FoodGoods> foodArr_;
   std::optional<std::string> shopId_, shopName_;
-  // The reservation the server accepted, as its order is confirmed: the note, people and contact it was
-  // made with are its order's too.
-  std::optional<shop::Confirmation> reserved_;
-  bool reserving_ = false;            // a reservation is out
-  bool reservationMayExist_ = false;  // one was sent and no answer came
+  // Registers the form's reservation (once for each form as it stands) and makes and pays its order.
   std::shared_ptr<shop::OrderPaySession> session_ = std::make_shared<shop::OrderPaySession>();
   std::shared_ptr<ui::TextField> telField_, numField_, nameField_, addressField_;
   std::shared_ptr<kit::QUTextField> timeField_;

@@ -257,6 +257,60 @@ TEST_F(MerchantRoadTest, ABookingIsRegisteredOnceWhateverTheNetworkDoes) {
   }
 }
 
+// A booking changed on its form after it was registered and its order made (WeChat cancelled): another
+// count and another name are registered anew, and the payment screen shows and pays that booking at its
+// own amount. The first booking's order waits unpaid; nothing is paid for what the form no longer shows.
+TEST_F(MerchantRoadTest, ABookingChangedAfterItsRegistrationPaysWhatTheFormShows) {
+  signInDemo();
+  useSandboxPayments();
+  auto list = openList("960");
+  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
+  auto detail = top<SellerDetailVC>();
+  ASSERT_TRUE(detail);
+  chooseFirstSetMenu(*detail);
+  base::Amount price = base::amountCents(detail->comboArr().front()->price.value_or(""));
+  ASSERT_TRUE(driver().tapText("预约"));
+  auto form = top<SellerYudingVC>();
+  ASSERT_TRUE(form);
+  fillForm(*form);
+  submit(*form);
+  settleRequests();
+  auto first = top<shop::OrderPayTypeVC>();
+  ASSERT_TRUE(first) << driver().hudStatus().value_or("");
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  settleRequests();
+  driver().advance(0.3);
+  ASSERT_TRUE(driver().tapPopupButton("取消")) << driver().hudStatus().value_or("");
+  settleRequests();
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+
+  driver().scroll(*form->tableView(), -2000);
+  type(form->numField(), "3");  // 23
+  type(form->nameField(), "六");
+  submit(*form);
+  settleRequests();
+  auto second = top<shop::OrderPayTypeVC>();
+  ASSERT_TRUE(second && second != first) << driver().hudStatus().value_or("");
+  EXPECT_EQ(second->money(), base::amountTimes(price, 23));
+  EXPECT_TRUE(driver().isTextVisible(base::yuanText(base::amountTimes(price, 23))));
+  pay("支付宝支付");
+
+  auto booked = sent("bespeaks/bespeaks_from");
+  ASSERT_EQ(booked.size(), 2u);
+  EXPECT_EQ(field(booked[1], "number"), "23");
+  EXPECT_EQ(field(booked[1], "name"), "王五六");
+  auto orders = sent("bespeaks/buy_bespeak");
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(field(orders[1], "bespeakid"), second->itemYuyue()->bespeakid.value_or("?"));
+  EXPECT_NE(field(orders[0], "bespeakid"), field(orders[1], "bespeakid"));
+  std::vector<std::pair<int, int64_t>> bookings;  // (paid, cents)
+  for (const auto& order : sandbox().get("/__sandbox/orders").json)
+    if (order["kind"] == "booking") bookings.emplace_back(order["paid"].get<int>(), order["cents"].get<int64_t>());
+  EXPECT_EQ(bookings, (std::vector<std::pair<int, int64_t>>{{0, *base::amountTimes(price, 2)},
+                                                            {1, *base::amountTimes(price, 23)}}));
+}
+
 TEST_F(MerchantRoadTest, EachReservationServiceAsksForAnAddressAndBooks) {
   signInDemo();
   auto grid = ui::make<FuwuVC>();

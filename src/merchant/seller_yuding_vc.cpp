@@ -247,8 +247,6 @@ void SellerYudingVC::textViewDidChange(ui::TextView& view) {
 
 void SellerYudingVC::submitMethod() {
   ui::KeyboardManager::sharedManager().resignFirstResponder();
-  // One registration at a time: a second tap while it runs would book twice.
-  if (submitting_) return;
 
   if (auto time = fieldText(timeField_)) item_->time = time;
   if (!hasText(item_->time)) return ui::ProgressHUD::showErrorWithStatus("请选择预订时间");
@@ -262,22 +260,18 @@ void SellerYudingVC::submitMethod() {
   if (!hasText(item_->name)) return ui::ProgressHUD::showErrorWithStatus("请填写用户姓名");
   if (!hasText(item_->mobile)) item_->mobile = fieldText(telField_);
   if (!hasText(item_->mobile)) return ui::ProgressHUD::showErrorWithStatus("请填写手机号码");
-  if (!hasText(item_->gender)) item_->gender = fieldText(sexField_);
+  // The gender as the picker shows it now, also when it was turned after an earlier submit.
+  if (auto gender = fieldText(sexField_)) item_->gender = gender;
   if (!hasText(item_->gender)) return ui::ProgressHUD::showErrorWithStatus("请选择性别");
   if (isFuwu()) {
     if (auto address = fieldText(addressField_)) item_->address = address;
     if (!hasText(item_->address)) return ui::ProgressHUD::showErrorWithStatus("请输入地址");
   }
-  if (!noteText_.empty()) item_->note = noteText_;
-  if (!hasText(item_->note)) item_->note = kDefaultNote;
+  // The note as it stands: one emptied since an earlier submit is no note.
+  item_->note = noteText_.empty() ? std::string(kDefaultNote) : noteText_;
 
-  // A registration whose answer never came may exist, and nothing here can tell: none is sent again.
-  if (!booked_ && !isMovie() && registrationMayExist_)
-    return ui::ProgressHUD::showErrorWithStatus(std::string(shop::kReservationMayExistText));
-  ui::ProgressHUD::showWithStatus("预订中...");
-  // A booking the server registered is paid, never booked again.
-  if (booked_) return showPayment(*booked_);
   if (isMovie()) {
+    ui::ProgressHUD::showWithStatus("预订中...");
     auto ticket = std::make_shared<model::OrderYuyueMoviePost>();
     ticket->member_id = item_->member_id;
     ticket->pay_type = 2;
@@ -287,38 +281,11 @@ void SellerYudingVC::submitMethod() {
     showPayment(shop::cinemaConfirmation(ticket, shop::memberContact(), amount()));
     return;
   }
-  submitting_ = true;
-  auto self = ui::shared(this);
-  api::APIClient::sharedClient().bespeaksFromWithTag(
-      self, *item_, [self, money = amount()](std::optional<std::string> bespeakid, api::APIObjectPtr reply) {
-        self->submitting_ = false;
-        // A form the member has left shows nothing and opens no payment.
-        bool onScreen = self->isOnScreen();
-        auto fail = [onScreen](std::optional<std::string> text) {
-          if (onScreen) ui::ProgressHUD::showErrorWithStatus(std::move(text));
-        };
-        // No answer: the booking may have been registered, and is said so.
-        if (shop::orderAnswerOf(reply) == shop::OrderAnswer::Unknown) {
-          self->registrationMayExist_ = true;
-          return fail(std::string(shop::kReservationMayExistText));
-        }
-        if (!reply->isSuccess()) return fail(reply->infoText());
-        auto user = model::User::currentUser();
-        if (!user) return fail(api::kLoginFirstText);
-        auto order = std::make_shared<model::OrderYuyuePost>();
-        order->bespeakid = bespeakid;
-        order->pay_type = 2;
-        order->member_id = user->iD;
-        order->shopid = self->item_->shopid;
-        // Nothing is submitted while the registration is out, so the form holds what it was sent with.
-        const model::Bespeak& booking = *self->item_;
-        shop::OrderContact contact{booking.name.value_or(""), booking.mobile.value_or(""), booking.address.value_or("")};
-        self->booked_ = shop::bookingConfirmation(order, self->bespeakid_, booking.note.value_or(""), booking.number,
-                                                  contact, money);
-        if (!onScreen) return;
-        ui::ProgressHUD::showWithStatus("订单生成中...");
-        self->showPayment(*self->booked_);
-      });
+  // The booking as the form now shows it; its session registers each such booking once.
+  shop::reserveAndPay(*this, session_, shop::bookingConfirmation(*item_, bespeakid_, amount()), item_->shopid,
+                      "预订中...", [booking = *item_](const api::Tag& tag, api::Completion<std::optional<std::string>> call) {
+                        api::APIClient::sharedClient().bespeaksFromWithTag(tag, booking, std::move(call));
+                      });
 }
 
 void SellerYudingVC::showPayment(shop::Confirmation confirmation) {

@@ -16,9 +16,10 @@ namespace merchant {
 // The booking form: time, set menu or (services) address, count, name, gender, telephone, amount and
 // note for one merchant, or one set menu of it, then "确定预约并支付". Cinema bookings ("969", "956",
 // "957") go straight to payment with a ticket order; every other booking is first registered with the
-// server ("bespeaks/bespeaks_from") and then paid as a reservation. Once registered, or once the
-// payment screen made the order, the button pays that booking or order again: it never books or orders
-// twice, and after a registration whose answer never came it registers none. Made with
+// server ("bespeaks/bespeaks_from") and then paid as a reservation. Pressed again with the form as it
+// was, the button pays that booking (and, once made, its order) again: it never books or orders twice;
+// a form changed since is registered anew, so what is paid is what the form shows. After a registration
+// whose outcome is unknown (no answer, or a "y" without its id) it registers none. Made with
 // QUTVC::initWithStyle<SellerYudingVC>(Grouped); the caller sets the merchant, the type id and (from
 // merchant detail) the set menu, then pushes it.
 class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public ui::TextViewDelegate {
@@ -74,11 +75,7 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
   std::shared_ptr<model::Bespeak> item_;
   base::Date chooseDate_{};
   std::string noteText_;
-  bool submitting_ = false;
-  bool registrationMayExist_ = false;  // one was sent and no answer came
-  // The booking the server registered, as its order is confirmed: the note, count, contact and amount
-  // the form showed then are its order's.
-  std::optional<shop::Confirmation> booked_;
+  // Registers the form's booking (once for each form as it stands) and makes and pays its order.
   std::shared_ptr<shop::OrderPaySession> session_ = std::make_shared<shop::OrderPaySession>();
 
   std::shared_ptr<kit::QUTextField> timeField_, addressField_, numField_, nameField_, sexField_, telField_;

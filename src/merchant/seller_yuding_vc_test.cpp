@@ -130,8 +130,9 @@ TEST_F(BookingFormTest, ChecksInOrderThenRegistersTheHotelBookingAndPaysTheAmoun
   EXPECT_TRUE(driver.isTextVisible("￥396.00"));
 }
 
-// A refused registration leaves the form to be submitted again; one whose answer never came may have
-// registered the booking, so the form says so and registers none after it.
+// A refused registration leaves the form to be submitted again; one registered while nobody was signed
+// in is paid once a member is, not registered again; one whose answer never came may have registered the
+// booking, so the form says so and registers none after it.
 TEST_F(BookingFormTest, ARefusedRegistrationLeavesTheFormToSubmitAgainWithTheNewTimeAFailedOneNot) {
   auto form = openForm("961");
   fillAll(*form);
@@ -153,6 +154,16 @@ TEST_F(BookingFormTest, ARefusedRegistrationLeavesTheFormToSubmitAgainWithTheNew
   EXPECT_EQ(driver.topViewController(), form.get());
 
   signIn("7");
+  submit(*form);
+  auto pay = payment();
+  ASSERT_TRUE(pay);
+  EXPECT_EQ(pay->itemYuyue()->bespeakid, "9");
+  EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 2u);
+  ASSERT_TRUE(driver.tapBack());
+  driver.advance(1);
+
+  toTop(*form);
+  form->timeField()->setText("2031-05-07 07:08:09");
   submit(*form);
   fail("bespeaks/bespeaks_from");
   EXPECT_EQ(driver.hudStatus(), shop::kReservationMayExistText);
@@ -296,21 +307,22 @@ TEST_F(BookingFormTest, APoppedFormGoesWhenItsRegistrationIsAnsweredAndPushesNot
   EXPECT_EQ(stack->viewControllers().size(), 1u);
 }
 
-// Back from the payment screen, the form pays what it made: the registered booking is not registered
-// again, and once the payment screen made the order (a booking's or the tickets'), that order is paid by
-// its id for the amount it was made for. A registered booking stays what it was registered as when the
-// count changes; tickets do not: the next payment screen shows the new count's amount and never pays the
-// order of the old one for it (nothing tells here whether one of the new count exists: "我的订单").
+// Back from the payment screen with the form as it was, the form pays what it made: the registered
+// booking is not registered again, and once the payment screen made the order (a booking's or the
+// tickets'), that order is paid by its id. Changed since (another count), the form's next payment shows
+// and pays what it shows: the booking is registered anew and its new order made, the tickets ordered
+// anew; the earlier order waits unpaid and is never paid for it.
 TEST_F(BookingFormTest, SubmittedAgainItPaysTheBookingAndTheOrderItMade) {
   struct Road {
     const char* type;
     const char* orderPath;
   } roads[] = {{"960", "bespeaks/buy_bespeak"}, {"956", "order/moves_order"}};
   for (const auto& road : roads) {
+    bool booking = std::string(road.type) == "960";
     auto form = openForm(road.type);
     fillAll(*form);
     submit(*form);
-    if (std::string(road.type) == "960") answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "1"}});
+    if (booking) answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "1"}});
     auto first = payment();
     ASSERT_TRUE(first) << road.type;
     base::Amount money = first->money();
@@ -321,35 +333,57 @@ TEST_F(BookingFormTest, SubmittedAgainItPaysTheBookingAndTheOrderItMade) {
     submit(*form);
     auto second = payment();
     ASSERT_TRUE(second && second != first) << road.type;
-    EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 1u) << road.type;
+    EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), booking ? 1u : 0u) << road.type;
     ASSERT_TRUE(driver.tapText("微信支付"));
     answer("order/orders", {{"status", "n"}, {"info", "暂无订单"}, {"orders", json::array()}});
     answer(road.orderPath, {{"status", "y"}, {"info", "下单成功"}, {"order_id", "41"}});
+    // WeChat's parameters carry no amount: the order's own is read before any hand-off.
+    answer("order/order_detail", {{"status", "y"},
+                                  {"total_price", base::centsText(*money)},
+                                  {"pay_status", "未付款"},
+                                  {"orders", json::array()}});
     driver.advance(1);
+
+    // Back with the form as it was: the same order, paid by its id.
+    ASSERT_TRUE(driver.tapBack());
+    driver.advance(1);
+    submit(*form);
+    auto again = payment();
+    ASSERT_TRUE(again && again != second) << road.type;
+    ASSERT_TRUE(driver.tapText("支付宝支付"));
+    EXPECT_TRUE(pending("order/order_pay")) << road.type;
+    EXPECT_EQ(sentTo(road.orderPath), 1u) << road.type;
+    answer("order/order_pay", {{"status", "n"}, {"info", "该订单已支付，无需重复支付"}});
 
     ASSERT_TRUE(driver.tapBack());
     driver.advance(1);
     toTop(*form);
-    type(form->numField(), "5");
+    type(form->numField(), "5");  // after the 2 typed: 25
     submit(*form);
-    auto third = payment();
-    ASSERT_TRUE(third && third != second) << road.type;
-    ASSERT_TRUE(driver.tapText("支付宝支付"));
-    EXPECT_EQ(sentTo(road.orderPath), 1u) << road.type;
-    if (std::string(road.type) == "960") {
-      EXPECT_EQ(third->createdOrderId(), "41") << road.type;
-      EXPECT_EQ(third->money(), money) << road.type;
-      EXPECT_TRUE(pending("order/order_pay")) << road.type;
-      answer("order/order_pay", {{"status", "n"}, {"info", "该订单已支付，无需重复支付"}});
-    } else {
-      EXPECT_EQ(third->money(), form->amount()) << road.type;
-      EXPECT_NE(third->money(), money) << road.type;
-      EXPECT_FALSE(third->createdOrderId()) << road.type;
-      EXPECT_FALSE(pending("order/order_pay")) << road.type;
-      EXPECT_TRUE(waitForPopup(shop::kOrderMayExistText)) << road.type;
+    if (booking) {
+      ASSERT_TRUE(pending("bespeaks/bespeaks_from")) << road.type;
+      EXPECT_EQ(pending("bespeaks/bespeaks_from")->field("number"), "25");
+      answer("bespeaks/bespeaks_from", {{"status", "y"}, {"bespeakid", "2"}});
     }
+    auto third = payment();
+    ASSERT_TRUE(third && third != again) << road.type;
+    EXPECT_EQ(third->money(), form->amount()) << road.type;
+    EXPECT_NE(third->money(), money) << road.type;
+    if (booking) {
+      EXPECT_EQ(third->itemYuyue()->bespeakid, "2");
+    }
+    ASSERT_TRUE(driver.tapText("支付宝支付"));
+    // The member's orders before it were not read (a "n"): they are read again first.
+    answer("order/orders", {{"status", "y"}, {"orders", json::array({{{"id", "41"}}})}});
+    ASSERT_TRUE(pending(road.orderPath)) << road.type;
+    EXPECT_EQ(sentTo(road.orderPath), 2u) << road.type;
+    if (booking) {
+      EXPECT_EQ(pending(road.orderPath)->field("bespeakid"), "2");
+    }
+    EXPECT_EQ(sentTo("order/order_pay"), 1u) << road.type;
+    answer(road.orderPath, {{"status", "n"}, {"info", "已售罄"}});
+    transport->clear();
   }
-  EXPECT_EQ(sentTo("bespeaks/bespeaks_from"), 1u);
 }
 
 TEST(BookingCount, ReadsTheLeadingWholeNumber) {

@@ -11,6 +11,7 @@
 #include "shop/order_submit_vc.h"
 #include "shop/register.h"
 #include "api/api_object.h"
+#include "account/my_tvc.h"
 #include "shop/shop_test_support.h"
 #include "ui/alert.h"
 
@@ -126,6 +127,19 @@ class OneOrderTest : public testing::ShopScreenTest {
     return ids;
   }
   nlohmann::json sandboxOrders() { return sandbox().get("/__sandbox/orders").json; }
+  // The merchant gives goods a new price (or points goods new points) between the confirmation and the
+  // order.
+  void reprice(const std::string& goodsId, const char* field, const std::string& value) {
+    auto r = sandbox().postRaw("/__sandbox/price", nlohmann::json{{"goods", goodsId}, {field, value}}.dump(),
+                               "application/json");
+    ASSERT_EQ(r.status, 200) << r.body;
+  }
+  // The detail of the member's newest order.
+  nlohmann::json newestOrderDetail() {
+    auto id = base::formText(orders()["orders"][0]["id"]).value_or("");
+    return server("/app/order/order_detail", {{"memberid", memberId()}, {"order_id", id}, {"offset", "0"}, {"limit", "20"}})
+        .json;
+  }
   // The sandbox's orders of a kind made by this test.
   std::vector<nlohmann::json> made(const std::string& kind) {
     std::vector<nlohmann::json> out;
@@ -259,6 +273,9 @@ TEST_F(OneOrderTest, AnOrderWhoseReplyWasLostIsPaidNotMadeAgain) {
 // taken once and the confirmation leaves as after its reply.
 TEST_F(OneOrderTest, APointsOrderWhoseReplyWasLostIsNotMadeAgain) {
   signInDemo();
+  // The account tab, whose "我的积分" follows the member's points.
+  auto account = kit::QUTVC::initWithStyle<account::MyTVC>(ui::TableViewStyle::Grouped);
+  account->view();
   int before = points();
   auto lines = pointsLines();
   ASSERT_EQ(lines.size(), 1u);
@@ -274,6 +291,9 @@ TEST_F(OneOrderTest, APointsOrderWhoseReplyWasLostIsNotMadeAgain) {
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
   EXPECT_EQ(made("points").size(), 1u);
   EXPECT_EQ(points(), before - int(*lines[0]->integral / 100));
+  // The points order found is the member's: "我的积分" shows what the server holds.
+  EXPECT_TRUE(waitFor([&] { return account->integralLable->text() == std::to_string(points()); }))
+      << account->integralLable->text().value_or("(none)");
 }
 
 // A points order answered while the member has covered the confirmation with the address book: the
@@ -514,6 +534,255 @@ TEST_F(OneOrderTest, MoreThanAPageOfNewerOrdersHideNoLostOrder) {
   ASSERT_TRUE(flashRequestLost("cut")) << driver().hudStatus().value_or("");
   otherPhoneTakeaways(21);
   paysTheLostFlashOrder();
+}
+
+
+// How the form changed after its order was made, and where that order stood then.
+enum class Change { Nothing, Note, AddressOfTheSameMobile, AddressOfAnotherMobile, PickUpAndTime };
+enum class When { Made, HandedOffAndCancelled, Found, RequestOut };
+enum class Outcome { PaidAsIs, MadeAnew, Told };
+struct Changed {
+  Change change;
+  When when;
+  Outcome outcome;
+};
+
+class ChangedFormTest : public OneOrderTest {
+ protected:
+  // The confirmation of `lines` (a flash sale's when `flash`) has its order made as `when` says, then the
+  // form changes by `change` and is submitted again and paid with Alipay: the outcome is what the member
+  // gets, and no reply was lost after the change, so nothing ever says the order may exist.
+  void run(bool flash, const model::Models<model::Cart>& lines, const Changed& c) {
+    const char* path = flash ? "order/neworder" : "order/add_order";
+    const std::string kind = flash ? "flash" : "goods";
+    std::string label = kind + " " + std::to_string(int(c.change)) + "/" + std::to_string(int(c.when));
+    SCOPED_TRACE(label);
+    size_t madeBefore = made(kind).size(), sentBefore = requestsTo(path), paysBefore = requestsTo("order/order_pay"),
+           alipayBefore = requestsTo("pay/alipay?");
+    auto screen = open(lines, flash ? std::optional<std::string>("824") : std::nullopt);
+    ASSERT_TRUE(driver().typeText(*screen->noteTextView(), "快点"));
+    screen->noteTextView()->resignFirstResponder();
+    // The hand-off comes 0.3 s after the reply.
+    auto wechatPaid = [&](size_t answers) {
+      return waitFor([&] {
+        driver().advance(0.1);
+        return requestsTo("pay/wechat") > answers;
+      });
+    };
+    switch (c.when) {
+      case When::Made:
+      case When::RequestOut:
+        sandbox().setFault({{"path", std::string("/app/") + path}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
+        ASSERT_TRUE(driver().tapText("提交订单"));
+        ASSERT_TRUE(driver().tapText("支付宝支付"));
+        ASSERT_TRUE(waitForSent(path, sentBefore + 1));
+        break;
+      case When::HandedOffAndCancelled: {
+        size_t answers = requestsTo("pay/wechat");
+        confirmer->setConfirms(false);
+        ASSERT_TRUE(driver().tapText("提交订单"));
+        ASSERT_TRUE(driver().tapText("微信支付"));
+        ASSERT_TRUE(wechatPaid(answers));
+        break;
+      }
+      case When::Found: {
+        sandbox().setFault({{"path", std::string("/app/") + path}, {"kind", "cut"}, {"count", 1}});
+        ASSERT_TRUE(driver().tapText("提交订单"));
+        ASSERT_TRUE(driver().tapText("微信支付"));
+        ASSERT_TRUE(saidMayExist()) << driver().hudStatus().value_or("");
+        size_t answers = requestsTo("pay/wechat");
+        confirmer->setConfirms(false);
+        ASSERT_TRUE(driver().tapText("微信支付"));
+        ASSERT_TRUE(wechatPaid(answers));
+        break;
+      }
+    }
+    confirmer->setConfirms(true);
+    driver().advance(1);
+    // An address the member made the default meanwhile is read as the confirmation comes back.
+    if (c.change == Change::AddressOfTheSameMobile || c.change == Change::AddressOfAnotherMobile) {
+      auto added = server("/app/address/add_address", {{"member_id", memberId()},
+                                                       {"name", "王小禾"},
+                                                       {"mobile", c.change == Change::AddressOfTheSameMobile
+                                                                      ? "13700137000"
+                                                                      : "13900139000"},
+                                                       {"address", "青禾路" + std::to_string(++addresses) + "号"},
+                                                       {"default", "1"}});
+      ASSERT_EQ(added.statusText(), "y") << added.body;
+    }
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    if (c.when == When::Made) {
+      ASSERT_TRUE(sandbox().releaseHeld());
+      ASSERT_TRUE(waitFor([&] { return screen->session()->state() == OrderPaySession::State::Made; }));
+    }
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    switch (c.change) {
+      case Change::Nothing:
+        break;
+      case Change::Note:
+        ASSERT_TRUE(driver().typeText(*screen->noteTextView(), "少辣"));
+        screen->noteTextView()->resignFirstResponder();
+        break;
+      case Change::AddressOfTheSameMobile:
+      case Change::AddressOfAnotherMobile:
+        ASSERT_TRUE(waitFor([&] { return screen->currentAddress() && screen->currentAddress()->name == "王小禾"; }));
+        break;
+      case Change::PickUpAndTime:
+        ASSERT_TRUE(driver().tapText("支付及配送:"));
+        ASSERT_TRUE(driver().tapText("快递送达"));
+        ASSERT_TRUE(driver().tapText("确定"));
+        driver().advance(1.5);
+        ASSERT_EQ(screen->item()->pick_up_status, 1);
+        break;
+    }
+    const std::string shownName = screen->currentAddress()->name.value_or("");
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    if (c.when == When::RequestOut) {
+      EXPECT_EQ(driver().hudStatus(), kWaitingForOrderText);
+      ASSERT_TRUE(sandbox().releaseHeld());
+    }
+    auto orders = [&] {
+      auto all = made(kind);
+      return std::vector<nlohmann::json>(all.begin() + long(madeBefore), all.end());
+    };
+    switch (c.outcome) {
+      case Outcome::PaidAsIs:
+      case Outcome::MadeAnew: {
+        ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+        auto mine = orders();
+        ASSERT_EQ(mine.size(), c.outcome == Outcome::PaidAsIs ? 1u : 2u);
+        EXPECT_EQ(mine.back()["paid_by"], "alipay");
+        EXPECT_EQ(mine.front()["paid"], c.outcome == Outcome::PaidAsIs ? 1 : 0) << "the earlier order waits unpaid";
+        // The order paid is the one of what the screen showed.
+        auto detail = newestOrderDetail();
+        std::string note = detail.value("note", "");
+        EXPECT_TRUE(note.ends_with(c.change == Change::Note ? "快点少辣" : "快点")) << note;
+        EXPECT_EQ(detail["dispatching"].value("consignee", ""), shownName);
+        break;
+      }
+      case Outcome::Told: {
+        ASSERT_TRUE(waitForPopup(kOrderMadeAsFirstText)) << driver().hudStatus().value_or("(none)");
+        ASSERT_TRUE(driver().tapPopupButton("取消"));
+        ASSERT_TRUE(waitForRequests());
+        auto mine = orders();
+        ASSERT_EQ(mine.size(), 1u);
+        EXPECT_EQ(mine[0]["paid"], 0);
+        EXPECT_EQ(requestsTo("order/order_pay"), paysBefore + (c.when == When::Found ? 1 : 0));
+        EXPECT_EQ(requestsTo("pay/alipay?"), alipayBefore);
+        break;
+      }
+    }
+    EXPECT_EQ(requestsTo(path), sentBefore + (c.outcome == Outcome::PaidAsIs ? 1 : 2));
+    for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, kOrderMayExistText);
+    driver().advance(1);
+  }
+
+  int addresses = 0;
+};
+
+// A flash sale makes a new order for each request: a form changed after its order (made, handed to
+// WeChat and cancelled, found after a lost reply, or still being made) orders what it shows now and pays
+// that at the amount shown; the earlier order waits unpaid. Unchanged, the order made is paid as it is.
+TEST_F(ChangedFormTest, AFlashSaleChangedIsOrderedAnewAndPaidAsItShows) {
+  signInDemo();
+  auto offer = onSale("824");
+  ASSERT_TRUE(offer);
+  for (const auto& candidate : goodsModelsOfType("824"))
+    if (candidate->strWithTimeShow() == "马上抢" && candidate->g_num > offer->g_num) offer = candidate;
+  ASSERT_GE(offer->g_num, 10);
+  const Changed cases[] = {
+      {Change::Nothing, When::RequestOut, Outcome::PaidAsIs},
+      {Change::Note, When::Made, Outcome::MadeAnew},
+      {Change::AddressOfAnotherMobile, When::HandedOffAndCancelled, Outcome::MadeAnew},
+      {Change::AddressOfTheSameMobile, When::Found, Outcome::MadeAnew},
+      {Change::PickUpAndTime, When::RequestOut, Outcome::MadeAnew},
+  };
+  for (const Changed& c : cases) {
+    auto line = std::make_shared<model::Cart>();
+    line->name = offer->g_name;
+    line->num = 1;
+    line->iD = offer->_id;
+    line->price = offer->g_price;
+    run(true, {line}, c);
+  }
+}
+
+// A cart's lines lead the request back to the order they were made into: a form changed after it
+// (another note, address, delivery) is told that the order stands as first confirmed and where it is,
+// and nothing is paid; never that it may exist. Unchanged, that order is paid as it is.
+TEST_F(ChangedFormTest, ACartOrderChangedIsToldWhereItStandsAndNothingIsPaid) {
+  signInDemo();
+  const Changed cases[] = {
+      {Change::Nothing, When::HandedOffAndCancelled, Outcome::PaidAsIs},
+      {Change::Note, When::HandedOffAndCancelled, Outcome::Told},
+      {Change::AddressOfAnotherMobile, When::Made, Outcome::Told},
+      {Change::AddressOfTheSameMobile, When::RequestOut, Outcome::Told},
+      {Change::PickUpAndTime, When::Found, Outcome::Told},
+  };
+  auto specialties = goodsModelsOfType("826");
+  ASSERT_GE(specialties.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    addToCart(*specialties[i]->_id, 1);
+    auto lines = serverLines();
+    ASSERT_EQ(lines.size(), 1u);
+    run(false, lines, cases[i]);
+  }
+}
+
+// The merchant repriced the goods after the member's confirmation: the server makes the order at its own
+// price. Nothing is handed to WeChat or Alipay: the member is told that amount and where the order
+// waits. A points order, which the server pays with the points as it makes it, is not sent at all when
+// the lines' points as the server holds them are not the ones shown; the points stay.
+TEST_F(OneOrderTest, ARepricedOrderHandsNothingOn) {
+  signInDemo();
+  struct Case {
+    const char* method;
+    bool flash;
+  } cases[] = {{"微信支付", true}, {"支付宝支付", true}, {"支付宝支付", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + (c.flash ? " flash" : " cart"));
+    model::Models<model::Cart> lines;
+    if (c.flash) {
+      lines = flashLine();
+    } else {
+      addToCart(*goodsModelsOfType("826")[0]->_id, 1);
+      lines = serverLines();
+    }
+    std::string goodsId = c.flash ? *lines[0]->iD : *lines[0]->gift_id;
+    base::Cents shown = *lines[0]->price;
+    open(lines, c.flash ? std::optional<std::string>("824") : std::nullopt);
+    reprice(goodsId, "g_price", base::centsText(shown + 1000));
+    size_t wechat = requestsTo("pay/wechat"), alipay = requestsTo("pay/alipay?");
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(driver().tapText(c.method));
+    EXPECT_TRUE(waitForPopup(orderAmountDiffersText(shown + 1000))) << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    // Tapped again, still nothing goes to a payment service.
+    ASSERT_TRUE(driver().tapText(c.method));
+    EXPECT_TRUE(waitForPopup(orderAmountDiffersText(shown + 1000)));
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    ASSERT_TRUE(waitForRequests());
+    EXPECT_EQ(requestsTo("pay/wechat"), wechat);
+    EXPECT_EQ(requestsTo("pay/alipay?"), alipay);
+    auto newest = orders()["orders"][0];
+    EXPECT_EQ(newest.value("pay_status", ""), "未付款");
+    reprice(goodsId, "g_price", base::centsText(shown));
+    driver().advance(1);
+  }
+
+  int before = points();
+  auto goods = cheapestPoints();
+  addToCart(*goods->_id, 1, true);
+  open(serverLines(true), std::string("669"));
+  size_t sent = requestsTo("order/add_order");
+  reprice(*goods->_id, "g_integral", "100000");
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_TRUE(waitForHud(kPointsChangedText)) << driver().hudStatus().value_or("(none)");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(requestsTo("order/add_order"), sent);
+  EXPECT_EQ(points(), before);
 }
 
 }  // namespace

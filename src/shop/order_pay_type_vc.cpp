@@ -6,6 +6,7 @@
 #include "base/notification_center.h"
 #include "base/run_loop.h"
 #include "kit/theme.h"
+#include "model/user.h"
 #include "kit/view_factories.h"
 #include "services/alipay.h"
 #include "services/alipay_result.h"
@@ -32,8 +33,8 @@ void OrderPayTypeVC::loadView() {
                                totalTitle->widthAnchor() == 120, totalTitle->heightAnchor() == 50});
   // What the screen shows is fixed here: what the session confirms now.
   if (!session_) session_ = sessionOfInputs();
-  shown_ = session_->confirmation().record;
-  moneyLable_ = newUILableWithText(*panel, base::yuanText(shown_->total), kit::kThemeColor,
+  shown_ = session_->confirmation();
+  moneyLable_ = newUILableWithText(*panel, base::yuanText(shown_->record.total), kit::kThemeColor,
                                    ui::Font::systemFont(14), ui::TextAlignment::Right);
   moneyLable_->makeConstraints({moneyLable_->topAnchor() == totalTitle->topAnchor(),
                                 moneyLable_->leftAnchor() == totalTitle->rightAnchor() + 10,
@@ -125,7 +126,7 @@ std::shared_ptr<OrderPaySession> OrderPayTypeVC::sessionOfInputs() const {
 base::Amount OrderPayTypeVC::shownAmount() const {
   // What the member was shown is what a payment may take, whatever was set since; an amount that is
   // none is shown and taken as none.
-  return shown_ ? shown_->total : money_;
+  return shown_ ? shown_->record.total : money_;
 }
 
 std::string OrderPayTypeVC::amountText() const {
@@ -133,7 +134,7 @@ std::string OrderPayTypeVC::amountText() const {
 }
 
 std::optional<std::string> OrderPayTypeVC::createdOrderId() const {
-  if (!session_ || !shown_ || session_->payableFor(*shown_) != OrderPaySession::Payable::Yes) return std::nullopt;
+  if (!session_ || !shown_ || session_->next(*shown_) != OrderPaySession::Step::Pay) return std::nullopt;
   return session_->order()->id;
 }
 
@@ -157,9 +158,7 @@ void OrderPayTypeVC::selectType(int payType) {
     return;
   }
   pay_type_ = payType;
-  bool kept = payType == kPayTypeWeixin ? payWeixinResp_ != nullptr : payAlipayResp_ != nullptr;
-  if (kept && session_->payableFor(*shown_) == OrderPaySession::Payable::Yes) return startPay();
-  startLoadPay();
+  act();
 }
 
 void OrderPayTypeVC::startLoadPay() {
@@ -168,39 +167,30 @@ void OrderPayTypeVC::startLoadPay() {
 }
 
 void OrderPayTypeVC::act() {
-  using State = OrderPaySession::State;
-  using Payable = OrderPaySession::Payable;
-  switch (session_->state()) {
-    case State::ReadingEarlier:
-    case State::RequestOut:
-    case State::LookingUp:
-      return waitForSession();
-    case State::Unknown:
-      return lookUp(true);
-    case State::NothingSent:
-    case State::Refused:
-    case State::RuledOut:
-      return makeOrder();
-    case State::Made:
-    case State::Found:
-    case State::HandedOff:
-    case State::Paid:
-      break;
-  }
-  switch (session_->payableFor(*shown_)) {
-    case Payable::Yes:
-      return payOrder(session_->order()->id);
-    case Payable::PaidAlready:
-      return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
-    case Payable::Unsure:
-      return tellOrderMayExist(*this);
-    case Payable::NotThisOrder:
-      // The order the session has is not what this screen shows (the form changed while it was being
-      // made): whether an order of what it shows exists is judged as after a lost reply.
-      session_->on(OrderPaySession::Event::NotShown);
-      return lookUp(true);
-    case Payable::NoOrder:
+  using Step = OrderPaySession::Step;
+  switch (session_->next(*shown_)) {
+    case Step::Nothing:
       return;
+    case Step::Wait:
+      return waitForSession();
+    case Step::LookUp:
+      return lookUp(true);
+    case Step::Make:
+      return makeOrder();
+    case Step::Price:
+      return priceOrder(std::nullopt, false);
+    case Step::Pay:
+      return payOrder();
+    case Step::SayPaid:
+      return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
+    case Step::SayMade:
+      return tellOrderExists(*this, kPointsOrderFoundText);
+    case Step::SayMayExist:
+      return tellOrderMayExist(*this);
+    case Step::SayMadeAsFirst:
+      return tellOrderExists(*this, kOrderMadeAsFirstText);
+    case Step::SayOwnAmount:
+      return tellOrderExists(*this, orderAmountDiffersText(*session_->order()->total));
   }
 }
 
@@ -213,30 +203,33 @@ void OrderPayTypeVC::makeOrder() {
       [self](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
              api::APIObjectPtr reply) {
         self->doing_ = Doing::Nothing;
+        if (!reply) return;
         // A screen the member has left shows nothing over the screens now in front, and hands nothing
         // on: the order waits unpaid on the server, to be paid from the order list.
         switch (self->session_->state()) {
-          case OrderPaySession::State::Made:
-            return self->handOn(std::move(weixin), std::move(alipay), reply);
           case OrderPaySession::State::Unknown:
             // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
             return tellOrderMayExist(*self);
           case OrderPaySession::State::Refused:
-            if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+            if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
             return;
           default:
-            return;
+            return self->answered(std::move(weixin), std::move(alipay), reply);
         }
       });
 }
 
-void OrderPayTypeVC::payOrder(const std::string& orderId) {
+void OrderPayTypeVC::payOrder() {
+  const std::string id = session_->order()->id;
+  bool kept = pay_type_ == kPayTypeWeixin ? payWeixinResp_ != nullptr : payAlipayResp_ != nullptr;
+  // The parameters of the method tapped, kept for this very order: handed on again, no new request.
+  if (kept && keptFor_ == id) return startPay();
   doing_ = Doing::Asking;
   ui::ProgressHUD::showWithStatus("处理中...");
   auto self = ui::shared(this);
   // The order exists: another method pays that very order, it never makes a second one.
   api::APIClient::sharedClient().orderPayWithTag(
-      api::Tag(self), orderId, pay_type_,
+      api::Tag(self), id, pay_type_,
       [self](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
              api::APIObjectPtr reply) {
         self->doing_ = Doing::Nothing;
@@ -244,16 +237,62 @@ void OrderPayTypeVC::payOrder(const std::string& orderId) {
           if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           return;
         }
-        self->handOn(std::move(weixin), std::move(alipay), reply);
+        self->answered(std::move(weixin), std::move(alipay), reply);
       });
 }
 
-void OrderPayTypeVC::handOn(std::shared_ptr<model::OrderWeixinPayResp> weixin,
-                            std::shared_ptr<model::OrderAlipayResp> alipay, const api::APIObjectPtr& reply) {
-  payWeixinResp_ = std::move(weixin);
-  payAlipayResp_ = std::move(alipay);
+void OrderPayTypeVC::answered(std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                              std::shared_ptr<model::OrderAlipayResp> alipay, const api::APIObjectPtr& reply) {
+  using Step = OrderPaySession::Step;
+  // The parameters are kept only for the session's order of what this screen shows; Alipay's amount is
+  // what the provider takes for that order: its own total.
+  const OrderPaySession::Order* order = session_->order();
+  if (order && reply->order_id == order->id) {
+    payWeixinResp_ = std::move(weixin);
+    payAlipayResp_ = std::move(alipay);
+    keptFor_ = order->id;
+    if (payAlipayResp_) {
+      if (auto total = base::amountCentsOf(payAlipayResp_->total_fee.value_or("")))
+        session_->on({.event = OrderPaySession::Event::Priced, .total = *total});
+    }
+  }
   if (!isOnScreen()) return;
-  ui::ProgressHUD::showSuccessWithStatus(reply->infoText());
+  switch (session_->next(*shown_)) {
+    case Step::Pay:
+      return handOn(reply->infoText());
+    case Step::Price:
+      return priceOrder(reply->infoText(), true);
+    case Step::SayPaid:
+    case Step::SayMade:
+    case Step::SayMayExist:
+    case Step::SayMadeAsFirst:
+    case Step::SayOwnAmount:
+      return act();
+    case Step::Nothing:
+    case Step::Wait:
+    case Step::LookUp:
+    case Step::Make:
+      // Nothing is made again on a reply: the member's next tap decides.
+      return ui::ProgressHUD::dismiss();
+  }
+}
+
+void OrderPayTypeVC::priceOrder(std::optional<std::string> info, bool afterReply) {
+  doing_ = Doing::Asking;
+  ui::ProgressHUD::showWithStatus("处理中...");
+  auto self = ui::shared(this);
+  session_->price(api::Tag(self), [self, info, afterReply](bool read) {
+    self->doing_ = Doing::Nothing;
+    if (!self->isOnScreen()) return;
+    if (!read) return ui::ProgressHUD::showErrorWithStatus(std::string(api::kNetworkFailureText));
+    // A reply just come goes on as any reply does; a tap goes on as the session says.
+    if (afterReply && self->session_->next(*self->shown_) == OrderPaySession::Step::Pay) return self->handOn(info);
+    self->act();
+  });
+}
+
+void OrderPayTypeVC::handOn(std::optional<std::string> info) {
+  ui::ProgressHUD::showSuccessWithStatus(std::move(info));
   doing_ = Doing::HandingOff;
   auto self = ui::shared(this);
   base::RunLoop::main().after(0.3, [self] { self->startPay(); });
@@ -280,12 +319,11 @@ void OrderPayTypeVC::lookUp(bool tapped) {
     bool tapped = self->doing_ == Doing::Asking;
     self->doing_ = Doing::Nothing;
     if (!self->isOnScreen()) return;
-    auto state = self->session_->state();
-    if (self->session_->payableFor(*self->shown_) == OrderPaySession::Payable::PaidAlready)
+    if (self->session_->next(*self->shown_) == OrderPaySession::Step::SayPaid)
       return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
     if (!tapped) return ui::ProgressHUD::dismiss();
     // Whether the order exists is not known: no second one is made on a guess.
-    if (state == OrderPaySession::State::Unknown) return tellOrderMayExist(*self);
+    if (self->session_->state() == OrderPaySession::State::Unknown) return tellOrderMayExist(*self);
     // The member's tap goes on: it pays the order found, or makes the one that does not exist.
     self->act();
   });
@@ -297,18 +335,17 @@ void OrderPayTypeVC::startPay() {
   // Backed out before the hand-off: no payment app opens over the screens the member went back to.
   if (!isOnScreen() || !shown_) return;
   // Only the order of what this screen shows, at its own amount, the one shown.
-  if (session_->payableFor(*shown_) != OrderPaySession::Payable::Yes) return;
+  if (session_->next(*shown_) != OrderPaySession::Step::Pay) return;
   const OrderPaySession::Order& order = *session_->order();
+  if (keptFor_ != order.id) return;
   if (pay_type_ == kPayTypeWeixin) {
     if (!payWeixinResp_) return;
     if (!hasUsableWeixinSign(*payWeixinResp_)) {
       ui::ProgressHUD::showErrorWithStatus(std::string("暂无微信签名，无法支付"));
       return;
     }
-    // WeChat's parameters carry no amount: the order's own is checked against the one shown, as Alipay's
-    // is, and is the one WeChat shows.
-    if (order.total != shownAmount() ||
-        !services::WXApi::shared().sendReq(payReqOf(*payWeixinResp_, base::centsText(order.total)))) {
+    // WeChat's parameters carry no amount: WeChat shows the order's own, which is the one shown.
+    if (!services::WXApi::shared().sendReq(payReqOf(*payWeixinResp_, base::centsText(*order.total)))) {
       ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
       return;
     }
@@ -366,6 +403,59 @@ std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<OrderPaySessi
   pay->setNoteStr(request.note);
   pay->setOrder_id(confirmation.record.orderId);
   return pay;
+}
+
+namespace {
+
+// Opens the payment of the registered form's order; nothing without a member to make it for.
+void payRegistered(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, const Confirmation& form,
+                   const std::optional<std::string>& shopId) {
+  auto member = model::User::currentUser();
+  if (!member) return ui::ProgressHUD::showErrorWithStatus(std::string(api::kLoginFirstText));
+  auto item = std::make_shared<model::OrderYuyuePost>();
+  item->bespeakid = session->registeredFor(form);
+  item->pay_type = OrderPayTypeVC::kPayTypeWeixin;
+  item->member_id = member->iD;
+  item->shopid = shopId;
+  session->confirmRegistered(form, item);
+  if (auto* nav = screen.navigationController()) nav->pushViewController(payScreenFor(session), true);
+}
+
+}  // namespace
+
+void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, const Confirmation& form,
+                   std::optional<std::string> shopId, const char* busy,
+                   std::function<void(const api::Tag&, api::Completion<std::optional<std::string>>)> send) {
+  using Registration = OrderPaySession::Registration;
+  switch (session->registrationFor(form)) {
+    case Registration::Wait:
+      return;
+    case Registration::MayExist:
+      // One whose outcome is unknown may exist, and nothing here can tell: none is sent again.
+      return ui::ProgressHUD::showErrorWithStatus(std::string(kReservationMayExistText));
+    case Registration::Registered:
+      // Registered as the form stands: paid, never registered again.
+      return payRegistered(screen, session, form, shopId);
+    case Registration::Register:
+      break;
+  }
+  ui::ProgressHUD::showWithStatus(busy);
+  auto self = ui::shared(&screen);
+  session->reserve(api::Tag(self), form, std::move(send), [self, session, form, shopId](api::APIObjectPtr reply) {
+    // A form the member has left shows nothing and opens no payment.
+    if (!self->isOnScreen()) return;
+    switch (session->registrationFor(form)) {
+      case Registration::Registered:
+        ui::ProgressHUD::showWithStatus("订单生成中...");
+        return payRegistered(*self, session, form, shopId);
+      case Registration::MayExist:
+        // No answer, or one without its id: it may have been registered, and is said so.
+        return ui::ProgressHUD::showErrorWithStatus(std::string(kReservationMayExistText));
+      case Registration::Register:
+      case Registration::Wait:
+        return ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+    }
+  });
 }
 
 void OrderPayTypeVC::onResp(services::BaseResp& resp) {

@@ -113,19 +113,25 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   void alipayResult(const nlohmann::json& resultDic);
   // The session of the inputs set, for a screen given none.
   std::shared_ptr<OrderPaySession> sessionOfInputs() const;
-  // What the tap asks for, by the session's state.
+  // Does what the session's decision asks for what this screen shows.
   void act();
   void makeOrder();
-  void payOrder(const std::string& orderId);
+  // Pays the session's order: with the parameters kept for it and the method, or asked for by its id.
+  void payOrder();
+  // Reads the made order's own total, then acts on it: after a reply (`info` its text) as on the reply,
+  // after a tap as the session says.
+  void priceOrder(std::optional<std::string> info, bool afterReply);
   // Waits for the request or look-up another payment screen of the confirmation has out, then acts.
   void waitForSession();
   // After an order request that got no answer: the order list says whether it made the order. After a
   // tap, the tap goes on (it pays the order found, or makes it when every new order is another); when
   // the screen comes back into view, what is found is only taken note of.
   void lookUp(bool tapped);
-  // A reply with payment parameters: kept, and 0.3 s later handed on.
-  void handOn(std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
-              const api::APIObjectPtr& reply);
+  // A "y" with payment parameters: kept for the session's order they are of, and acted on.
+  void answered(std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
+                const api::APIObjectPtr& reply);
+  // The order is what the screen shows at the amount shown: the reply's text, and 0.3 s later handed on.
+  void handOn(std::optional<std::string> info);
 
   base::Amount money_ = 0;
   int pay_type_ = kPayTypeWeixin;
@@ -136,8 +142,9 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::optional<std::string> addressId_, noteStr_, order_id_, bespeakid_;
   std::shared_ptr<model::OrderWeixinPayResp> payWeixinResp_;
   std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
+  std::optional<std::string> keptFor_;  // the order the kept parameters are of
   std::shared_ptr<OrderPaySession> session_;
-  std::optional<OrderRecord> shown_;  // what the screen shows, once the view is built
+  std::optional<Confirmation> shown_;  // what the screen shows, once the view is built
   Doing doing_ = Doing::Nothing;
   bool appeared_ = false;  // in view before
 
@@ -147,5 +154,14 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
 
 // The payment screen of a confirmation's session: it shows what the session now confirms.
 std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<OrderPaySession>& session);
+
+// The submit of a table or booking form (`screen`, whose session is `session`): the form as it stands
+// (`form`) is registered once through `send`, with `busy` shown, and the payment of its registration
+// opens, the order made for `shopId`. While a registration is out nothing happens; after one whose
+// outcome is unknown the member is told it may exist and nothing is sent. A form the member has left
+// when its registration is answered shows and opens nothing.
+void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, const Confirmation& form,
+                   std::optional<std::string> shopId, const char* busy,
+                   std::function<void(const api::Tag&, api::Completion<std::optional<std::string>>)> send);
 
 }  // namespace shop

@@ -67,7 +67,7 @@ class PayScreenTest : public testing::ShopScreenTest {
   // A new cart order as its confirmation confirms it.
   Confirmation cartConfirmation() {
     auto item = cartOrder();
-    return cartOrderConfirmation(cartLines, item, cartMoney);
+    return cartOrderConfirmation(cartLines, item, cartMoney, defaultAddress());
   }
   // The payment screen for a new cart order.
   std::shared_ptr<OrderPayTypeVC> payForCartOrder() { return pushPayScreen(cartConfirmation()); }
@@ -82,7 +82,7 @@ class PayScreenTest : public testing::ShopScreenTest {
     model::Cart line;
     line.iD = offer->_id;
     line.num = 1;
-    return flashOrderConfirmation(line, item, offer->g_type_id == "673", offer->g_price);
+    return flashOrderConfirmation(line, item, offer->g_type_id == "673", offer->g_price, defaultAddress());
   }
   // The member's default address.
   model::Address defaultAddress() {
@@ -159,7 +159,7 @@ class PayScreenTest : public testing::ShopScreenTest {
          takeawayConfirmation("文昌快餐: 套餐A * 12.50元/份 * 2份  合计：25.00元\n\n", 2500, defaultAddress())},
         {"cart", "order/add_order", "goods", cart},
         {"table reservation", "bespeaks/buy_bespeak", "table",
-         tableConfirmation(table, std::string("972"), kTableNote, 2, {"张三", "13700137000", "文昌街"}, 600)},
+         reservedConfirmation(tableConfirmation(kTableNote, 2, {"张三", "13700137000", "文昌街"}, 600, {}), table)},
         {"cinema tickets", "order/moves_order", "cinema",
          cinemaConfirmation(tickets, memberContact(), base::amountTimes(ticket, 2))},
     };
@@ -923,7 +923,7 @@ TEST_F(PayScreenTest, AnOrderOfMoreThanAPageOfLinesIsFoundWhole) {
   for (const auto& line : lines) ids += (ids.empty() ? "" : ",") + line->iD.value_or("");
   item->cart_ids = ids;
   base::Amount total = base::amountSum(lines, [](const auto& l) { return l->price; }, [](const auto& l) { return l->num; });
-  auto pay = pushPayScreen(cartOrderConfirmation(lines, item, total));
+  auto pay = pushPayScreen(cartOrderConfirmation(lines, item, total, defaultAddress()));
   ASSERT_TRUE(lostRequest(*pay, "order/add_order")) << driver().hudStatus().value_or("");
   tapAndHandOn(*pay, "支付宝支付");
   ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
@@ -978,15 +978,21 @@ class PayReplyTest : public kit::testing::ScreenTest {
 };
 
 // The Alipay amount comes from the server: it is handed on only when it is a plain amount and the one
-// the member was shown; anything else ends in "支付失败，请重试" with nothing sent.
+// the member was shown. Another plain amount is the order's own: the member is told it and where the
+// order waits; anything else ends in "支付失败，请重试". Nothing is sent to Alipay for either.
 TEST_F(PayReplyTest, AnAlipayAmountOtherThanTheOneShownIsNeverHandedOn) {
+  const std::string refused = "支付失败，请重试";
   struct Case {
     const char* fee;
     bool handedOn;
+    std::string said{};
   } cases[] = {
-      {"Infinity", false}, {"NaN", false},  {"1e400", false},      {"-0", false},    {"12.3.4", false},
-      {"2147483648", false}, {"12.345", false}, {"0.01", false},   {"12.5 ", false}, {"", false},
-      {"12.50", true},     {"12.5", true},
+      {"Infinity", false, refused}, {"NaN", false, refused},      {"1e400", false, refused},
+      {"12.3.4", false, refused},   {"12.345", false, refused},   {"12.5 ", false, refused},
+      {"", false, refused},         {"-0", false, orderAmountDiffersText(0)},
+      {"2147483648", false, refused}, {"0.01", false, orderAmountDiffersText(1)},
+      {"999999999.99", false, orderAmountDiffersText(99999999999)},
+      {"12.50", true},              {"12.5", true},
   };
   std::string fee;
   recording().setResponder([&](const base::http::RecordingTransport::Recorded&) -> std::optional<base::http::Answer> {
@@ -1014,8 +1020,13 @@ TEST_F(PayReplyTest, AnAlipayAmountOtherThanTheOneShownIsNeverHandedOn) {
     EXPECT_EQ(alipay->calls().size(), before + (c.handedOn ? 1 : 0)) << c.fee;
     if (c.handedOn) {
       EXPECT_EQ(services::orderStringValue(alipay->calls().back().text, "total_fee"), c.fee);
+    } else if (c.said == refused) {
+      EXPECT_EQ(driver().hudStatus(), refused) << c.fee;
     } else {
-      EXPECT_EQ(driver().hudStatus(), "支付失败，请重试") << c.fee;
+      auto popups = driver().popups();
+      ASSERT_FALSE(popups.empty()) << c.fee;
+      EXPECT_EQ(popups.front().message, c.said) << c.fee;
+      EXPECT_TRUE(driver().tapPopupButton("取消")) << c.fee;
     }
   }
 }

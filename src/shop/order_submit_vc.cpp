@@ -185,6 +185,10 @@ void OrderSubmitVC::viewWillAppear(bool animated) {
   reloadUI();
 }
 
+model::Address OrderSubmitVC::addressShown() const {
+  return address_.address() ? *address_.address() : model::Address{};
+}
+
 void OrderSubmitVC::loadAddress() {
   address_.load(ui::shared(this), [self = ui::shared(this)] {
     if (const auto& address = self->address_.address()) self->item_->addressid = address->iD;
@@ -303,7 +307,8 @@ void OrderSubmitVC::submitMethod() {
     miao->pstime = item_->pstime;
     miao->number = first.num;
     miao->productid = first.gift_id && !first.gift_id->empty() ? first.gift_id : first.iD;
-    session_->confirm(flashOrderConfirmation(first, miao, bespeakidType_ == "673", moneySum(cartArr_)));
+    session_->confirm(
+        flashOrderConfirmation(first, miao, bespeakidType_ == "673", moneySum(cartArr_), addressShown()));
     if (auto* nav = navigationController()) nav->pushViewController(payScreenFor(session_), true);
     return;
   }
@@ -317,62 +322,61 @@ void OrderSubmitVC::submitMethod() {
     // The session keeps its own item: the next submit's changes are not this order's.
     auto points = std::make_shared<model::OrderSubmit>(*item_);
     points->pay_type = 4;
-    session_->confirm(pointsOrderConfirmation(cartArr_, points));
+    session_->confirm(pointsOrderConfirmation(cartArr_, points, *integralSum(cartArr_), addressShown()));
     return orderPoints();
   }
-  session_->confirm(cartOrderConfirmation(cartArr_, std::make_shared<model::OrderSubmit>(*item_), moneySum(cartArr_)));
+  session_->confirm(cartOrderConfirmation(cartArr_, std::make_shared<model::OrderSubmit>(*item_), moneySum(cartArr_),
+                                          addressShown()));
   if (auto* nav = navigationController()) nav->pushViewController(payScreenFor(session_), true);
 }
 
 void OrderSubmitVC::orderPoints() {
-  using State = OrderPaySession::State;
+  using Step = OrderPaySession::Step;
   auto self = ui::shared(this);
-  switch (session_->state()) {
-    case State::ReadingEarlier:
-    case State::RequestOut:
-    case State::LookingUp:
+  switch (session_->next(session_->confirmation())) {
+    case Step::Nothing:
+    case Step::Wait:
       return;
-    case State::Unknown:
+    case Step::LookUp:
       // A points order whose reply was lost may exist: the order list tells before another is made.
       return session_->lookUp(api::Tag(self), [self] {
-        if (self->session_->state() == State::Unknown) return tellOrderMayExist(*self);
+        if (self->session_->state() == OrderPaySession::State::Unknown) return tellOrderMayExist(*self);
         if (self->isOnScreen()) self->orderPoints();
       });
-    case State::NothingSent:
-    case State::Refused:
-    case State::RuledOut:
+    case Step::Make:
       return session_->placeOrder(
           api::Tag(self), 4, [self] { return self->isOnScreen(); },
           [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
                  api::APIObjectPtr reply) {
+            if (!reply) return;
             switch (self->session_->state()) {
-              case State::Made:
-                return self->pointsOrderMade(reply->infoText());
-              case State::Unknown:
+              case OrderPaySession::State::Unknown:
                 // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
                 return tellOrderMayExist(*self);
-              case State::Refused:
+              case OrderPaySession::State::Refused:
                 // A screen the member has left shows nothing over the screens in front.
-                if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+                if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
                 return;
               default:
-                return;
+                return self->orderPoints();
             }
           });
-    case State::Made:
-    case State::Found:
-    case State::HandedOff:
-    case State::Paid:
-      break;
+    case Step::SayMade: {
+      const auto* order = session_->order();
+      if (order->found) return pointsOrderMade(std::string(kPointsOrderFoundText));
+      // The server took the points of the lines as it held them just before the order went, which
+      // were the ones shown.
+      return pointsOrderMade(pointsTakenText(order->said, *order->madeFor.points));
+    }
+    case Step::SayMadeAsFirst:
+      return tellOrderExists(*this, kOrderMadeAsFirstText);
+    case Step::SayMayExist:
+    case Step::Price:
+    case Step::Pay:
+    case Step::SayPaid:
+    case Step::SayOwnAmount:
+      return tellOrderMayExist(*this);
   }
-  // A points order is paid as it is made: made or found, whatever its status says, it exists.
-  if (session_->payableFor(session_->confirmation().record) == OrderPaySession::Payable::NotThisOrder) {
-    session_->on(OrderPaySession::Event::NotShown);
-    return orderPoints();
-  }
-  const auto& order = session_->order();
-  pointsOrderMade(session_->state() == State::Made && order->said ? order->said
-                                                                   : std::optional<std::string>(kPointsOrderFoundText));
 }
 
 void OrderSubmitVC::pointsOrderMade(const std::optional<std::string>& info) {

@@ -71,6 +71,8 @@ class OrderSubmitVC : public kit::QUScrollVC {
   void pointsOrderMade(const std::optional<std::string>& info);
   // Asks for the default address; its reply redraws.
   void loadAddress();
+  // The delivery address the confirmation shows (none before one is read).
+  model::Address addressShown() const;
 
   model::Models<model::Cart> cartArr_;
   std::optional<std::string> bespeakidType_;

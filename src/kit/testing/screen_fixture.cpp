@@ -251,11 +251,13 @@ std::vector<nlohmann::json> ScreenTest::loggedRequests(const std::string& path) 
 }
 
 void ScreenTest::useSandboxPayments() {
-  sandbox();
+  auto settings = sandbox().clientSettings();
   provider_ = std::make_shared<services::PaymentProvider>(counting_, services::PaymentProvider::baseURLFromSettings());
   auto confirmer = std::make_shared<services::SheetPaymentConfirmer>();
   services::AlipaySDK::setDefaultService(std::make_shared<services::DesktopAlipaySDK>(provider_, confirmer));
-  services::WXApi::setShared(std::make_shared<services::DesktopWXApi>(provider_, confirmer));
+  auto wx = std::make_shared<services::DesktopWXApi>(provider_, confirmer);
+  wx->registerApp(settings.value("wechatAppId", ""), "Quillmax");
+  services::WXApi::setShared(wx);
 }
 
 std::shared_ptr<services::FakePaymentConfirmer> ScreenTest::useAutoConfirmedPayments(bool confirms) {
