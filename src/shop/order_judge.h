@@ -17,6 +17,9 @@
 
 namespace shop {
 
+// The order list's page, and an order's lines' page: a page of this many may have more after it.
+inline constexpr int kOrderPage = 20;
+
 // A count written in digits ("2"); nullopt for anything else ("", " 2", "2人", more than nine digits).
 std::optional<int> countOfText(std::string_view text);
 
@@ -33,11 +36,14 @@ struct ListedOrder {
 std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& reply, bool noListIsNone);
 
 // Whether a reply is the server's own "n", which after a full page ends a list as every list screen
-// takes it.
+// takes it (for the look-up, only where the member had no earlier orders to meet).
 bool isListEnd(const nlohmann::json& reply);
 
-// Whether what was read of the list, in the order read, can be newest first: the earlier orders met
-// together at its end, and no order time rising.
+// Whether what was read of the list, in the order read, runs newest first as far as it tells: the
+// earlier orders met together at its end, and no order time rising. Where nothing new was read, only on
+// evidence, since a list oldest first shows a full page of earlier orders the same before and after an
+// order: fewer than a page of earlier orders (a new one would be on the first page either way), or
+// order times in the known shape that fall.
 bool readsNewestFirst(const std::vector<ListedOrder>& read, const std::vector<std::string>& earlier);
 
 // An order's payment status: only "已付款" is paid and only "未付款" unpaid; any other wording says
@@ -53,25 +59,27 @@ struct ReadLine {
 // An order as one page of "order/order_detail" tells it, read whole.
 struct ReadOrder {
   std::vector<ReadLine> lines{};
-  std::string note{};
+  std::optional<std::string> note{};  // none where the server tells none (absent or null)
   base::Cents total = 0;
   PayStatus status = PayStatus::Unknown;
-  std::optional<OrderContact> contact{};  // "dispatching", when it is an object
+  std::optional<OrderContact> contact{};  // "dispatching", when it is an object; what it leaves out reads ""
 };
 // The order of a reply of "order/order_detail", only when read whole: status "y", a list of lines each
 // with a goods id and a count (empty where the order lists none), and a total that is an amount.
 // nullopt for anything else.
 std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply);
 
-// Whether an order new since the first request is the one the member now confirms (`wanted`):
-// Same when everything the server tells matches: each goods' count summed over its lines, the colour
-//   and size the note names, and the total; or, where it lists no goods, note, count, contact and total.
-// Other when it clearly is another purchase: one of our goods missing or in another count, goods
-//   lines where we have none; where there are none, another count, another kind (a contact of another
-//   mobile, or an address where ours has none or none where ours has one), or another note and another
-//   total together.
+// Whether an order new since the first request is the one the member now confirms (`wanted`). Only what
+// the server tells is compared: a mobile, note or address it leaves out is no evidence of anything.
+// Same when everything matches: each goods' count summed over its lines, the colour and size the note
+//   names (each value whole), and the total; or, where it lists no goods, note, count, contact and total.
+// Other when it clearly is another purchase: one of our goods missing or in another count, or named
+//   with our colour's or size's mark and another value ("颜色:经典款" where ours is "新款"); goods lines
+//   where we have none; where there are none, another count, another kind (another mobile, an address
+//   where ours has none), or another note (still another in its stored form) and another total together.
 // Unknown for anything else: our lines at another total, our goods and a line more, a colour or size
-//   spelled otherwise, the same count and total under another note, a contact worded otherwise.
+//   not named or written otherwise, the same count and total under another note, our note as a server
+//   may have stored it, a contact worded otherwise or without a mobile, no note told.
 enum class OrderMatch { Same, Other, Unknown };
 OrderMatch matchOf(const ReadOrder& order, std::optional<int> listedCount, const OrderRecord& wanted);
 

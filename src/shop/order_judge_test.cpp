@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace shop {
 namespace {
 
@@ -93,6 +95,34 @@ TEST(ListedOrders, OnlyAListReadNewestFirstTellsWhichOrdersAreNew) {
       {"times of no shape are not compared", {order("5"), order("4", "2026-12-14 09:00:00"), order("3")}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(readsNewestFirst(c.read, earlier), c.newestFirst) << c.name;
+
+  // A full page of earlier orders and nothing new: a list oldest first would look the same before and
+  // after an order, so only times in the known shape that fall tell it runs newest first.
+  std::vector<std::string> fullPage;
+  for (int id = 20; id >= 1; --id) fullPage.push_back(std::to_string(id));
+  auto pageOf = [&](std::function<json(int)> time) {
+    json orders = json::array();
+    for (int id = 20; id >= 1; --id) {
+      json entry = {{"id", std::to_string(id)}, {"num", 1}};
+      if (json t = time(id); !t.is_null()) entry["ordertime"] = t;
+      orders.push_back(entry);
+    }
+    return *listedOrdersOf({{"status", "y"}, {"orders", orders}}, false);
+  };
+  auto at = [](int hour) { return (hour < 10 ? "2026-12-14 0" : "2026-12-14 ") + std::to_string(hour) + ":00:00"; };
+  const std::pair<const char*, std::function<json(int)>> pages[] = {
+      {"times absent", [](int) { return json(); }},
+      {"times in another shape", [](int id) { return "2026/12/14 " + std::to_string(id) + ":00"; }},
+      {"times equal at day precision", [](int) { return "2026-12-14 00:00:00"; }},
+      {"times rising", [&](int id) { return at(23 - id); }},
+  };
+  for (const auto& [name, time] : pages) EXPECT_FALSE(readsNewestFirst(pageOf(time), fullPage)) << name;
+  EXPECT_TRUE(readsNewestFirst(pageOf([&](int id) { return at(id); }), fullPage)) << "times falling";
+  EXPECT_TRUE(readsNewestFirst(pageOf([&](int id) { return id == 20 ? json(at(20)) : json(at(3)); }), fullPage))
+      << "times falling once, then equal";
+  // Fewer than a page of earlier orders: a new order would be on the first page whichever way it runs.
+  EXPECT_TRUE(readsNewestFirst({ListedOrder{"2", 1}, ListedOrder{"1", 1}}, {"2", "1"})) << "fewer than a page";
+  EXPECT_TRUE(readsNewestFirst({}, {})) << "no orders before, none now";
 }
 
 TEST(ReadOrder, OnlyADetailWhoseLinesAllCarryGoodsAndACountAndWhoseTotalIsAnAmountIsRead) {
@@ -161,6 +191,11 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnl
   const std::string dishes = "文昌快餐: 卤肉饭 * 13.00元/份 * 2份  合计：26.00元\n\n";
   const OrderRecord takeaway{.road = OrderRoad::Takeaway, .note = dishes, .count = 1, .contact = home, .total = 2600};
   const RecordLine red{"48", 1, "红", "XL"};
+  auto noted = [&](std::string note) {
+    OrderRecord record = tickets;
+    record.note = std::move(note);
+    return record;
+  };
   struct Case {
     const char* name;
     ReadOrder order;
@@ -194,9 +229,26 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnl
        OrderMatch::Unknown},
       {"our line at another total: a price changed", order({{"48", 1}}, 13190), 1, goods({{"48", 1}}, 12190),
        OrderMatch::Unknown},
+      // Another colour or size named with the same mark is another purchase; a value is matched whole.
       {"another colour in the note", order({{"48", 1}}, 12190, "床品 数量:1 颜色:蓝 尺寸:XL     "), 1, goods({red}, 12190),
-       OrderMatch::Unknown},
+       OrderMatch::Other},
+      {"another colour at another total", order({{"48", 1}}, 12990, "床品 数量:1 颜色:蓝 尺寸:XL     "), 1,
+       goods({red}, 12190), OrderMatch::Other},
+      {"经典款 where we asked 新款", order({{"48", 1}}, 12190, "床品 数量:1 颜色:经典款     "), 1,
+       goods({{"48", 1, "新款"}}, 12190), OrderMatch::Other},
+      {"红色 where we asked 红", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红色 尺寸:XL     "), 1, goods({red}, 12190),
+       OrderMatch::Other},
+      {"another size", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红 尺寸:L     "), 1, goods({red}, 12190),
+       OrderMatch::Other},
+      {"XL加大 where we asked XL", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红 尺寸:XL加大     "), 1, goods({red}, 12190),
+       OrderMatch::Other},
+      {"our colour of two words", order({{"48", 1}}, 12190, "床品 数量:1 颜色:经典 款 尺寸:XL     "), 1,
+       goods({{"48", 1, "经典 款", "XL"}}, 12190), OrderMatch::Same},
       {"our colour spelled otherwise", order({{"48", 1}}, 12190, "床品 数量:1 颜色: 红 尺寸:XL"), 1, goods({red}, 12190),
+       OrderMatch::Unknown},
+      {"our colour escaped", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红&amp;白 尺寸:XL"), 1,
+       goods({{"48", 1, "红&白", "XL"}}, 12190), OrderMatch::Unknown},
+      {"no colour named", order({{"48", 1}}, 12190, "床品 数量:1 尺寸:XL     "), 1, goods({red}, 12190),
        OrderMatch::Unknown},
       // No goods lines: note, count, contact and total.
       {"the same note, total, count and contact", read("该用户未填写备注", 44180, member), 2, tickets, OrderMatch::Same},
@@ -207,8 +259,8 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnl
        1, takeaway, OrderMatch::Other},
       {"an address where ours has none", read("该用户未填写备注", 44180, OrderContact{"张三", "13700137000", "文昌街"}), 2,
        tickets, OrderMatch::Other},
-      {"none where ours has one", read(dishes, 2600, OrderContact{"李四", "13700137000", ""}), 1, takeaway,
-       OrderMatch::Other},
+      {"no address where ours has one: none told", read(dishes, 2600, OrderContact{"李四", "13700137000", ""}), 1,
+       takeaway, OrderMatch::Unknown},
       {"the same mobile, the contact worded otherwise", read(dishes, 2600, OrderContact{"李四", "137 0013 7000", "青禾路一号"}),
        1, takeaway, OrderMatch::Unknown},
       {"no contact told", read("该用户未填写备注", 44180, std::nullopt), 2, tickets, OrderMatch::Unknown},
@@ -221,9 +273,42 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnl
        OrderMatch::Unknown},
       {"the same note and total, no count listed", read("该用户未填写备注", 44180, member), std::nullopt, tickets,
        OrderMatch::Unknown},
+      // Our note as a server may store it, at another total (a fee): another note only when it still differs.
+      {"our note without its emoji, at another total", read("两张连座", 44680, member), 2, noted("两张连座😀"),
+       OrderMatch::Unknown},
+      {"a takeaway's note without its emoji, at another total", read(dishes + "备注：少辣", 2800, home), 1,
+       OrderRecord{.road = OrderRoad::Takeaway, .note = dishes + "备注：少辣😀", .count = 1, .contact = home, .total = 2600},
+       OrderMatch::Unknown},
+      {"our note trimmed, at another total", read("两张连座", 44680, member), 2, noted("  两张连座 \n\n"),
+       OrderMatch::Unknown},
+      {"our note's spaces run together, at another total", read("两张 连座", 44680, member), 2, noted("两张   连座"),
+       OrderMatch::Unknown},
+      {"our note escaped, at another total", read("&quot;连座&quot;&amp;靠窗", 44680, member), 2, noted("\"连座\"&靠窗"),
+       OrderMatch::Unknown},
+      {"another note without an emoji, at another total", read("一张", 9100, member), 2, noted("两张连座😀"),
+       OrderMatch::Other},
   };
   for (const Case& c : cases)
     EXPECT_EQ(static_cast<int>(matchOf(c.order, c.listedCount, c.wanted)), static_cast<int>(c.match)) << c.name;
+
+  // What the server leaves out is no evidence: a contact without a mobile, a detail without a note.
+  auto detail = [](std::optional<json> note, json total, json contact) {
+    json d = {{"status", "y"}, {"pay_status", "未付款"}, {"total_price", total}, {"orders", json::array()},
+              {"dispatching", contact}};
+    if (note) d["note"] = *note;
+    return *readOrderOf(d);
+  };
+  const json noMobiles[] = {json{{"consignee", "李四"}, {"address", "青禾路1号"}},
+                            json{{"consignee", "李四"}, {"mobile", nullptr}, {"address", "青禾路1号"}},
+                            json{{"consignee", "李四"}, {"mobile", ""}, {"address", "青禾路1号"}}};
+  for (const json& contact : noMobiles)
+    EXPECT_EQ(static_cast<int>(matchOf(detail(dishes, 26, contact), 1, takeaway)), static_cast<int>(OrderMatch::Unknown))
+        << "a contact without a mobile: " << contact.dump();
+  const json memberContact = {{"consignee", "张三"}, {"mobile", "13700137000"}, {"address", ""}};
+  for (const std::optional<json>& note : {std::optional<json>(), std::optional<json>(nullptr)})
+    EXPECT_EQ(static_cast<int>(matchOf(detail(note, 446.8, memberContact), 2, tickets)),
+              static_cast<int>(OrderMatch::Unknown))
+        << "a detail without a note, at another total: " << (note ? "null" : "absent");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace {
 
 using Reply = std::function<void(const nlohmann::json& reply)>;
 
-constexpr std::int32_t kPage = 20;
 // Pages of the order list (or of an order's lines) read at most, past which a list that never reaches
 // an earlier order is taken for one that cannot be read.
 constexpr std::int32_t kMostPages = 50;
@@ -30,7 +29,7 @@ void askPage(const api::Tag& tag, const char* path, base::Fields fields, Reply d
 void askOrderPage(const api::Tag& tag, std::int32_t page, Reply done) {
   auto memberId = api::signedInMemberId();
   if (!memberId) return done(nlohmann::json());
-  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kPage);
+  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kOrderPage);
   fields["id"] = *memberId;
   askPage(tag, "order/orders", std::move(fields), std::move(done));
 }
@@ -39,7 +38,7 @@ void readOrderFrom(const api::Tag& tag, std::string id, std::int32_t page, ReadO
                    std::function<void(std::optional<ReadOrder>)> done) {
   auto memberId = api::signedInMemberId();
   if (!memberId) return done(std::nullopt);
-  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kPage);
+  base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kOrderPage);
   fields["memberid"] = *memberId;
   fields["order_id"] = id;
   askPage(tag, "order/order_detail", std::move(fields),
@@ -54,7 +53,7 @@ void readOrderFrom(const api::Tag& tag, std::string id, std::int32_t page, ReadO
               sofar.lines.insert(sofar.lines.end(), read->lines.begin(), read->lines.end());
             }
             // A full page of lines may have more after it.
-            if (lines == kPage) return readOrderFrom(tag, id, page + 1, std::move(sofar), done);
+            if (lines == size_t(kOrderPage)) return readOrderFrom(tag, id, page + 1, std::move(sofar), done);
             done(std::move(sofar));
           });
 }
@@ -106,9 +105,10 @@ void gatherFrom(const std::shared_ptr<LookUp>& look, std::int32_t page) {
   askOrderPage(look->tag, page, [look, page](const nlohmann::json& reply) {
     auto listed = listedOrdersOf(reply, false);
     if (!listed) {
-      // The server's "n" after a full page is the list's end, as every list screen takes it; anything
-      // else not read whole leaves the question open.
-      if (page > 0 && isListEnd(reply)) return gathered(look);
+      // The server's "n" after a full page is the list's end, as every list screen takes it, only where
+      // the member had no earlier orders: while they are unmet, a busy server's "n" may hide the rest of
+      // the new orders. Anything else not read whole leaves the question open.
+      if (page > 0 && look->query.earlier.empty() && isListEnd(reply)) return gathered(look);
       return look->done({LookUpOutcome::Unread});
     }
     if (page >= kMostPages) return look->done({LookUpOutcome::Unread});
@@ -117,7 +117,7 @@ void gatherFrom(const std::shared_ptr<LookUp>& look, std::int32_t page) {
       metEarlier = metEarlier || contains(look->query.earlier, order.id);
       look->read.push_back(std::move(order));
     }
-    if (!metEarlier && listed->size() >= size_t(kPage)) return gatherFrom(look, page + 1);
+    if (!metEarlier && listed->size() >= size_t(kOrderPage)) return gatherFrom(look, page + 1);
     gathered(look);
   });
 }

@@ -25,7 +25,7 @@ void readWholeOrder(const api::Tag& tag, const std::string& id, std::function<vo
 
 // What a look-up is asked.
 struct LookUpQuery {
-  std::vector<std::string> earlier;  // the member's orders before the first request
+  std::vector<std::string> earlier;  // the member's orders before the first request (fewer than a page: all)
   std::vector<std::string> own{};    // orders the session already knows (made or found): never judged again
   OrderRecord wanted{};              // what the lost request was for
 };

@@ -72,25 +72,6 @@ class PayScreenTest : public testing::ShopScreenTest {
   // The payment screen for a new cart order.
   std::shared_ptr<OrderPayTypeVC> payForCartOrder() { return pushPayScreen(cartConfirmation()); }
 
-  // An order of one piece of a flash sale or limited offer, as its confirmation confirms it.
-  Confirmation oneOf(const std::shared_ptr<model::GoodsThumb>& offer) {
-    auto item = std::make_shared<model::OrderMiaosPost>();
-    item->member_id = memberId();
-    item->number = 1;
-    item->pick_up_status = 2;
-    item->productid = offer->_id;
-    model::Cart line;
-    line.iD = offer->_id;
-    line.num = 1;
-    return flashOrderConfirmation(line, item, offer->g_type_id == "673", offer->g_price, defaultAddress());
-  }
-  // The member's default address.
-  model::Address defaultAddress() {
-    auto r = server("/app/address/default_address", {{"member_id", memberId()}});
-    auto address = model::objectFromJSON<model::Address>(r.json["address"]);
-    return address ? *address : model::Address{};
-  }
-
   // "支付宝支付" on the screen, whose order request (to `path`) meets a `kind` fault: true once the screen
   // said the order may exist and the member dismissed that with "取消".
   bool lostRequest(OrderPayTypeVC& pay, const std::string& path, const char* kind = "cut") {
@@ -619,9 +600,9 @@ TEST_F(PayScreenTest, AfterALostReplyTheOrderListDecides) {
 // other phone made an order. One that clearly is another purchase stays as it is and this screen's own
 // order is made and paid: cinema tickets of another count, a table of the same dishes and amount (another
 // mobile: another kind of order, and for two), a table for one with the same note and amount (another
-// mobile), a flash sale of other goods. One that may be this one is neither paid nor taken for another:
-// a takeaway of other dishes at the same amount (a note a server may have reworded), the same goods in
-// another colour. Nothing is made or paid, and the member is led to "我的订单".
+// mobile), a flash sale of other goods, the same goods in another colour. One that may be this one is
+// neither paid nor taken for another: a takeaway of other dishes at the same amount (a note a server may
+// have reworded). Nothing is made or paid, and the member is led to "我的订单".
 TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
   signInDemo();
   auto cinemas = server("/app/bespeaks/seller", {{"bespeakid", "969"}, {"offset", "0"}, {"limit", "20"}}).json["shop"];
@@ -718,7 +699,7 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
                                                    {"note", std::string("床品 数量:1 ") + kColourMark + "蓝     "},
                                                    {"addressid", address}});
        },
-       false},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "model/mapping.h"
 #include "model/models.h"
 #include "sandbox/test_support.h"
+#include "shop/order_roads.h"
 
 namespace shop::testing {
 
@@ -64,6 +65,24 @@ class ShopScreenTest : public kit::testing::ScreenTest {
   // The goods of a list type, as the catalogue shows them.
   nlohmann::json goodsOfType(const std::string& type) {
     return server("/app/products_app/products", {{"typeid", type}, {"offset", "0"}, {"limit", "20"}}).json["products"];
+  }
+  // An order of one piece of a flash sale or limited offer, as its confirmation confirms it.
+  Confirmation oneOf(const std::shared_ptr<model::GoodsThumb>& offer) {
+    auto item = std::make_shared<model::OrderMiaosPost>();
+    item->member_id = memberId();
+    item->number = 1;
+    item->pick_up_status = 2;
+    item->productid = offer->_id;
+    model::Cart line;
+    line.iD = offer->_id;
+    line.num = 1;
+    return flashOrderConfirmation(line, item, offer->g_type_id == "673", offer->g_price, defaultAddress());
+  }
+  // The member's default address.
+  model::Address defaultAddress() {
+    auto r = server("/app/address/default_address", {{"member_id", memberId()}});
+    auto address = model::objectFromJSON<model::Address>(r.json["address"]);
+    return address ? *address : model::Address{};
   }
   // The first goods of a flash-sale or limited-offer list that is on sale now ("马上抢"), or nullptr.
   std::shared_ptr<model::GoodsThumb> onSale(const std::string& type) {
