@@ -186,9 +186,9 @@ void OrderSubmitVC::viewWillAppear(bool animated) {
 }
 
 void OrderSubmitVC::loadAddress() {
-  address_.load(ui::shared(this), [self = ui::shared(this)] {
-    if (const auto& address = self->address_.address()) self->item_->addressid = address->iD;
-    self->reloadUI();
+  address_.load(ui::shared(this), [](OrderSubmitVC& self) {
+    if (const auto& address = self.address_.address()) self.item_->addressid = address->iD;
+    self.reloadUI();
   });
 }
 
