@@ -108,45 +108,65 @@ void MyAddressEditVC::saveMethod() {
   }
   edited.address = where;
 
-  saving_ = true;
-  if (!addMayBeMade_) return send(edited);
-  // The add before got no answer. Without the ids the book held before it, nothing can tell whether
-  // it was made.
-  if (!bookIdsBefore_) {
-    saving_ = false;
-    ui::ProgressHUD::showErrorWithStatus(std::string(kMaySavedText));
+  if (!isAddState_) {
+    saving_ = true;
+    return send(edited);
+  }
+  if (lostAdd_ && lostAdd_->verdict == LostAdd::Verdict::MayBeMade) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(kMayBeInBookText));
     return;
   }
+  auto book = book_.lock();
+  auto undecided = book ? book->undecidedAdd() : nullptr;
+  if (!undecided) {
+    // Without the book, nothing can tell whether this form's lost add was made.
+    if (lostAdd_ && lostAdd_->verdict == LostAdd::Verdict::Unknown) {
+      ui::ProgressHUD::showErrorWithStatus(std::string(kBookUnreadText));
+      return;
+    }
+    saving_ = true;
+    return send(edited);
+  }
+  // An add whose answer never came, of this form or another: the book read whole decides first.
+  lostAdd_ = std::move(undecided);
+  saving_ = true;
   ui::ProgressHUD::showWithStatus("保存中...");
-  api::APIClient::sharedClient().addressListWithTag(
-      ui::shared(this), api::signedInMemberId(),
-      [self = ui::shared(this), edited](api::ListOf<model::Address> list, api::APIObjectPtr reply) {
-        self->saving_ = false;
-        // A form the member has left sends nothing: a later add of theirs may already stand in the book.
-        if (!self->isOnScreen()) return;
-        auto ids = addressIdsOfWholeBook(list, reply);
-        if (!ids) return ui::ProgressHUD::showErrorWithStatus(std::string(kBookUnreadText));
-        // An address that was not there before may be the one the lost add made, however the server
-        // wrote what was typed.
-        for (const auto& id : *ids) {
-          if (!self->bookIdsBefore_->contains(id))
-            return ui::ProgressHUD::showErrorWithStatus(std::string(kMayBeInBookText));
-        }
-        self->saving_ = true;
-        self->send(edited);
-      });
+  book->readForLostAdd([self = ui::shared(this), edited] { self->bookRead(edited); });
+}
+
+void MyAddressEditVC::bookRead(const model::Address& edited) {
+  saving_ = false;
+  // A form the member has left sends nothing: a later add of theirs may already stand in the book.
+  if (!isOnScreen()) return;
+  switch (lostAdd_->verdict) {
+    case LostAdd::Verdict::NotMade:
+      saving_ = true;
+      return send(edited);
+    case LostAdd::Verdict::MayBeMade:
+      return ui::ProgressHUD::showErrorWithStatus(std::string(kMayBeInBookText));
+    case LostAdd::Verdict::Unknown:
+      return ui::ProgressHUD::showErrorWithStatus(std::string(kBookUnreadText));
+  }
 }
 
 void MyAddressEditVC::send(const model::Address& edited) {
-  auto finished = [self = ui::shared(this), edited](api::APIObjectPtr reply) {
+  // The ids the book held as the add goes: after a lost answer, an id not among them may be the add's.
+  std::optional<std::set<std::string>> idsBefore;
+  if (auto book = book_.lock(); book && isAddState_) idsBefore = book->wholeIds();
+  auto finished = [self = ui::shared(this), edited, idsBefore](api::APIObjectPtr reply) {
     if (reply->isSuccess()) return self->saved(edited, reply->infoText());
     self->saving_ = false;
     const bool unknown = reply->isFailureWithoutAnswer();
     if (unknown) {
-      // The server may hold the change: the book shows what it holds, and a new address is looked for
-      // there before it is sent again.
-      if (self->isAddState_) self->addMayBeMade_ = true;
-      base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);
+      // The server may hold the change: the book shows what it holds. A lost add is the book's to
+      // remember, so that no form adds again before a read of the book decides it.
+      auto book = self->book_.lock();
+      if (self->isAddState_ && book) {
+        self->lostAdd_ = book->addLost(idsBefore);
+      } else {
+        if (self->isAddState_) self->lostAdd_ = std::make_shared<LostAdd>(LostAdd{idsBefore});
+        base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);
+      }
     }
     if (!self->isOnScreen()) return;
     ui::ProgressHUD::showErrorWithStatus(unknown ? std::optional<std::string>(kMaySavedText) : reply->infoText());
@@ -159,7 +179,6 @@ void MyAddressEditVC::send(const model::Address& edited) {
 }
 
 void MyAddressEditVC::saved(const model::Address& edited, const std::optional<std::string>& text) {
-  addMayBeMade_ = false;
   *address_ = edited;
   base::NotificationCenter::defaultCenter().post(kMyAddressChangedNotification);
   // A form the member has left says nothing over the screen they are on and moves none.

@@ -1,5 +1,9 @@
 #include "account/my_address_tvc.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "account/address_line.h"
 #include "account/my_address_edit_vc.h"
 #include "api/api_client.h"
 #include "kit/view_factories.h"
@@ -25,18 +29,6 @@ std::shared_ptr<ui::Button> cardButton(ui::View& card, MyAddressTVC* target, Act
   return button;
 }
 
-// An address on the card's one line: a line break inside it stands as a space, one at its end is
-// dropped.
-std::string onOneLine(const std::string& text) {
-  std::string line;
-  const std::string kept = withoutEndingLineBreaks(text);
-  for (size_t i = 0; i < kept.size(); ++i) {
-    if (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n') continue;
-    line.push_back(kept[i] == '\n' || kept[i] == '\r' ? ' ' : kept[i]);
-  }
-  return line;
-}
-
 }  // namespace
 
 std::optional<std::set<std::string>> addressIdsOfWholeBook(const std::optional<model::Models<model::Address>>& list,
@@ -57,6 +49,21 @@ void MyAddressTVC::didInit() {
       kMyAddressChangedNotification, [weakSelf](const base::Notification&) {
         if (auto self = weakSelf.lock()) self->handleAddressChange();
       });
+}
+
+void MyAddressTVC::loadView() {
+  kit::QURefreshTVC::loadView();
+  if (failedRow_) return;
+  ui::View& root = *view();
+  // Above the cards, which stay as the book held them before the read that failed.
+  failedRow_ = kit::addFailedLoadRow(root, this, &MyAddressTVC::askAgain);
+  failedRow_->makeConstraints({failedRow_->topAnchor() == root.topAnchor(),
+                               failedRow_->leftAnchor() == root.leftAnchor(),
+                               failedRow_->rightAnchor() == root.rightAnchor()});
+  tableView()->remakeConstraints({tableView()->topAnchor() == failedRow_->bottomAnchor(),
+                                  tableView()->leftAnchor() == root.leftAnchor(),
+                                  tableView()->rightAnchor() == root.rightAnchor(),
+                                  tableView()->bottomAnchor() == root.bottomAnchor()});
 }
 
 void MyAddressTVC::viewDidLoad() {
@@ -87,18 +94,70 @@ void MyAddressTVC::reloadTableViewDataSource() {
       [weakSelf, load](api::ListOf<model::Address> list, api::APIObjectPtr reply) {
         auto self = weakSelf.lock();
         if (!self) return;
-        if (self->isCurrent(load)) {
-          if (auto ids = addressIdsOfWholeBook(list, reply)) self->readIds_ = std::move(ids);
-        }
+        const bool current = self->isCurrent(load);
         self->reloadWithTableArr(list, reply, load);
         self->setStartId(-1);
+        if (current) self->readAnswered(addressIdsOfWholeBook(list, reply), reply);
       });
+}
+
+void MyAddressTVC::readAnswered(std::optional<std::set<std::string>> ids, const api::APIObjectPtr& reply) {
+  if (failedRow_) {
+    if (reply && !reply->isSuccess() && !tableArr().empty()) {
+      failedRow_->showFailure(*reply);
+    } else {
+      failedRow_->fold();
+    }
+  }
+  if (ids && lostAdd_) {
+    // An address the book did not hold before the add may be the one it made, however the server
+    // wrote what was typed. Without the ids before it, only an empty book tells.
+    const auto& before = lostAdd_->idsBefore;
+    if (before ? std::ranges::includes(*before, *ids) : ids->empty()) {
+      lostAdd_->verdict = LostAdd::Verdict::NotMade;
+    } else if (before) {
+      lostAdd_->verdict = LostAdd::Verdict::MayBeMade;
+    }
+    if (lostAdd_->verdict != LostAdd::Verdict::Unknown) lostAdd_.reset();
+  }
+  if (ids) readIds_ = std::move(ids);
+  for (auto& answered : std::exchange(lostAddReads_, {})) answered();
+}
+
+std::shared_ptr<LostAdd> MyAddressTVC::addLost(std::optional<std::set<std::string>> idsBefore) {
+  if (!lostAdd_) {
+    lostAdd_ = std::make_shared<LostAdd>(LostAdd{std::move(idsBefore)});
+  } else if (lostAdd_->idsBefore && idsBefore) {
+    // Two adds lost before a read told: only what the book held before both is no add's.
+    std::erase_if(*lostAdd_->idsBefore, [&](const std::string& id) { return !idsBefore->contains(id); });
+  } else {
+    lostAdd_->idsBefore.reset();
+  }
+  // Whatever the book read before may not hold the add: it is read again, and a whole read decides.
+  readNow();
+  return lostAdd_;
+}
+
+void MyAddressTVC::readForLostAdd(std::function<void()> answered) {
+  lostAddReads_.push_back(std::move(answered));
+  // Off its stack the book reads nothing more, and nothing can be told.
+  if (!readNow()) {
+    for (auto& each : std::exchange(lostAddReads_, {})) each();
+  }
+}
+
+bool MyAddressTVC::readNow() {
+  if (!isViewLoaded() || !navigationController()) return false;
+  // Under the editor the header would wait until the book is shown again: the load starts now. Loads
+  // that left before it are no longer the latest, so none of them is shown or decides.
+  loadHeaderRefreshing();
+  return true;
 }
 
 void MyAddressTVC::itemRightMethod() {
   auto editor = ui::make<MyAddressEditVC>();
   editor->setIsAddState(true);
-  editor->setBookIdsBefore(readIds_);
+  editor->setBook(ui::shared(this));
   if (ui::NavigationController* nav = navigationController()) nav->pushViewController(editor, true);
 }
 
@@ -231,7 +290,7 @@ ui::TableViewCellPtr MyAddressTVC::tableViewCellForRowAtIndexPath(ui::TableView&
   // One line under the name, as much of the address as it has room for: a line break would end what
   // it shows there, and one at the end would lay out a second, empty line over the name.
   if (auto label = std::dynamic_pointer_cast<ui::Label>(content.viewWithTag(kAddressTag)))
-    label->setText(address->address ? std::optional(onOneLine(*address->address)) : std::nullopt);
+    label->setText(address->address ? std::optional(addressOnOneLine(*address->address)) : std::nullopt);
   if (auto button = std::dynamic_pointer_cast<ui::Button>(content.viewWithTag(kDefaultTag)))
     button->setImage(ui::Image::named(address->is_default ? "cellSelectYes.png" : "cellSelectNo.png"),
                      ui::ControlStateNormal);

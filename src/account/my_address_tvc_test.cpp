@@ -95,9 +95,22 @@ TEST_F(AddressBookTest, ABookThatGotNoAnswerSaysTheNetworkFailed) {
   answerJSON(twoAddresses());
   EXPECT_TRUE(driver.isTextVisible("青禾路1号"));
 
+  // A read that failed over cards keeps them and says so above them; a tap there reads again.
+  const std::string failed = std::string(kTransportText) + "，点击重试";
+  EXPECT_FALSE(driver.isTextVisible(failed));
+  for (const auto& failure : {base::http::Answer::transportError(), base::http::Answer::json(refused("服务器繁忙"))}) {
+    book->beginHeaderRereshing();
+    answer(failure);
+    EXPECT_TRUE(driver.isTextVisible("青禾路1号")) << "the cards stay";
+  }
+  EXPECT_TRUE(driver.isTextVisible("服务器繁忙，点击重试"));
   book->beginHeaderRereshing();
   answer(base::http::Answer::transportError());
-  EXPECT_TRUE(driver.isTextVisible("青禾路1号")) << "the cards stay";
+  ASSERT_TRUE(driver.tapText(failed));
+  ASSERT_EQ(transport->pending().size(), 1u);
+  answerJSON(twoAddresses());
+  EXPECT_FALSE(driver.isTextVisible(failed));
+  EXPECT_TRUE(driver.isTextVisible("青禾路1号"));
 
   book->beginHeaderRereshing();
   answerJSON({{"status", "y"}, {"info", "ok"}, {"address", json::array()}});
@@ -405,45 +418,41 @@ TEST_F(AddressBookTest, ADeleteRemovesTheAddressItDeletedWhateverTheBookReadMean
   EXPECT_TRUE(driver.isTextVisible("暂无数据"));
 }
 
-// An add whose answer never came may have been made: the editor says so, the book is read again, and
-// the next "保存" looks in the book before it adds. An address there that the book did not hold when
-// the editor opened may be the lost add's, whatever its text: nothing is sent. None new, it goes again.
+// An add whose answer never came may have been made: the editor says so and the book is read again at
+// once. That read, whole, decides: an address there that the book did not hold when the add went may be
+// the lost add's, whatever its text, and "保存" sends nothing; none new, it goes again.
 TEST_F(AddressBookTest, AnAddWithoutAnAnswerGoesAgainOnlyWhenTheBookHoldsNoNewAddress) {
   auto book = openBook();
-  int posted = 0;
-  auto token = base::NotificationCenter::defaultCenter().addObserver(kMyAddressChangedNotification,
-                                                                      [&](const base::Notification&) { ++posted; });
   for (bool newInTheBook : {false, true}) {
     SCOPED_TRACE(newInTheBook ? "a new address in the book" : "none new");
     auto editor = newAddressForm("东");
     ASSERT_TRUE(editor);
     ASSERT_TRUE(driver.tapText("保存"));
     ASSERT_EQ(transport->last().url(), "http://api.test/app/address/add_address");
-    posted = 0;
     answer(base::http::Answer::transportError());
     EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kMaySavedText);
-    EXPECT_EQ(posted, 1) << "the book is read again";
     EXPECT_EQ(nav->topViewController(), editor.get()) << "what was typed stays";
-    while (!transport->pending().empty()) answerJSON(twoAddresses());
-
-    transport->clear();
-    ASSERT_TRUE(driver.tapText("保存"));
-    ASSERT_EQ(transport->count(), 1u);
-    EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list") << "the book first";
+    ASSERT_EQ(transport->pending().size(), 1u);
+    EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list") << "the book is read again";
     json held = twoAddresses();
     // Stored as the server wrote it, not as typed.
     if (newInTheBook)
       held["address"].push_back({{"id", "13"}, {"name", "王"}, {"mobile", "13600136000"}, {"address", "东 "}, {"default", 0}});
     answerJSON(held);
+
+    transport->clear();
+    ASSERT_TRUE(driver.tapText("保存"));
     if (newInTheBook) {
-      EXPECT_EQ(transport->count(), 1u) << "no second add";
+      EXPECT_EQ(transport->count(), 0u) << "no second add";
       EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kMayBeInBookText);
       driver.advance(2);
+      ASSERT_TRUE(driver.tapText("保存"));
+      EXPECT_EQ(transport->count(), 0u) << "the form told so sends nothing more";
       EXPECT_EQ(nav->topViewController(), editor.get());
       nav->popViewControllerAnimated(false);
       driver.settle();
     } else {
-      ASSERT_EQ(transport->count(), 2u);
+      ASSERT_EQ(transport->count(), 1u);
       EXPECT_EQ(transport->last().url(), "http://api.test/app/address/add_address");
       answerJSON(ok("添加成功"));
       driver.advance(2);
@@ -454,30 +463,39 @@ TEST_F(AddressBookTest, AnAddWithoutAnAnswerGoesAgainOnlyWhenTheBookHoldsNoNewAd
   }
 }
 
-// The book read before a lost add is sent again tells only when it is read whole: the server's "n", a
-// "y" without a list or an address without an id tell nothing, and the add is not sent a second time on
-// them; the editor says it cannot tell.
+// A lost add stays the book's until a read tells: the server's "n", a "y" without a list or an address
+// without an id tell nothing, and "保存" in the editor that sent it, or in a new one, reads the book
+// first and sends nothing on them; the editor says it cannot tell.
 TEST_F(AddressBookTest, ABookNotReadWholeNeverLetsALostAddGoAgain) {
   auto book = openBook();
-  auto editor = newAddressForm("东");
-  ASSERT_TRUE(editor);
+  auto sender = newAddressForm("东");
+  ASSERT_TRUE(sender);
   ASSERT_TRUE(driver.tapText("保存"));
   answer(base::http::Answer::transportError());
   json noId = twoAddresses();
   noId["address"].push_back({{"name", "王"}, {"mobile", "13600136000"}, {"address", "东"}});
-  for (const json& unread : {json{{"status", "n"}, {"info", "服务器繁忙，请稍后再试"}}, json{{"status", "y"}, {"info", "ok"}},
-                             json{{"status", "y"}, {"info", "ok"}, {"address", "东"}}, noId}) {
-    SCOPED_TRACE(unread.dump());
-    while (!transport->pending().empty()) answerJSON(twoAddresses());
-    transport->clear();
-    ASSERT_TRUE(driver.tapText("保存"));
-    ASSERT_EQ(transport->count(), 1u);
-    EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list");
-    answerJSON(unread);
-    EXPECT_EQ(transport->count(), 1u) << "no second add";
-    EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kBookUnreadText);
-    EXPECT_EQ(nav->topViewController(), editor.get()) << "what was typed stays";
-    driver.advance(2);
+  const json unread[] = {json{{"status", "n"}, {"info", "服务器繁忙，请稍后再试"}}, json{{"status", "y"}, {"info", "ok"}},
+                         json{{"status", "y"}, {"info", "ok"}, {"address", "东"}}, noId};
+  answerJSON(unread[0]);  // the book read again after the lost add
+  for (bool newEditor : {false, true}) {
+    SCOPED_TRACE(newEditor ? "a new editor" : "the editor that sent it");
+    if (newEditor) {
+      nav->popViewControllerAnimated(false);
+      driver.settle();
+      ASSERT_TRUE(newAddressForm("东"));
+    }
+    for (const json& each : unread) {
+      SCOPED_TRACE(each.dump());
+      transport->clear();
+      ASSERT_TRUE(driver.tapText("保存"));
+      ASSERT_EQ(transport->count(), 1u);
+      EXPECT_EQ(transport->last().url(), "http://api.test/app/address/address_list");
+      answerJSON(each);
+      EXPECT_EQ(transport->count(), 1u) << "no second add";
+      EXPECT_EQ(driver.hudStatus(), MyAddressEditVC::kBookUnreadText);
+      EXPECT_NE(nav->topViewController(), book.get()) << "what was typed stays";
+      driver.advance(2);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "account/login_vc.h"
 #include "account/my_address_edit_vc.h"
 #include "account/my_address_tvc.h"
@@ -10,7 +12,9 @@
 #include "account/register2_vc.h"
 #include "account/field_cells.h"
 #include "account/user_info_tvc.h"
+#include "api/api_object.h"
 #include "base/bitmap.h"
+#include "base/fields.h"
 #include "kit/testing/screen_fixture.h"
 #include "model/user.h"
 #include "sandbox/test_support.h"
@@ -477,44 +481,50 @@ TEST_F(AnswerlessRoadsTest, AnAddressChangeWhoseAnswerBrokeOffShowsWhatTheServer
   EXPECT_EQ(sent("address/del_address").size(), deletes + 1);
 }
 
-// A new address whose answer was lost, "保存" again: only the book read whole decides. An address there
-// that was not there before may be the lost add's, however the server wrote it (escaped, say): nothing
-// is sent. The server's "n" tells nothing: nothing is sent either. None new, the add goes again. The
+// A new address whose answer was lost, "保存" again: only the book read whole decides, as it is read again
+// after the loss or before the next add. An address there that was not there as the add went may be the
+// lost add's, however the server wrote it (escaped, say): nothing is sent. The server's "n" tells
+// nothing, nor does a whole book when nothing of it was known before the add (its first read failed
+// and the editor opened on the failure): nothing is sent either. None new, the add goes again. The
 // server ends holding the address once.
 TEST_F(AnswerlessRoadsTest, ANewAddressWhoseAnswerWasLostIsAddedOnce) {
   struct Case {
     const char* name;
+    const char* openFault;  // of the book's first read
     const char* addFault;
-    bool madeEscaped;       // the server stored it, escaped, though nothing reached it as the client sent
-    const char* bookFault;  // of the book read before a second add
+    bool madeEscaped;       // the server holds it, escaped, though nothing reached it as the client sent
+    const char* bookFault;  // of the book's reads after the loss
     const char* said;
     size_t adds;
   } cases[] = {
-      {"made, the book busy", "cut", false, "status_n", MyAddressEditVC::kBookUnreadText, 1},
-      {"made, stored escaped", "http_no_body", true, nullptr, MyAddressEditVC::kMayBeInBookText, 1},
-      {"made as typed", "cut", false, nullptr, MyAddressEditVC::kMayBeInBookText, 1},
-      {"not made", "http_no_body", false, nullptr, "添加成功", 2},
+      {"made, the book busy", nullptr, "cut", false, "status_n", MyAddressEditVC::kBookUnreadText, 1},
+      {"made, stored escaped", nullptr, "http_no_body", true, nullptr, MyAddressEditVC::kMayBeInBookText, 1},
+      {"made as typed", nullptr, "cut", false, nullptr, MyAddressEditVC::kMayBeInBookText, 1},
+      {"not made", nullptr, "http_no_body", false, nullptr, "添加成功", 2},
+      {"made, the editor opened before the book was read whole", "http_no_body", "cut", false, nullptr,
+       MyAddressEditVC::kBookUnreadText, 1},
   };
   int floor = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Each case its own address, so that none finds another's.
     const std::string typed = "\"东门\"&" + std::to_string(++floor) + "楼";
+    if (c.openFault) sandbox().setFault({{"path", "/app/address/address_list"}, {"kind", c.openFault}, {"count", 1}});
     auto book = openBook();
     const size_t before = heldAddresses().size();
     const size_t adds = sent("address/add_address").size();
     ASSERT_TRUE(newAddressForm(typed));
-    sandbox().setFault({{"path", "/app/address/add_address"}, {"kind", c.addFault}, {"count", 1}});
-    ASSERT_TRUE(driver().tapText("保存"));
-    wait();  // the add, then the book read again
-    EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kMaySavedText);
     if (c.madeEscaped) {
       auto made = sandbox().post("/app/address/add_address", {{"member_id", "1"}, {"name", "林小满"}, {"mobile", "13600136000"},
                                                                {"address", "&quot;东门&quot;&amp;" + std::to_string(floor) + "楼"},
                                                                {"default", "0"}});
       ASSERT_EQ(made.statusText(), "y") << made.body;
     }
-    if (c.bookFault) sandbox().setFault({{"path", "/app/address/address_list"}, {"kind", c.bookFault}, {"count", 1}});
+    sandbox().setFault({{"path", "/app/address/add_address"}, {"kind", c.addFault}, {"count", 1}});
+    if (c.bookFault) sandbox().setFault({{"path", "/app/address/address_list"}, {"kind", c.bookFault}, {"count", 2}});
+    ASSERT_TRUE(driver().tapText("保存"));
+    wait();  // the add, then the book read again
+    EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kMaySavedText);
     ASSERT_TRUE(driver().tapText("保存"));
     wait();
     EXPECT_EQ(driver().hudStatus(), c.said);
@@ -525,14 +535,71 @@ TEST_F(AnswerlessRoadsTest, ANewAddressWhoseAnswerWasLostIsAddedOnce) {
   }
 }
 
-// An add that got no answer and made nothing, "保存" again with the book's read held at the sandbox, and
-// the member goes back and adds the same address from a new editor: the editor they left sends nothing
-// when its read lands, and the server holds the address once.
+// An add whose reply broke off after the server made it, and the book's own read again failing (HTTP
+// 502): back in the book, the failure is said over the cards it held before. A new editor's "保存" of
+// the same address sends nothing until the book is read whole: a failed read tells nothing, and a book
+// holding an address it did not hold as the add went may hold this one. Only a whole book without one
+// (the member's other phone deleted it) lets the add go. The server holds the address once.
+TEST_F(AnswerlessRoadsTest, ALostAddIsTheBooksToRememberWhicheverEditorSendsItAgain) {
+  const std::string failedRead = std::string(api::kNetworkFailureText) + "，点击重试";
+  for (bool deletedElsewhere : {false, true}) {
+    SCOPED_TRACE(deletedElsewhere ? "deleted on the other phone" : "kept");
+    const std::string typed = deletedElsewhere ? "青禾区河畔路8号" : "青禾区河畔路7号";
+    auto book = openBook();
+    const auto before = heldAddresses();
+    const size_t adds = sent("address/add_address").size();
+    ASSERT_TRUE(newAddressForm(typed));
+    sandbox().setFault({{"path", "/app/address/add_address"}, {"kind", "cut"}, {"count", 1}});
+    sandbox().setFault({{"path", "/app/address/address_list"}, {"kind", "http_no_body"}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("保存"));
+    wait();  // the add, then the book read again
+    EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kMaySavedText);
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    wait();
+    ASSERT_EQ(navigation()->topViewController(), book.get());
+    EXPECT_TRUE(driver().isTextVisible(failedRead)) << "the failed read is said";
+    EXPECT_EQ(shownAddresses(*book), before) << "over the cards the book held before";
+    sandbox().clearFaults();
+    ASSERT_EQ(heldAddresses().size(), before.size() + 1) << "the server made it";
+
+    ASSERT_TRUE(newAddressForm(typed));
+    sandbox().setFault({{"path", "/app/address/address_list"}, {"kind", "http_no_body"}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("保存"));
+    wait();
+    EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kBookUnreadText);
+    EXPECT_EQ(sent("address/add_address").size(), adds + 1) << "nothing sent on a failed read";
+    sandbox().clearFaults();
+
+    if (deletedElsewhere) {
+      for (const auto& address : serverAddresses()) {
+        if (address.value("address", "") != typed) continue;
+        auto deleted = sandbox().post("/app/address/del_address",
+                                      {{"member_id", "1"}, {"id", base::formText(address["id"]).value_or("")}});
+        ASSERT_EQ(deleted.statusText(), "y") << deleted.body;
+      }
+    }
+    ASSERT_TRUE(driver().tapText("保存"));
+    wait();
+    EXPECT_EQ(driver().hudStatus(), deletedElsewhere ? "添加成功" : MyAddressEditVC::kMayBeInBookText);
+    EXPECT_EQ(sent("address/add_address").size(), adds + (deletedElsewhere ? 2 : 1));
+    waitAndSettle();
+    EXPECT_EQ(std::ranges::count(heldAddresses(), typed), 1);
+    EXPECT_EQ(heldAddresses().size(), before.size() + 1);
+    sandbox().clearFaults();
+  }
+}
+
+// An add that got no answer and made nothing, the book's read again failing, "保存" again with the book's
+// read held at the sandbox, and the member goes back and adds the same address from a new editor: its
+// read of the book, whole and without a new address, lets its add go; the editor they left sends
+// nothing when the read it waited for lands, and the server holds the address once.
 TEST_F(AnswerlessRoadsTest, AnEditorTheMemberLeftSendsNothing) {
   auto book = openBook();
   const size_t before = heldAddresses().size();
   ASSERT_TRUE(newAddressForm("青禾区河畔路6号"));
   sandbox().setFault({{"path", "/app/address/add_address"}, {"kind", "http_no_body"}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/address/address_list"}, {"kind", "http_no_body"}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("保存"));
   wait();
   EXPECT_EQ(driver().hudStatus(), MyAddressEditVC::kMaySavedText);

@@ -109,6 +109,8 @@ class APIClient : public QUClient {
   // Member. Nothing calls it; kept for the server's default-address setter.
   void addressSetDefultWithTag(const Tag& tag, const model::Address& addressItem,
                                Completion<std::shared_ptr<model::Address>> call);
+  // The three changes below post "AddressChangeAnsweredNotification" before the completion when the
+  // change was made or got no answer.
   // Member. Sent at most once.
   void addressAddWithTag(const Tag& tag, const model::Address& addressItem, ReplyCall call);
   // Member.

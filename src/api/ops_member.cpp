@@ -63,6 +63,15 @@ ReplyBlock notifyingMemberChange(ReplyCall call) {
   };
 }
 
+// The reply completion of a change of the addresses, after "AddressChangeAnsweredNotification" when
+// the change was made or may have been.
+ReplyCall answeringAddressChange(ReplyCall call) {
+  return [call = std::move(call)](APIObjectPtr reply) {
+    if (reply->isSuccess() || reply->isFailureWithoutAnswer()) post(kAddressChangeAnsweredNotification);
+    if (call) call(std::move(reply));
+  };
+}
+
 // The address's own fields with the member's id.
 base::Fields addressFields(const model::Address& address, const std::string& memberId) {
   base::Fields dic = quDic();
@@ -190,7 +199,8 @@ void APIClient::addressSetDefultWithTag(const Tag& tag, const model::Address& ad
 void APIClient::addressAddWithTag(const Tag& tag, const model::Address& addressItem, ReplyCall call) {
   auto memberId = memberCheck(call);
   if (!memberId) return;
-  loadWithTag(tag, "address/add_address", addressFields(addressItem, *memberId), std::move(call), Sending::once);
+  loadWithTag(tag, "address/add_address", addressFields(addressItem, *memberId), answeringAddressChange(std::move(call)),
+              Sending::once);
 }
 
 void APIClient::addressEditWithTag(const Tag& tag, const model::Address& addressItem, bool isEditDefault,
@@ -200,7 +210,7 @@ void APIClient::addressEditWithTag(const Tag& tag, const model::Address& address
   base::Fields dic = addressFields(addressItem, *memberId);
   dic["id"] = text(addressItem.iD);
   if (isEditDefault) dic["default"] = decimal(addressItem.is_default ? 1 : 0);
-  loadWithTag(tag, "address/upd_address", dic, std::move(call));
+  loadWithTag(tag, "address/upd_address", dic, answeringAddressChange(std::move(call)));
 }
 
 void APIClient::addressDelWithTag(const Tag& tag, const Text& addressId, ReplyCall call) {
@@ -210,7 +220,7 @@ void APIClient::addressDelWithTag(const Tag& tag, const Text& addressId, ReplyCa
   dic["member_id"] = *memberId;
   dic["id"] = text(addressId);
   // A second sending would be refused as gone.
-  loadWithTag(tag, "address/del_address", dic, std::move(call), Sending::once);
+  loadWithTag(tag, "address/del_address", dic, answeringAddressChange(std::move(call)), Sending::once);
 }
 
 }  // namespace api

@@ -243,6 +243,35 @@ TEST_F(MemberOpsTest, TheAvatarTravelsAsLineBrokenBase64BesideTheSignature) {
   EXPECT_EQ(transport->last().field("sign"), sign);
 }
 
+// A change of the addresses that was made, or got no answer, tells the screens showing the default
+// address before its completion runs; the server's "n" changed nothing and tells nobody.
+TEST_F(MemberOpsTest, AnAddressChangeAnsweredIsPostedBeforeItsCompletion) {
+  signIn("42");
+  auto token = base::NotificationCenter::defaultCenter().addObserver(
+      kAddressChangeAnsweredNotification, [this](const base::Notification&) { events.push_back("posted"); });
+  auto record = [this](APIObjectPtr r) {
+    events.push_back(r->isFailureWithoutAnswer() ? "no answer" : "completion " + r->status.value_or(""));
+  };
+  model::Address address;
+  address.iD = "5";
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"add", [&] { client().addressAddWithTag("T", address, record); }},
+      {"edit", [&] { client().addressEditWithTag("T", address, true, record); }},
+      {"delete", [&] { client().addressDelWithTag("T", "5", record); }},
+  };
+  for (const auto& [name, send] : changes) {
+    SCOPED_TRACE(name);
+    events.clear();
+    send();
+    answer({{"status", "y"}});
+    send();
+    answer({{"status", "n"}});
+    send();
+    failTransport();
+    EXPECT_EQ(events, (std::vector<std::string>{"posted", "completion y", "completion n", "posted", "no answer"}));
+  }
+}
+
 TEST_F(MemberOpsTest, TheDefaultAddressIsOneNonEmptyAddressObject) {
   signIn("42");
   const std::vector<std::tuple<const char*, json, bool>> cases = {

@@ -45,6 +45,11 @@ void memberChangeAnswered();
 // How many such answers came so far.
 uint64_t memberChangesAnswered();
 
+// Posted when a change of the member's addresses (an add, a change or a new default, a delete) was
+// answered: made, or with an outcome that is unknown. A read of the default address that left before
+// it may hold the addresses as they were: a screen showing the default reads it again.
+inline constexpr const char* kAddressChangeAnsweredNotification = "AddressChangeAnsweredNotification";
+
 // A completion receiving the values V... and then the APIObject.
 template <class... V>
 using Completion = std::function<void(V..., APIObjectPtr)>;

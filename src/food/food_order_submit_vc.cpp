@@ -84,7 +84,7 @@ void FoodOrderSubmitVC::viewWillAppear(bool animated) {
 }
 
 void FoodOrderSubmitVC::loadAddress() {
-  address_.load(ui::shared(this), [self = ui::shared(this)] { self->reloadUI(); });
+  address_.load(ui::shared(this), [](FoodOrderSubmitVC& self) { self.reloadUI(); });
 }
 
 void FoodOrderSubmitVC::reloadUI() {

@@ -82,7 +82,9 @@ void QURefreshTVC::doneHeaderRereshing() {
     separatorsSuppressed_ = true;
   }
   table.reloadData();
-  header_->endRefreshing();
+  // A refresh asked for while the list is covered starts when it shows again: no load ending before
+  // then is that refresh's.
+  if (header_->state() != RefreshState::WillRefresh) header_->endRefreshing();
 }
 
 void QURefreshTVC::doneLoadingTableViewData() { doneHeaderRereshing(); }
@@ -116,7 +118,7 @@ void QURefreshTVC::endStaleLoad(Load load) {
 }
 
 void QURefreshTVC::endRefreshingOf(LoadControl control) {
-  if (control == LoadControl::Header && header_ && header_->isRefreshing()) header_->endRefreshing();
+  if (control == LoadControl::Header && header_ && header_->state() == RefreshState::Refreshing) header_->endRefreshing();
 }
 
 void QURefreshTVC::mergePage(std::vector<TableArr::Item> items, const api::APIObjectPtr& reply, Load load) {

@@ -102,6 +102,16 @@ class RefreshListTest : public ::testing::Test {
     driver.advance(0.1);  // the first refresh, 0.1 s after it appears
     return screen;
   }
+  // An edited list pushed over a root screen, loaded with three goods.
+  std::pair<std::shared_ptr<ui::NavigationController>, std::shared_ptr<EditedListScreen>> pushedEditedList() {
+    auto nav = ui::make<ui::NavigationController>(ui::make<ui::ViewController>());
+    driver.show(nav);
+    auto screen = ui::make<EditedListScreen>();
+    nav->pushViewController(screen, false);
+    driver.advance(0.1);
+    answer(goodsPage(0, 3));
+    return {nav, screen};
+  }
   // The page the newest request asks for.
   int requestedPage() const {
     auto offset = transport->last().field("offset");
@@ -386,12 +396,7 @@ TEST_F(RefreshListTest, AReplyAfterTheScreenWasPoppedStillMerges) {
 // there before the change, and is never shown; the list is read again. A list read after the change
 // merges as any.
 TEST_F(RefreshListTest, AListReadBeforeAChangeWasAnsweredIsReadAgainNotShown) {
-  auto nav = ui::make<ui::NavigationController>(ui::make<ui::ViewController>());
-  driver.show(nav);
-  auto screen = ui::make<EditedListScreen>();
-  nav->pushViewController(screen, false);
-  driver.advance(0.1);
-  answer(goodsPage(0, 3));
+  auto [nav, screen] = pushedEditedList();
   auto reload = [&] { screen->beginHeaderRereshing(); };
 
   // Made: the load out is started again at once, and its reply, landing last, is dropped.
@@ -425,6 +430,34 @@ TEST_F(RefreshListTest, AListReadBeforeAChangeWasAnsweredIsReadAgainNotShown) {
   EXPECT_EQ(names(*screen), (std::vector<std::string>{"商品5"}));
   EXPECT_FALSE(screen->tableIsReloading());
   EXPECT_EQ(screen->refreshHeader()->state(), RefreshState::Idle);
+}
+
+// A refresh asked for while the list is covered (a change answered under another screen) runs when the
+// list shows again, whatever earlier load ends meanwhile: the latest, read before the change, or one
+// already overtaken.
+TEST_F(RefreshListTest, ARefreshAskedForWhileCoveredRunsWhenTheListShowsAgain) {
+  for (bool overtaken : {false, true}) {
+    SCOPED_TRACE(overtaken ? "an overtaken load ends" : "the latest load ends");
+    auto [nav, screen] = pushedEditedList();
+    screen->beginHeaderRereshing();
+    nav->pushViewController(ui::make<ui::ViewController>(), false);
+    driver.settle();
+    if (overtaken) {
+      screen->loadHeaderRefreshing();
+      answer(goodsPage(0, 2));
+      screen->beginHeaderRereshing();
+    } else {
+      screen->changeAnswered(true);
+    }
+    const size_t sent = transport->count();
+    answerOldest(goodsPage(0, 3));
+    nav->popViewControllerAnimated(false);
+    driver.settle();
+    EXPECT_EQ(transport->count(), sent + 1) << "read as it shows again";
+    answer(goodsPage(0, 1));
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{"商品0"}));
+    transport->clear();
+  }
 }
 
 }  // namespace

@@ -1,21 +1,34 @@
 #include "shop/default_address.h"
 
+#include "account/address_line.h"
 #include "api/api_client.h"
 #include "kit/failed_load.h"
 #include "ui/progress_hud.h"
 
 namespace shop {
 
-DefaultAddress::DefaultAddress() : state_(std::make_shared<State>()) {}
+DefaultAddress::DefaultAddress() : state_(std::make_shared<State>()) {
+  changes_ = base::NotificationCenter::defaultCenter().addObserver(
+      api::kAddressChangeAnsweredNotification, [weakState = std::weak_ptr<State>(state_)](const base::Notification&) {
+        if (auto state = weakState.lock()) changeAnswered(state);
+      });
+}
 
-void DefaultAddress::load(const std::shared_ptr<kit::QUVC>& screen, std::function<void()> arrived) {
+void DefaultAddress::start(const std::shared_ptr<kit::QUVC>& screen, std::function<void()> arrived) {
+  state_->screen = screen;
+  state_->arrived = std::move(arrived);
+  send(state_, screen);
+}
+
+void DefaultAddress::send(const std::shared_ptr<State>& state, const std::shared_ptr<kit::QUVC>& screen) {
   ui::ProgressHUD::showWithStatus("加载中...");
-  uint64_t load = ++state_->latest;
-  state_->loading = true;
+  uint64_t load = ++state->latest;
+  state->loading = true;
   api::APIClient::sharedClient().addressDefultWithTag(
-      api::Tag(screen), [state = state_, load, shown = std::weak_ptr<kit::QUVC>(screen), arrived = std::move(arrived)](
-                            std::shared_ptr<model::Address> address, api::APIObjectPtr reply) {
-        // A later load is under way: its own reply decides.
+      api::Tag(screen), [state, load, shown = std::weak_ptr<kit::QUVC>(screen)](std::shared_ptr<model::Address> address,
+                                                                                 api::APIObjectPtr reply) {
+        // A later load is under way, or an address change was answered after this one left: the
+        // latest load's own reply decides.
         if (load != state->latest) return;
         state->loading = false;
         state->failure = reply && reply->isFailureWithoutAnswer() ? reply : nullptr;
@@ -31,8 +44,17 @@ void DefaultAddress::load(const std::shared_ptr<kit::QUVC>& screen, std::functio
             ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           }
         }
-        if (arrived) arrived();
+        if (state->arrived) state->arrived();
       });
+}
+
+void DefaultAddress::changeAnswered(const std::shared_ptr<State>& state) {
+  // A read out now may have been answered before the change was made.
+  ++state->latest;
+  state->loading = false;
+  // Off screen (under the address book), the confirmation reads the default as it comes back.
+  auto screen = state->screen.lock();
+  if (screen && screen->isOnScreen()) send(state, screen);
 }
 
 bool DefaultAddress::waitsOrAsksAgain(const std::function<void()>& askAgain) const {
@@ -58,7 +80,7 @@ void DefaultAddress::show(ui::Label& name, ui::Label& tel, ui::Label& address) c
   };
   name.setText("收件人:" + field(&model::Address::name));
   tel.setText("联系电话:" + field(&model::Address::mobile));
-  address.setText("地址:" + field(&model::Address::address));
+  address.setText("地址:" + account::addressOnOneLine(field(&model::Address::address)));
 }
 
 }  // namespace shop

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "api/api_object.h"
+#include "base/notification_center.h"
 #include "kit/base_screens.h"
 #include "model/models.h"
 #include "ui/label.h"
@@ -16,14 +18,27 @@ namespace shop {
 // answer that there is none keeps it (or leaves none). A load that got no answer keeps the address
 // shown too; without one, the address row says that the load failed, and a tap on the row or a submit
 // asks again: no confirmation takes the member for one without an address on a failure.
+//
+// A read is never older than a change of the addresses the member saw answered (a new default, an
+// address edited, added or deleted in the book the confirmation opened): a read out when such a change
+// is answered is passed over, and the default is read again at once while the confirmation is on
+// screen (else as it comes back into view), so what it shows and orders to is the default the member
+// made.
 class DefaultAddress {
  public:
   DefaultAddress();
 
   // Asks the server on behalf of `screen` (the request's tag): "加载中..." until the reply, then the HUD
   // goes, or shows the reply's message as an error when it names no address; a screen no longer in
-  // front leaves the HUD to the one that is. `arrived` runs after the reply to the latest load, to redraw.
-  void load(const std::shared_ptr<kit::QUVC>& screen, std::function<void()> arrived);
+  // front leaves the HUD to the one that is. `arrived` runs with the screen after the reply to the
+  // latest load, to redraw; it is kept for the reads this object starts itself after a change, so it
+  // is handed the screen instead of holding it.
+  template <class Screen>
+  void load(const std::shared_ptr<Screen>& screen, std::type_identity_t<std::function<void(Screen&)>> arrived) {
+    start(screen, [weakScreen = std::weak_ptr<Screen>(screen), arrived = std::move(arrived)] {
+      if (auto shown = weakScreen.lock()) arrived(*shown);
+    });
+  }
 
   // The address shown; nullptr while there is none.
   const std::shared_ptr<model::Address>& address() const { return state_->address; }
@@ -35,8 +50,9 @@ class DefaultAddress {
   // `askAgain` runs). False once the server has said there is none.
   bool waitsOrAsksAgain(const std::function<void()>& askAgain) const;
 
-  // The address row's three lines: "收件人:", "联系电话:" and "地址:" with the address, with "暂无" when there
-  // is none; after a failed load without an address, the failure in place of the address.
+  // The address row's three lines: "收件人:", "联系电话:" and "地址:" with the address on one line, with
+  // "暂无" when there is none; after a failed load without an address, the failure in place of the
+  // address.
   void show(ui::Label& name, ui::Label& tel, ui::Label& address) const;
 
  private:
@@ -45,8 +61,15 @@ class DefaultAddress {
     api::APIObjectPtr failure;  // the reply of the latest load when it got no answer
     uint64_t latest = 0;        // the latest load; replies to earlier ones are passed over
     bool loading = false;
+    std::weak_ptr<kit::QUVC> screen;  // the confirmation of the latest load
+    std::function<void()> arrived;    // its redraw, holding it weakly
   };
+  void start(const std::shared_ptr<kit::QUVC>& screen, std::function<void()> arrived);
+  static void send(const std::shared_ptr<State>& state, const std::shared_ptr<kit::QUVC>& screen);
+  static void changeAnswered(const std::shared_ptr<State>& state);
+
   std::shared_ptr<State> state_;
+  base::ObserverToken changes_;
 };
 
 }  // namespace shop

@@ -190,9 +190,9 @@ model::Address OrderSubmitVC::addressShown() const {
 }
 
 void OrderSubmitVC::loadAddress() {
-  address_.load(ui::shared(this), [self = ui::shared(this)] {
-    if (const auto& address = self->address_.address()) self->item_->addressid = address->iD;
-    self->reloadUI();
+  address_.load(ui::shared(this), [](OrderSubmitVC& self) {
+    if (const auto& address = self.address_.address()) self.item_->addressid = address->iD;
+    self.reloadUI();
   });
 }
 

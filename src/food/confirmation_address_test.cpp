@@ -1,0 +1,165 @@
+// The address row of both confirmations, the goods' and the takeaway's, against the sandbox: the default
+// address they show and order to, and how it stands on its one line.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "account/my_address_tvc.h"
+#include "base/fields.h"
+#include "food/food_order_submit_vc.h"
+#include "food/food_test_fixture.h"
+#include "model/mapping.h"
+#include "model/store.h"
+#include "shop/order_pay_type_vc.h"
+#include "shop/order_submit_vc.h"
+#include "shop/register.h"
+#include "ui/progress_hud.h"
+#include "ui/text.h"
+
+namespace food::testing {
+namespace {
+
+class ConfirmationAddressTest : public FoodScreenTest {
+ protected:
+  void SetUp() override {
+    FoodScreenTest::SetUp();
+    shop::registerShopScreens(kit::ScreenRegistry::shared());
+    signInDemo();
+  }
+
+  // One confirmation shown over two screens, its default address read: the goods' with a line of the
+  // member's cash cart, or the takeaway's with a dish of the food cart.
+  struct Shown {
+    std::shared_ptr<kit::QUScrollVC> screen;
+    std::function<std::shared_ptr<model::Address>()> address;
+    std::shared_ptr<ui::Label> addressLabel;
+    const char* submit;
+    const char* orderPath;
+  };
+  Shown open(bool takeaway) {
+    Shown shown;
+    if (takeaway) {
+      auto row = std::make_shared<model::FoodGoods>();
+      row->memberId = memberId();
+      row->shopId = "3007";
+      row->shopName = "文昌快餐";
+      row->goods_id = "300710";
+      row->name = "黄焖鸡米饭";
+      row->price = 12.5;
+      row->num = 1;
+      model::Store::shared().insert(model::Models<model::FoodGoods>{row});
+      auto screen = ui::make<FoodOrderSubmitVC>();
+      screen->setFoodArr(model::Store::shared().query<model::FoodGoods>({{"shopId", "3007"}}));
+      shown = {screen, [screen] { return screen->currentAddress(); }, nullptr, "确认下单并支付", "order/cate_order"};
+    } else {
+      auto goods = sandbox().post("/app/products_app/products", {{"typeid", "826"}, {"offset", "0"}, {"limit", "20"}});
+      auto added = sandbox().post("/app/cart/inst_cart_product",
+                                  {{"member_id", memberId()}, {"product_id", base::formText(goods.json["products"][0]["_id"]).value_or("")},
+                                   {"num", "1"}});
+      EXPECT_EQ(added.statusText(), "y") << added.body;
+      auto lines = model::listFromJSON<model::Cart>(
+          sandbox().post("/app/cart/cart_list", {{"member_id", memberId()}}).json["cart"]);
+      auto screen = ui::make<shop::OrderSubmitVC>();
+      screen->setCartArr(lines.value_or(model::Models<model::Cart>{}));
+      shown = {screen, [screen] { return screen->currentAddress(); }, nullptr, "提交订单", "order/add_order"};
+    }
+    nav = showThemedStack({ui::make<kit::StandInVC>("购物车"), ui::make<kit::StandInVC>("结算")}, shown.screen);
+    if (auto goods = std::dynamic_pointer_cast<shop::OrderSubmitVC>(shown.screen)) shown.addressLabel = goods->peopleAddressLable();
+    if (auto food = std::dynamic_pointer_cast<FoodOrderSubmitVC>(shown.screen)) shown.addressLabel = food->peopleAddressLable();
+    EXPECT_TRUE(waitFor([&] { return shown.address() != nullptr; }));
+    driver().settle();
+    return shown;
+  }
+  nlohmann::json serverDefault() {
+    return sandbox().post("/app/address/default_address", {{"member_id", memberId()}}).json["address"];
+  }
+
+  std::shared_ptr<ui::NavigationController> nav;
+};
+
+// From either confirmation's address row the member makes another address the default and comes
+// straight back; the server makes the change only after the confirmation's read of the default has
+// answered with the old one. Once the change is answered, the confirmation reads the default again: it
+// shows the new default and orders to it.
+TEST_F(ConfirmationAddressTest, ADefaultSetFromTheConfirmationIsWhatItShowsAndOrdersTo) {
+  for (bool takeaway : {false, true}) {
+    SCOPED_TRACE(takeaway ? "takeaway" : "goods");
+    Shown shown = open(takeaway);
+    const std::string oldDefault = base::formText(serverDefault()["id"]).value_or("");
+    ASSERT_EQ(shown.address()->iD, oldDefault);
+
+    ASSERT_TRUE(driver().tap(*shown.addressLabel));
+    driver().advance(1);
+    auto book = std::dynamic_pointer_cast<account::MyAddressTVC>(ui::shared(nav->topViewController()));
+    ASSERT_TRUE(book);
+    driver().advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return book->tableArr().size() >= 2; }));
+    driver().settle();
+    auto list = book->tableArr().all<model::Address>();
+    size_t other = list[0]->iD == oldDefault ? 1 : 0;
+    const std::string newDefault = list[other]->iD.value_or("");
+    const std::string newText = list[other]->address.value_or("");
+
+    // The change waits at the server until released.
+    sandbox().setFault({{"path", "/app/address/upd_address"}, {"kind", "delay"}, {"delayMs", 30000}, {"count", 1}});
+    const size_t changes = sent("address/upd_address").size();
+    const size_t reads = loggedRequests("address/default_address").size();
+    auto cell = book->tableView()->cellForRowAtIndexPath({0, int(other)});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver().tap(*cell->contentView()->viewWithTag(account::MyAddressTVC::kDefaultTag)));
+    ASSERT_TRUE(waitForSent("address/upd_address", changes + 1));
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_EQ(nav->topViewController(), shown.screen.get());
+    ASSERT_TRUE(waitFor([&] { return loggedRequests("address/default_address").size() > reads; }));
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    driver().settle();
+    ASSERT_EQ(shown.address()->iD, oldDefault) << "the read answered before the change was made";
+
+    ASSERT_TRUE(sandbox().releaseHeld("/app/address/upd_address"));
+    ASSERT_TRUE(waitFor([&] { return shown.address()->iD == newDefault; }));
+    driver().settle();
+    EXPECT_EQ(shown.addressLabel->text(), "地址:" + newText);
+    EXPECT_EQ(base::formText(serverDefault()["id"]).value_or(""), newDefault);
+
+    ASSERT_TRUE(driver().tapText(shown.submit));
+    driver().advance(1);
+    ASSERT_TRUE(dynamic_cast<shop::OrderPayTypeVC*>(nav->topViewController()));
+    const size_t orders = loggedRequests(shown.orderPath).size();
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(waitFor([&] { return loggedRequests(shown.orderPath).size() > orders; }));
+    EXPECT_EQ(loggedRequests(shown.orderPath).back().value("addressid", ""), newDefault);
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(2);
+    sandbox().clearFaults();
+  }
+}
+
+// A default address with a line break inside it shows whole on both confirmations' one address line,
+// the break standing as a space, as the book's card shows it; breaks at its ends show nothing.
+TEST_F(ConfirmationAddressTest, AnAddressWithALineBreakShowsWholeOnItsOneLine) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {{"王葫芦\n二楼", "地址:王葫芦 二楼"}, {"王葫芦\r\n二楼\n", "地址:王葫芦 二楼"}, {"\n王葫芦", "地址:王葫芦"}};
+  const auto address = serverDefault();
+  for (const Case& c : cases) {
+    auto changed = sandbox().post("/app/address/upd_address",
+                                  {{"member_id", memberId()}, {"id", base::formText(address["id"]).value_or("")},
+                                   {"name", address.value("name", "")}, {"mobile", address.value("mobile", "")},
+                                   {"address", c.stored}, {"default", "1"}});
+    ASSERT_EQ(changed.statusText(), "y") << changed.body;
+    for (bool takeaway : {false, true}) {
+      SCOPED_TRACE(std::string(takeaway ? "takeaway: " : "goods: ") + c.stored);
+      Shown shown = open(takeaway);
+      EXPECT_EQ(shown.addressLabel->text(), c.shown);
+      EXPECT_LE(ui::textMeasurer().measure(c.shown, shown.addressLabel->font()).width,
+                shown.addressLabel->bounds().width())
+          << "room for it all";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace food::testing
