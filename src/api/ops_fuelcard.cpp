@@ -57,9 +57,11 @@ void APIClient::oilCardRechargeWithTag(const Tag& tag, const Text& jyk_id, std::
   QUAdditions::setNeedStr(dic, memberId, "member_id");
   QUAdditions::setNeedStr(dic, jyk_id, "jyk_id");
   loadWithTagCallB(tag, "jyk/get_recharge", dic, valuesAndReply(std::move(call), [](const json& r) {
-                     // A card without records is an empty list, not a missing one.
+                     // A card without records is an empty list, not a missing one; a refusal that
+                     // carries no list says nothing of the records.
                      auto list = listAt<model::OilCardDetail>(replyMember(r, "data"), "list");
-                     return list ? std::move(list) : ListOf<model::OilCardDetail>(std::in_place);
+                     if (list || replyMember(r, "status") != "y") return list;
+                     return ListOf<model::OilCardDetail>(std::in_place);
                    }));
 }
 

@@ -122,7 +122,7 @@ TEST_F(OrderOpsTest, TheUploadSendsOneJPEGPartAndAnswersWithTheFileURL) {
   EXPECT_EQ(seen, (std::vector<std::string>{"uploads/aaa1.jpg|y", "nil|n", "nil|n"}));
 }
 
-TEST_F(OrderOpsTest, TopUpRecordsAreAnEmptyListWhenTheReplyHasNone) {
+TEST_F(OrderOpsTest, TopUpRecordsAreAnEmptyListWhenTheServerSaysSo) {
   std::vector<std::string> seen;
   auto record = [&](ListOf<model::OilCardDetail> list, APIObjectPtr r) {
     seen.push_back((list ? std::to_string(list->size()) : "nil") + "|" + r->status.value_or(""));
@@ -135,10 +135,12 @@ TEST_F(OrderOpsTest, TopUpRecordsAreAnEmptyListWhenTheReplyHasNone) {
   client().oilCardRechargeWithTag("OilRecordTVC", "3", 1, record);
   answer({{"status", "y"}, {"data", json::object()}});
   client().oilCardRechargeWithTag("OilRecordTVC", "3", 1, record);
+  answer({{"status", "n"}, {"info", "没有更多了"}, {"data", {{"list", json::array()}}}});
+  client().oilCardRechargeWithTag("OilRecordTVC", "3", 1, record);
   answer({{"status", "n"}});
   client().oilCardRechargeWithTag("OilRecordTVC", "3", 1, record);
   failTransport();
-  EXPECT_EQ(seen, (std::vector<std::string>{"1|y", "0|y", "0|n", "nil|n"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1|y", "0|y", "0|n", "nil|n", "nil|n"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include "base/money.h"
 #include "food/food_detail_table_view_cell.h"
@@ -16,6 +17,7 @@
 #include "model/store.h"
 #include "model/user.h"
 #include "shop/format.h"
+#include "shop/my_cart_tvc.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
 
@@ -320,6 +322,16 @@ void FoodDetailTVC::submitMethod(ui::Button*) {
   model::Store& store = model::Store::shared();
   // Only this member's rows of this shop, matched by value, never by text put into the query.
   auto rows = store.query<model::FoodGoods>({{"memberId", memberId}, {"shopId", shopId}});
+  // Each row's count as the add below would leave it: one past what can be ordered refuses the whole
+  // add, in the cart's words, before anything is stored.
+  std::map<std::optional<std::string>, int64_t> counts;
+  for (const auto& row : rows) counts.try_emplace(row->goods_id, row->num);
+  for (const auto& dish : ticked) {
+    if ((counts[dish->goods_id] += dish->num) > kMaxPortions) {
+      ui::ProgressHUD::showErrorWithStatus(std::string(shop::MyCartTVC::kFoodCountBoundText));
+      return;
+    }
+  }
   store.transaction([&] {
     for (const auto& dish : ticked) {
       dish->memberId = memberId;
@@ -328,8 +340,7 @@ void FoodDetailTVC::submitMethod(ui::Button*) {
       auto row = std::find_if(rows.begin(), rows.end(),
                               [&](const auto& stored) { return stored->goods_id == dish->goods_id; });
       if (row != rows.end()) {
-        // Counted wide and held to what a member can choose, so no sum of counts overflows.
-        (*row)->num = int(std::clamp<int64_t>(int64_t((*row)->num) + dish->num, 0, kMaxPortions));
+        (*row)->num += dish->num;
         store.update(**row);
       } else {
         // A row of its own, so that the menu's dish keeps its count; a dish listed again later in

@@ -6,6 +6,7 @@
 #include "food/food_order_note.h"
 #include "food/food_test_fixture.h"
 #include "model/store.h"
+#include "shop/my_cart_tvc.h"
 
 namespace food::testing {
 namespace {
@@ -204,6 +205,39 @@ TEST_F(FoodMenuTest, ADishListedInTwoCategoriesBecomesOneRow) {
   EXPECT_EQ(rows[0]->num, 4);
 }
 
+// A dish whose cart row already holds what can be ordered is refused where it is added, in the cart's
+// words, and the add stores nothing, neither that dish nor the others ticked with it; without it the
+// others are added.
+TEST_F(FoodMenuTest, AnAddPastWhatCanBeOrderedIsRefusedAndAddsNothing) {
+  signInDemo();
+  auto menu = open();
+  driver().tap(header(*menu, 0));
+  auto full = std::make_shared<model::FoodGoods>(*dish(*menu, 0, 0));
+  full->memberId = memberId();
+  full->shopId = "3007";
+  full->num = FoodDetailTVC::kMaxPortions;
+  model::Store::shared().insert(model::Models<model::FoodGoods>{full});
+  driver().tapRow(*menu->tableView(), {0, 0});
+  driver().tapRow(*menu->tableView(), {0, 2});
+
+  ASSERT_TRUE(driver().tapText("加入购物车"));
+  EXPECT_EQ(driver().hudStatus(), shop::MyCartTVC::kFoodCountBoundText);
+  EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Error);
+  auto rows = cartRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->num, FoodDetailTVC::kMaxPortions);
+
+  driver().advance(2);
+  driver().tapRow(*menu->tableView(), {0, 0});  // unticked
+  ASSERT_TRUE(driver().tapText("加入购物车"));
+  EXPECT_EQ(driver().hudStatus(), FoodDetailTVC::kAddedText);
+  rows = cartRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->num, FoodDetailTVC::kMaxPortions);
+  EXPECT_EQ(rows[1]->goods_id, dish(*menu, 0, 2)->goods_id);
+  EXPECT_EQ(rows[1]->num, 1);
+}
+
 TEST_F(FoodMenuTest, TheCartButtonPassesTheLoginGate) {
   std::optional<std::string> opened;
   kit::ScreenRegistry::shared().setCart([&](const kit::Text& type) {
@@ -303,7 +337,7 @@ TEST_F(FoodMenuReplyTest, DishesWithoutAPlainPriceAreNotOffered) {
 }
 
 // A count from the server that no member could have chosen is none; and adding to a stored row never
-// takes its count past what a member can choose (2,147,483,647 + 1 overflowed).
+// takes its count past what a member can choose (2,147,483,647 + 1 overflowed): the add is refused.
 TEST_F(FoodMenuReplyTest, CountsAreBoundedWhereTheyEnterAndWhenTheyAdd) {
   auto menu = open({{{"goods_id", "8"}, {"name", "黄焖鸡米饭"}, {"price", "12.50"}, {"num", 2147483647}},
                     {{"goods_id", "9"}, {"name", "卤肉饭"}, {"price", "3"}, {"num", -5}},
@@ -324,9 +358,10 @@ TEST_F(FoodMenuReplyTest, CountsAreBoundedWhereTheyEnterAndWhenTheyAdd) {
   ASSERT_TRUE(driver().tapRow(*menu->tableView(), {0, 0}));
   EXPECT_EQ(list[0]->num, 1);
   ASSERT_TRUE(driver().tapText("加入购物车"));
+  EXPECT_EQ(driver().hudStatus(), shop::MyCartTVC::kFoodCountBoundText);
   auto rows = model::Store::shared().query<model::FoodGoods>({{"goods_id", std::string("8")}});
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0]->num, FoodDetailTVC::kMaxPortions);
+  EXPECT_EQ(rows[0]->num, 2147483647);
 }
 
 }  // namespace

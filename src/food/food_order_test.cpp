@@ -9,6 +9,7 @@
 #include "food/food_select_type_vc.h"
 #include "food/food_test_fixture.h"
 #include "food/food_type_yuyue_vc.h"
+#include "food/register.h"
 #include "model/store.h"
 #include "shop/my_cart_tvc.h"
 #include "shop/order_pay_type_vc.h"
@@ -170,6 +171,32 @@ TEST_F(FoodOrderTest, TakeawayThroughPaymentWithTheOrderNote) {
   auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
+}
+
+// A takeaway of every dish in the food cart leaves the cart empty, and the cart, shown again beneath
+// the screens that leave after the payment, says so.
+TEST_F(FoodOrderTest, AFoodCartEmptiedByATakeawaySaysItIsEmpty) {
+  signInDemo();
+  registerFoodScreens(kit::ScreenRegistry::shared());
+  wenchang();
+  auto cartScreen = ui::make<shop::MyCartTVC>();
+  cartScreen->setBespeakidType(std::string("972"));
+  nav = showThemedStack({ui::make<kit::StandInVC>("美食")}, cartScreen);
+  ASSERT_TRUE(settleOn([&] { return cartScreen->tableArr().size() == 2; }));
+  ASSERT_TRUE(driver().tapText("全选"));
+  ASSERT_TRUE(driver().tapText("去结算"));
+  ASSERT_TRUE(settleOn([&] { return top<FoodSelectTypeVC>() != nullptr; }));
+  ASSERT_TRUE(driver().tapText("外卖送餐"));
+  ASSERT_TRUE(settleOn([&] { return top<FoodOrderSubmitVC>() != nullptr; }));
+  auto* submit = top<FoodOrderSubmitVC>();
+  ASSERT_TRUE(waitFor([&] { return submit->currentAddress() != nullptr; }));
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(settleOn([&] { return nav->topViewController() == cartScreen.get(); }));
+  ASSERT_TRUE(settleOn([&] { return cartScreen->tableArr().empty() && !cartScreen->tableIsReloading(); }));
+  EXPECT_EQ(storedRows(), 0u);
+  EXPECT_TRUE(driver().isTextVisible(shop::MyCartTVC::kEmptyCartText));
 }
 
 // 444 portions at 338.90 are ￥150471.60 on every screen and in every request of both roads (single

@@ -102,8 +102,9 @@ void OilCardCongziVC::btnMethod(ui::Button* sender) {
 bool OilCardCongziVC::textFieldShouldBeginEditing(ui::TextField& field) { return &field != accontTextField_.get(); }
 
 void OilCardCongziVC::submitMethod() {
-  // While a top-up is being created or is with its payment service, a second one would pay twice.
-  if (paying_) return;
+  // While a top-up or the records are being read, or a top-up is with its payment service, a second one
+  // would pay twice.
+  if (busy_) return;
   // One whose answer never came may exist, and nothing here can tell: none is made again.
   if (topUpMayExist_) {
     ui::ProgressHUD::showErrorWithStatus(std::string(kTopUpMayExistText));
@@ -111,6 +112,14 @@ void OilCardCongziVC::submitMethod() {
   }
   if (accontTextField_->text().empty()) {
     ui::ProgressHUD::showErrorWithStatus("请输入加油卡卡号");
+    return;
+  }
+  // One whose payment may have been taken is looked for first, and only that one is paid.
+  if (resultUnknown()) {
+    lookForHanded([self = ui::shared(this)] {
+      self->moneyTextField_->setText(self->handed_->amount);
+      self->showPaySheet();
+    });
     return;
   }
   if (moneyTextField_->text().empty()) {
@@ -121,37 +130,105 @@ void OilCardCongziVC::submitMethod() {
 }
 
 void OilCardCongziVC::payWithMethod(int payMethod, const std::string& amount) {
-  if (paying_ || topUpMayExist_) return;
+  if (busy_ || topUpMayExist_) return;
   // The amount the member confirmed on the sheet is the one a payment may take, and only while the
   // form still asks for it.
   if (moneyTextField_->text() != amount) return;
-  paying_ = true;
+  if (!resultUnknown()) return createTopUp(payMethod, amount, false);
+  // The sheet of the top-up whose result is unknown pays that one only.
+  if (amount != handed_->amount) return;
+  if (payMethod == handed_->payMethod) return handOn();
+  createTopUp(payMethod, amount, true);
+}
+
+void OilCardCongziVC::createTopUp(int payMethod, const std::string& amount, bool sameTopUp) {
+  busy_ = true;
   ui::ProgressHUD::showWithStatus("处理中...");
-  api::APIClient::sharedClient().oilOrderPayWithTag(
-      ui::shared(this), item_ ? item_->jyk_card_code : std::nullopt, amount, payMethod,
-      [self = ui::shared(this), payMethod, amount](std::shared_ptr<model::OrderWeixinPayResp> weixin,
-                                                   std::shared_ptr<model::OrderAlipayResp> alipay,
-                                                   api::APIObjectPtr reply) {
-        self->paying_ = false;
-        const shop::OrderAnswer answer = shop::orderAnswerOf(reply);
-        if (answer == shop::OrderAnswer::Unknown) self->topUpMayExist_ = true;
-        // A screen the member has left shows nothing and hands nothing on: the top-up stays unpaid.
-        if (!self->isOnScreen()) return;
-        // Said as what it is the moment the member learns of it: no answer is no refusal.
-        if (answer != shop::OrderAnswer::Made) {
-          ui::ProgressHUD::showErrorWithStatus(answer == shop::OrderAnswer::Unknown
-                                                   ? std::optional<std::string>(kTopUpMayExistText)
-                                                   : reply->infoText());
-          return;
-        }
-        ui::ProgressHUD::dismiss();
-        self->confirmedAmount_ = amount;
-        if (payMethod == kPayMethodAlipay) {
-          self->alipayWithItem(alipay);
-        } else if (payMethod == kPayMethodWeixin) {
-          self->weixinpayWithItem(weixin);
-        }
-      });
+  auto self = ui::shared(this);
+  auto create = [self, payMethod, amount, sameTopUp] {
+    api::APIClient::sharedClient().oilOrderPayWithTag(
+        self, self->item_ ? self->item_->jyk_card_code : std::nullopt, amount, payMethod,
+        [self, payMethod, amount, sameTopUp](std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                                             std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
+          self->busy_ = false;
+          const shop::OrderAnswer answer = shop::orderAnswerOf(reply);
+          // Asked again for the top-up whose payment is unknown, the server made or reached one that
+          // nothing has paid: that earlier payment is still the one to look for.
+          if (answer == shop::OrderAnswer::Unknown && !sameTopUp) self->topUpMayExist_ = true;
+          // A screen the member has left shows nothing and hands nothing on: the top-up stays unpaid.
+          if (!self->isOnScreen()) return;
+          // Said as what it is the moment the member learns of it: no answer is no refusal.
+          if (answer != shop::OrderAnswer::Made) {
+            const char* unknown = sameTopUp ? kMayHaveBeenPaidText : kTopUpMayExistText;
+            ui::ProgressHUD::showErrorWithStatus(answer == shop::OrderAnswer::Unknown
+                                                     ? std::optional<std::string>(unknown)
+                                                     : reply->infoText());
+            return;
+          }
+          Handed made{amount, payMethod, std::move(weixin), std::move(alipay), sameTopUp};
+          if (!sameTopUp) {
+            ui::ProgressHUD::dismiss();
+            self->handed_ = std::move(made);
+            return self->handOn();
+          }
+          // The server reached the earlier top-up only if it was unpaid when this one was made: the
+          // records, read after, say whether it was.
+          self->lookForHanded([self, made = std::move(made)] {
+            self->handed_ = made;
+            self->handOn();
+          });
+        });
+  };
+  if (sameTopUp) return create();
+  // What the card's records held before this top-up can be paid: what a later look compares with. A
+  // read that fails leaves no mark, and never stops the top-up.
+  before_.reset();
+  if (!item_ || !item_->jyk_id) return create();
+  readRecordsBefore(self, *item_->jyk_id, [self, create](std::optional<RecordsBefore> before) {
+    self->before_ = std::move(before);
+    if (!self->isOnScreen()) {
+      self->busy_ = false;
+      return;
+    }
+    create();
+  });
+}
+
+void OilCardCongziVC::lookForHanded(std::function<void()> unpaid) {
+  auto cents = base::plainAmountCents(handed_->amount);
+  if (!before_ || !cents || !item_ || !item_->jyk_id) {
+    ui::ProgressHUD::showErrorWithStatus(std::string(kMayHaveBeenPaidText));
+    return;
+  }
+  busy_ = true;
+  ui::ProgressHUD::showWithStatus("处理中...");
+  findPaidTopUp(ui::shared(this), *item_->jyk_id, *before_, *cents,
+                [self = ui::shared(this), unpaid = std::move(unpaid)](TopUpPaid paid) {
+                  self->busy_ = false;
+                  if (paid == TopUpPaid::Paid) self->handed_.reset();
+                  if (!self->isOnScreen()) return;
+                  switch (paid) {
+                    case TopUpPaid::Paid:
+                      ui::ProgressHUD::dismiss();
+                      self->paySuccessStatus();
+                      break;
+                    case TopUpPaid::Unpaid:
+                      ui::ProgressHUD::dismiss();
+                      unpaid();
+                      break;
+                    case TopUpPaid::Unread:
+                      ui::ProgressHUD::showErrorWithStatus(std::string(kMayHaveBeenPaidText));
+                      break;
+                  }
+                });
+}
+
+void OilCardCongziVC::handOn() {
+  if (handed_->payMethod == kPayMethodAlipay) {
+    alipayWithItem(handed_->alipay);
+  } else if (handed_->payMethod == kPayMethodWeixin) {
+    weixinpayWithItem(handed_->weixin);
+  }
 }
 
 void OilCardCongziVC::weixinpayWithItem(const std::shared_ptr<model::OrderWeixinPayResp>& item) {
@@ -160,20 +237,24 @@ void OilCardCongziVC::weixinpayWithItem(const std::shared_ptr<model::OrderWeixin
     ui::ProgressHUD::showErrorWithStatus(std::string("暂无微信签名，无法支付"));
     return;
   }
-  auto request = shop::payReqOf(*item, confirmedAmount_.value_or(moneyTextField_->text()));
-  if (!services::WXApi::shared().sendReq(request))
+  auto request = shop::payReqOf(*item, handed_ ? handed_->amount : moneyTextField_->text());
+  if (!services::WXApi::shared().sendReq(request)) {
     ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
+    return;
+  }
+  // WeChat's result does not come back here: whether it was paid is for the records to say.
+  if (handed_) handed_->resultUnknown = true;
 }
 
 void OilCardCongziVC::alipayWithItem(const std::shared_ptr<model::OrderAlipayResp>& item) {
   if (!item) return;
   // The server's amount must be the one the member confirmed, and a plain amount at that.
-  auto orderString = shop::signedAlipayOrderStringFor(*item, confirmedAmount_.value_or(moneyTextField_->text()));
+  auto orderString = shop::signedAlipayOrderStringFor(*item, handed_ ? handed_->amount : moneyTextField_->text());
   if (!orderString) {
     ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
     return;
   }
-  paying_ = true;
+  busy_ = true;
   services::AlipaySDK::defaultService().payOrder(
       *orderString, shop::kAlipayAppScheme,
       [self = ui::shared(this)](const nlohmann::json& resultDic) { self->alipayResult(resultDic); });
@@ -186,11 +267,16 @@ void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
     if (resultDic.is_object() && resultDic.contains(key)) logged[key] = resultDic[key];
   }
   base::logLine("reslut = " + logged.dump());
-  paying_ = false;
+  busy_ = false;
+  // Only exactly 9000 is paid; a result that may be a payment keeps the top-up to be looked for.
+  auto status = services::alipayResultStatus(resultDic);
+  if (status == services::kAlipayPaid) {
+    handed_.reset();
+  } else if (status && services::alipayResultMayBePaid(*status) && handed_) {
+    handed_->resultUnknown = true;
+  }
   // A screen the member has left shows no page and no HUD over the screens in front.
   if (!isOnScreen()) return;
-  // Only exactly 9000 is paid.
-  auto status = services::alipayResultStatus(resultDic);
   if (status == services::kAlipayPaid) {
     paySuccessStatus();
   } else if (status == services::kAlipayCancelled) {
@@ -212,7 +298,9 @@ void OilCardCongziVC::paySuccessStatus() {
 }
 
 void OilCardCongziVC::onResp(services::BaseResp& resp) {
-  if (dynamic_cast<services::PayResp*>(&resp) && resp.errCode == services::WXSuccess) paySuccessStatus();
+  if (!dynamic_cast<services::PayResp*>(&resp) || resp.errCode != services::WXSuccess) return;
+  handed_.reset();
+  paySuccessStatus();
 }
 
 }  // namespace fuelcard

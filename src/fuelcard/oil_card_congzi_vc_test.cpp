@@ -6,6 +6,7 @@
 #include "fuelcard/oil_card_congzi_success_vc.h"
 #include "fuelcard/oil_order_tvc.h"
 #include "services/alipay.h"
+#include "services/payment_confirmer.h"
 #include "services/wechat.h"
 
 namespace fuelcard {
@@ -28,8 +29,7 @@ class TopUpTest : public testing::FuelcardScreenTest {
   void confirmWith(const char* amountButton, const char* method) {
     ASSERT_TRUE(driver().tapText(amountButton)) << driver().lastFailure();
     ASSERT_TRUE(driver().tapText("确认充值")) << driver().lastFailure();
-    driver().advance(0.5);
-    ASSERT_TRUE(driver().isTextVisible("付款详情"));
+    ASSERT_TRUE(sheetShows()) << hud().value_or("");
     if (std::string(method) != "支付宝") {
       ASSERT_TRUE(driver().tapText("付款方式")) << driver().lastFailure();
       driver().advance(0.5);
@@ -38,6 +38,13 @@ class TopUpTest : public testing::FuelcardScreenTest {
     }
     ASSERT_TRUE(driver().tapText("确认付款")) << driver().lastFailure();
     driver().advance(0.5);
+  }
+  // The pay sheet, opened at once or after the records were read.
+  bool sheetShows() {
+    return waitFor([&] {
+      driver().advance(0.1);
+      return driver().isTextVisible("付款详情");
+    });
   }
   // The payment app asks the member, who confirms or cancels.
   void answerPaymentApp(const char* button) {
@@ -207,7 +214,8 @@ TEST_F(TopUpTest, ADoubleClickedTopUpActsOnce) {
   EXPECT_EQ(alipay->calls().size(), 1u);
 }
 
-// WeChat cancelled on its page, then Alipay paid: one top-up on the server, paid once.
+// WeChat cancelled on its page (a result that never comes back to the form, which so reads the records
+// first and finds the top-up unpaid), then Alipay paid: one top-up on the server, paid once.
 TEST_F(TopUpTest, SwitchingThePayMethodKeepsOneTopUp) {
   signInDemo();
   auto confirmer = useAutoConfirmedPayments(false);
@@ -238,6 +246,7 @@ TEST_F(TopUpTest, ATopUpIsMadeOnceWhateverTheNetworkDoes) {
   showTopUp(demoCard());
   fault("/app/jyk/add_recharge", "delay", "", 60000);  // held until the second tap is made
   confirmWith("100元", "支付宝");
+  ASSERT_TRUE(waitForSent("jyk/add_recharge", 1));
   driver().advance(1);
   ASSERT_TRUE(driver().tapText("确认充值"));
   driver().advance(0.5);
@@ -344,6 +353,7 @@ TEST_F(TopUpTest, APoppedTopUpHandsNothingOnAndGoesOnceItsRequestHasEnded) {
     gone = topUp;
     fault("/app/jyk/add_recharge", "delay", "", 60000);  // held until the member has left
     confirmWith("100元", "支付宝");
+    ASSERT_TRUE(waitForSent("jyk/add_recharge", 1));
   }
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
@@ -355,6 +365,76 @@ TEST_F(TopUpTest, APoppedTopUpHandsNothingOnAndGoesOnceItsRequestHasEnded) {
   EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << hud().value_or("");
   EXPECT_EQ(nav->viewControllers().size(), 2u);
   EXPECT_EQ(recordsOnServer(*card).size(), records);
+}
+
+// A payment whose answer never came may have been taken. The payment app says where a top-up shows (its
+// card's "充值记录", not "我的订单"), and the next "确认充值", whatever amount the form now holds, makes no
+// new top-up but looks for that one among the card's records: paid, the success page and nothing paid
+// again; unpaid, that same top-up is paid at its own amount; records that cannot be read, it may have
+// been paid and nothing is sent (the next look finds it).
+TEST_F(TopUpTest, ATopUpWhosePaymentResultIsUnknownIsLookedForAndNeverPaidTwice) {
+  signInDemo();
+  useSandboxPayments();
+  auto card = demoCard();
+  auto topUps = [&] {
+    std::vector<nlohmann::json> list;
+    for (const auto& order : sandbox().get("/__sandbox/orders").json)
+      if (order.value("kind", "") == "topup") list.push_back(order);
+    return list;
+  };
+  struct Case {
+    const char* road;
+    const char* payFault;      // the provider's answer: cut off after it took the payment, or none at all
+    bool recordsUnreadFirst;  // the first look's records read fails
+    bool taken;
+  } cases[] = {
+      {"taken", "cut", false, true},
+      {"taken, the first look unread", "cut", true, true},
+      {"not taken", "http500", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    ui::ProgressHUD::dismiss();
+    auto topUp = showTopUp(card);
+    const size_t made = sent("jyk/add_recharge").size(), payments = loggedRequests("pay/alipay").size(),
+                 before = topUps().size();
+    fault("/pay/alipay", c.payFault);
+    confirmWith("100元", "支付宝");
+    answerPaymentApp("确认支付");
+    ASSERT_TRUE(waitFor([&] { return driver().isTextVisible("支付结果未知"); })) << hud().value_or("");
+    EXPECT_TRUE(driver().isTextVisible(OilCardCongziVC::kLookInRecordsText));
+    EXPECT_FALSE(driver().isTextVisible(services::kLookInOrdersText));
+    ASSERT_TRUE(driver().tapPopupButton("完成"));
+    driver().advance(1);
+    ASSERT_EQ(driver().topClassName(), "OilCardCongziVC");
+
+    ASSERT_TRUE(driver().tapText("500元"));
+    if (c.recordsUnreadFirst) {
+      fault("/app/jyk/get_recharge", "http500");
+      ASSERT_TRUE(driver().tapText("确认充值"));
+      ASSERT_TRUE(waitForHud(OilCardCongziVC::kMayHaveBeenPaidText));
+      driver().advance(1);
+      EXPECT_FALSE(driver().isTextVisible("付款详情"));
+      EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
+    }
+    ASSERT_TRUE(driver().tapText("确认充值"));
+    if (!c.taken) {
+      // That same top-up, at its amount: the kept order goes to the payment app again.
+      ASSERT_TRUE(sheetShows()) << hud().value_or("");
+      EXPECT_EQ(topUp->moneyTextField()->text(), "100");
+      ASSERT_TRUE(driver().tapText("确认付款"));
+      answerPaymentApp("确认支付");
+      leavePaymentApp();
+    }
+    ASSERT_TRUE(topIs("OilCardCongziSuccessVC")) << hud().value_or("");
+    EXPECT_TRUE(driver().isTextVisible("充值成功"));
+    EXPECT_EQ(sent("jyk/add_recharge").size(), made + 1);
+    EXPECT_EQ(loggedRequests("pay/alipay").size(), payments + (c.taken ? 1 : 2));
+    auto all = topUps();
+    ASSERT_EQ(all.size(), before + 1);
+    EXPECT_EQ(all.back()["paid"], 1);
+    EXPECT_EQ(all.back()["cents"], 10000);
+  }
 }
 
 }  // namespace

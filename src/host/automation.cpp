@@ -104,6 +104,8 @@ std::optional<Key> namedKey(std::string_view name) {
       {"Escape", {Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")}},
       {"Up", {Qt::Key_Up, Qt::NoModifier, {}}},
       {"Down", {Qt::Key_Down, Qt::NoModifier, {}}},
+      {"Left", {Qt::Key_Left, Qt::NoModifier, {}}},
+      {"Right", {Qt::Key_Right, Qt::NoModifier, {}}},
   };
   if (auto it = table.find(name); it != table.end()) return it->second;
   if (name.size() == 6 && name.starts_with("Ctrl+") && std::isupper(static_cast<unsigned char>(name[5]))) {
@@ -164,7 +166,7 @@ std::string checkArgument(const Command& c, Arg kind) {
     case Arg::ShotName:
       return safeShotName(a) ? "" : "shot needs a file name of letters, digits, '-', '_' and '.'";
     case Arg::Key:
-      return namedKey(a) ? "" : "key needs one of Tab, Backtab, Enter, KeypadEnter, Escape, Up, Down, Ctrl+A to Ctrl+Z";
+      return namedKey(a) ? "" : "key needs one of Tab, Backtab, Enter, KeypadEnter, Escape, Up, Down, Left, Right, Ctrl+A to Ctrl+Z";
   }
   return "";
 }

@@ -58,7 +58,7 @@ Script parseScript(std::string_view text);
 //                            to 30 s for that)
 //   keys TEXT                each character as a real key press, with its text, to the focused widget
 //   key NAME                 a real key press, with the text it types, to the focused widget: Tab,
-//                            Backtab, Enter, KeypadEnter, Escape, Up, Down, Ctrl+A to Ctrl+Z
+//                            Backtab, Enter, KeypadEnter, Escape, Up, Down, Left, Right, Ctrl+A to Ctrl+Z
 //   back                     tap the navigation bar's back button
 //   scroll DY                scroll the topmost scroll view by DY points
 //   pull | pull-up           drag the topmost list down at its top (refresh), or up at its end (more)

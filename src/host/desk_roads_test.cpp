@@ -2,6 +2,7 @@
 // sent to the window, as the window system sends them (an input method's word being composed arrives
 // as a QInputMethodEvent's preedit text, as pinyin's does).
 #include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 
 #include "account/field_cells.h"
 #include "account/my_address_edit_vc.h"
+#include "account/user_info_tvc.h"
 #include "catalogue/register.h"
 #include "catalogue/sale_tvc.h"
 #include "fuelcard/fuelcard_test_support.h"
@@ -25,6 +27,7 @@
 #include "model/store.h"
 #include "shop/my_cart_tvc.h"
 #include "ui/alert.h"
+#include "ui/date_picker.h"
 #include "ui/keyboard.h"
 #include "ui/tab_bar.h"
 #include "ui/tab_bar_controller.h"
@@ -116,6 +119,38 @@ class DeskRoads : public fuelcard::testing::FuelcardScreenTest {
   }
   kit::StepperField& stepper(shop::MyCartTVC& cart, int row) {
     return *std::dynamic_pointer_cast<kit::StepperField>(cartRow(cart, row).viewWithTag(13));
+  }
+
+  // The booking form of a hotel without a set menu.
+  std::shared_ptr<merchant::SellerYudingVC> hotelBooking() {
+    auto seller = std::make_shared<model::Seller>();
+    seller->iD = "5";
+    seller->shop_id = "88";
+    seller->name = "西湖国宾馆";
+    seller->price = "30";
+    auto form = kit::QUTVC::initWithStyle<merchant::SellerYudingVC>(ui::TableViewStyle::Grouped);
+    form->setSeller(seller);
+    form->setBespeakid(std::string("960"));
+    return form;
+  }
+  // The grey of each column of a wheel as the window shows it, just under the top of the selected row's
+  // band, above its text.
+  std::vector<int> shades(const ui::PickerView& wheel) {
+    const QImage shot = widget_->grab().toImage();
+    const double y = wheel.bounds().height() / 2 - ui::PickerView::kRowHeight / 2 + 4;
+    std::vector<std::pair<double, double>> spans(size_t(wheel.numberOfComponents()), {1e9, -1e9});
+    for (double x = 0; x < wheel.bounds().width(); x += 1) {
+      int column = wheel.componentAtPoint({x, y});
+      if (column < 0) continue;
+      auto& span = spans[size_t(column)];
+      span = {std::min(span.first, x), std::max(span.second, x)};
+    }
+    std::vector<int> grey;
+    for (const auto& [left, right] : spans) {
+      const QPointF at = widget_->canvas().toWindow(wheel.convertPointToView({(left + right) / 2, y}, nullptr));
+      grey.push_back(qGray(shot.pixel(at.toPoint())));
+    }
+    return grey;
   }
 
   std::unique_ptr<ScreenWidget> widget_;
@@ -341,14 +376,7 @@ TEST_F(DeskRoads, EscapeClosesTheDealsMenuAndLeavingTheTabClosesIt) {
 // before it moves on.
 TEST_F(DeskRoads, EnterOnTheGenderWheelIsDoneAndTabKeepsWhatWasTurned) {
   signInDemo();
-  auto seller = std::make_shared<model::Seller>();
-  seller->iD = "5";
-  seller->shop_id = "88";
-  seller->name = "西湖国宾馆";
-  seller->price = "30";
-  auto form = kit::QUTVC::initWithStyle<merchant::SellerYudingVC>(ui::TableViewStyle::Grouped);
-  form->setSeller(seller);
-  form->setBespeakid(std::string("960"));
+  auto form = hotelBooking();
   open({ui::make<kit::QUVC>(), form});
   auto sex = form->sexField();
   ASSERT_TRUE(sex);
@@ -367,6 +395,65 @@ TEST_F(DeskRoads, EnterOnTheGenderWheelIsDoneAndTabKeepsWhatWasTurned) {
   EXPECT_EQ(sex->text(), "先生");
   EXPECT_EQ(form->item()->gender, "先生");
   EXPECT_EQ(ui::editingTextInput(), form->telField().get());
+}
+
+// A wheel of several columns is set by keys alone: Left and Right move the hand from column to column
+// (stopping at the ends), Up and Down turn the column in hand, whose selected row stands on a band of
+// its own; Enter keeps what was turned. The booking time (date and time, reached by Shift+Tab, as a
+// member at the keyboard comes to it) and the birthday (date).
+TEST_F(DeskRoads, LeftAndRightReachEveryColumnOfAWheelAndUpAndDownTurnIt) {
+  signInDemo();
+  auto booking = hotelBooking();
+  auto profile = kit::QUTVC::initWithStyle<account::UserInfoTVC>(ui::TableViewStyle::Grouped);
+  struct Case {
+    const char* wheel;
+    std::function<std::shared_ptr<kit::QUTextField>()> open;
+    const char* shown;
+    const char* keys;  // R, L, D, U: Right, Left, Down, Up
+    const char* kept;
+    int hand;
+  } cases[] = {
+      {"booking time",
+       [&] {
+         open({ui::make<kit::QUVC>(), booking});
+         click(*booking->numField());
+         key(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+         return booking->timeField();
+       },
+       // The clock's now, in the form's zone.
+       "2023-11-15 06:13:20", "DRDRDRDRDRDLU", "2024-12-16 06:15:20", 3},
+      {"birthday",
+       [&] {
+         open({ui::make<kit::QUVC>(), profile});
+         click(*profile->dateField);
+         return profile->dateField;
+       },
+       "1990-05-01", "DRDRDRDLLU", "1990-06-03", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wheel);
+    auto field = c.open();
+    ASSERT_TRUE(field);
+    ASSERT_EQ(ui::editingTextInput(), field.get());
+    EXPECT_EQ(field->text(), c.shown);
+    auto wheel = field->datePickerView()->pickerView();
+    for (const char* k = c.keys; *k; ++k) {
+      key(*k == 'R' ? Qt::Key_Right : *k == 'L' ? Qt::Key_Left : *k == 'D' ? Qt::Key_Down : Qt::Key_Up);
+    }
+    EXPECT_EQ(wheel->componentInHand(), c.hand);
+    auto shade = shades(*wheel);
+    for (int column = 0; column < int(shade.size()); ++column) {
+      if (column == c.hand) {
+        EXPECT_LT(shade[size_t(column)], 240) << column;
+      } else {
+        EXPECT_EQ(shade[size_t(column)], 255) << column;
+      }
+    }
+    EXPECT_EQ(field->text(), c.kept);
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(ui::editingTextInput(), nullptr);
+    EXPECT_EQ(field->text(), c.kept);
+  }
 }
 
 }  // namespace

@@ -338,6 +338,8 @@ bool ScreenWidget::handleKey(QKeyEvent& event) {
     }
   } else if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier && !overlay_.editor()) {
     used = !inputUnderBox() && ui::stepInputWheel(key == Qt::Key_Down ? 1 : -1);
+  } else if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier && !overlay_.editor()) {
+    used = !inputUnderBox() && ui::moveInputWheelHand(key == Qt::Key_Right ? 1 : -1);
   }
   if (used) hooks_.changed();
   return used;

@@ -11,6 +11,13 @@ namespace services {
 // The status codes of an Alipay result the program tells apart.
 inline constexpr int kAlipayPaid = 9000;
 inline constexpr int kAlipayCancelled = 6001;
+// The provider took the payment in hand but its result is not known: it may have been paid ("正在处理中",
+// "支付结果未知"). The merchant's own records tell.
+inline constexpr int kAlipayProcessing = 8000;
+inline constexpr int kAlipayResultUnknown = 6004;
+inline constexpr bool alipayResultMayBePaid(int status) {
+  return status == kAlipayProcessing || status == kAlipayResultUnknown;
+}
 inline constexpr const char* kAlipayUnknownError = "未知错误。";
 
 // What an Alipay result text says: its status code ("resultStatus") and its message ("memo").

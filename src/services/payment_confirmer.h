@@ -28,6 +28,15 @@ inline constexpr const char* kAmountMismatchText = "支付金额异常";
 inline constexpr const char* kUnknownResultText = "支付结果未知";
 inline constexpr const char* kLookInOrdersText = "没有收到支付结果，订单可能已支付，请在\"我的订单\"里面查看";
 
+// A screen that pays for what shows elsewhere than in "我的订单" (a fuel-card top-up, in its card's
+// "充值记录") says where: the page of a payment begun in front of it whose result is not known tells the
+// member to look there, in place of kLookInOrdersText.
+class ShowsPurchaseElsewhere {
+ public:
+  virtual ~ShowsPurchaseElsewhere() = default;
+  virtual std::string unknownPaymentText() const = 0;
+};
+
 // The outcome of a confirmed payment whose answer never came.
 PaymentOutcome unansweredOutcome();
 
@@ -53,8 +62,8 @@ class PaymentConfirmer {
 
 // The payment app as sheets over the key window: "确认支付" or "取消"; then, until the provider answers,
 // a sheet that takes no tap ("支付中..."); then "支付成功" with the amount paid, or the refusal (for an
-// amount other than the order's, both amounts; for no answer, that the result is not known and to look
-// in "我的订单"), and "完成". The sheets of one payment belong to the screen in front when it was asked for and leave with
+// amount other than the order's, both amounts; for no answer, that the result is not known and where
+// the purchase shows: "我的订单", or where the screen paying says, ShowsPurchaseElsewhere), and "完成". The sheets of one payment belong to the screen in front when it was asked for and leave with
 // it, so nothing is left to confirm over the screens beneath.
 class SheetPaymentConfirmer final : public PaymentConfirmer {
  public:

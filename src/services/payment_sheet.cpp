@@ -23,6 +23,7 @@ ui::ViewControllerPtr screenInFront() {
 struct SheetPaymentConfirmer::Payment {
   std::weak_ptr<ui::ViewController> screen;
   bool hasScreen = false;  // no screen was in front (a window without one)
+  std::string lookText = kLookInOrdersText;  // where the purchase shows, should its result be unknown
   std::shared_ptr<ui::ActionSheet> waiting;
 
   static std::shared_ptr<Payment> inFront() {
@@ -30,6 +31,8 @@ struct SheetPaymentConfirmer::Payment {
     auto screen = screenInFront();
     payment->screen = screen;
     payment->hasScreen = screen != nullptr;
+    if (auto* elsewhere = dynamic_cast<const ShowsPurchaseElsewhere*>(screen.get()))
+      payment->lookText = elsewhere->unknownPaymentText();
     return payment;
   }
 
@@ -72,7 +75,7 @@ void SheetPaymentConfirmer::tell(const PaymentOutcome& outcome, std::function<vo
   std::string headline = outcome.paid ? kPaidText : outcome.text;
   auto sheet = payment->sheet(headline.empty() ? std::nullopt : std::optional<std::string>(headline));
   if (outcome.unknown) {
-    sheet->setMessage(kLookInOrdersText);
+    sheet->setMessage(payment->lookText);
   } else if (outcome.paid && !outcome.amount.empty()) {
     sheet->setMessage("￥" + outcome.amount);
   } else if (!outcome.orderAmount.empty()) {

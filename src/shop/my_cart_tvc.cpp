@@ -159,6 +159,8 @@ void MyCartTVC::reloadTableViewDataSource() {
     model::Models<model::FoodGoods> rows;
     if (auto member = model::User::currentUser())
       rows = model::Store::shared().query<model::FoodGoods>({{"memberId", member->iD.value_or("")}});
+    // However the cart came to be empty (ordered, deleted, never filled), its row says so.
+    if (rows.empty()) setErrMsg(std::string(kEmptyCartText));
     tableArr().assign(rows);
     base::RunLoop::main().after(0.2, [self, load] {
       self->doneLoadingTableViewData(load);
@@ -376,7 +378,7 @@ void MyCartTVC::deleteMethod() {
       tableArr().erase(*it);
     }
     selectIdArr_.clear();
-    setErrMsg(std::string("购物车为空"));
+    setErrMsg(std::string(kEmptyCartText));
     tableView()->reloadData();
     updateTotalPrice();
     return;
@@ -400,7 +402,7 @@ void MyCartTVC::deleteMethod() {
       for (size_t row = self->tableArr().size(); row-- > 0;)
         if (sent(self->keyOfRow(row))) self->tableArr().erase(row);
       std::erase_if(self->selectIdArr_, sent);
-      self->setErrMsg(std::string("购物车为空"));
+      self->setErrMsg(std::string(kEmptyCartText));
       if (self->tableView()) self->tableView()->reloadData();
       self->updateTotalPrice();
       self->changeAnswered();

@@ -67,6 +67,7 @@ class MyCartTVC : public kit::QURefreshTVC {
   static constexpr const char* kCountsUnknownText = "购物车数量未确认，请下拉刷新";
   // A dish's count past what can be ordered: refused where it is set.
   static constexpr const char* kFoodCountBoundText = "每道菜最多 999 份";
+  static constexpr const char* kEmptyCartText = "购物车为空";
   // A flash sale or limited offer is ordered one goods a time: a second ticked line would be shown and
   // never ordered.
   static constexpr const char* kOneGoodsOnlyText = "抢购和特惠商品每次只能结算一种，请只勾选一种商品";

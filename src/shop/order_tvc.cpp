@@ -52,9 +52,10 @@ void OrderTableViewCell::didInit() {
                               timeLable->leftAnchor() == noLable->leftAnchor(),
                               timeLable->heightAnchor() == noLable->heightAnchor(),
                               timeLable->bottomAnchor() == card->bottomAnchor()});
+  // The status ends where the lines above end: on the card's edge its last stroke went under the border.
   payStatusLable->makeConstraints({payStatusLable->topAnchor() == timeLable->topAnchor(),
                                    payStatusLable->bottomAnchor() == timeLable->bottomAnchor(),
-                                   payStatusLable->rightAnchor() == card->rightAnchor(),
+                                   payStatusLable->rightAnchor() == noLable->rightAnchor(),
                                    payStatusLable->leftAnchor() >= timeLable->rightAnchor() + 10});
 }
 

@@ -75,12 +75,14 @@ TEST_F(OrderListTest, AnUnpaidOrderIsPaidFromItsDetail) {
   auto paidCell = std::dynamic_pointer_cast<OrderTableViewCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
   EXPECT_EQ(paidCell->payStatusLable->text(), "已付款");
   EXPECT_EQ(paidCell->payStatusLable->textColor(), ui::Color::white(0.2f));
-  // The card's lines: 15 pt in on the left, the status on the time's line ending on the card's right edge.
+  // The card's lines: 15 pt in on the left, the status on the time's line, whole inside the card: clear
+  // of its border and as wide as its text.
   for (const auto& card : {cell, paidCell}) {
     const ui::View& box = *card->payStatusLable->superview();
     EXPECT_DOUBLE_EQ(card->noLable->frame().x(), 15);
     EXPECT_DOUBLE_EQ(card->noLable->frame().maxX(), box.bounds().width() - 15);
-    EXPECT_DOUBLE_EQ(card->payStatusLable->frame().maxX(), box.bounds().width());
+    EXPECT_LE(card->payStatusLable->frame().maxX(), box.bounds().width() - box.borderWidth());
+    EXPECT_LE(card->payStatusLable->intrinsicContentSize().width, card->payStatusLable->frame().width());
     EXPECT_DOUBLE_EQ(card->payStatusLable->frame().y(), card->timeLable->frame().y());
     EXPECT_GE(card->payStatusLable->frame().x(), card->timeLable->frame().maxX() + 10);
   }

@@ -135,7 +135,14 @@ bool stepInputWheel(int rows) {
   PickerView* picker = wheelOf(firstResponder());
   if (!picker) return false;
   auto keep = picker->shared_from_this();
-  return picker->stepRow(picker->lastTurnedComponent(), rows);
+  return picker->stepRow(picker->componentInHand(), rows);
+}
+
+bool moveInputWheelHand(int by) {
+  PickerView* picker = wheelOf(firstResponder());
+  if (!picker) return false;
+  auto keep = picker->shared_from_this();
+  return picker->moveComponentInHand(by);
 }
 
 bool boxStandsInFrontOf(const View& view) {

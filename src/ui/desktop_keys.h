@@ -38,9 +38,12 @@ bool closeMenuList();
 // Enter: presses the default button of the alert or box in front; a box without one takes the key all
 // the same, unless the input being edited is in it (its return key).
 bool pressEnterOnPopup();
-// The arrow keys on a wheel that stands in for the keyboard of the input being edited: turns its
-// column the member turned last by `rows`.
+// Up and Down on a wheel that stands in for the keyboard of the input being edited: turns its column
+// in hand (the one turned last or moved to) by `rows`.
 bool stepInputWheel(int rows);
+// Left and Right on such a wheel: the hand moves `by` columns (to the right when positive); false on a
+// wheel of one column or at its end.
+bool moveInputWheelHand(int by);
 // Whether a box stands in front of the key window with `view` outside it: `view` takes no key.
 bool boxStandsInFrontOf(const View& view);
 

@@ -12,6 +12,11 @@ PickerView::PickerView(Rect frame) : View(frame) {
 
 void PickerView::didInit() {
   View::didInit();
+  handMark_ = make<View>();
+  handMark_->setBackgroundColor(Color::white(0.9f));
+  handMark_->setUserInteractionEnabled(false);
+  handMark_->setHidden(true);
+  addSubview(handMark_);
   for (auto* line : {&bandTop_, &bandBottom_}) {
     *line = make<View>();
     (*line)->setBackgroundColor(Color::white(0.8f));
@@ -62,7 +67,7 @@ void PickerView::loadWheels() {
     if (!w.column) {
       w.column = make<View>();
       w.column->setUserInteractionEnabled(false);
-      insertSubview(w.column, 0);
+      insertSubviewAboveSubview(w.column, handMark_.get());
       for (int i = 0; i <= 2 * kRowsAround; ++i) {
         auto label = make<Label>();
         label->setTextAlignment(TextAlignment::Center);
@@ -74,6 +79,7 @@ void PickerView::loadWheels() {
     w.selected = std::clamp(w.selected, 0, std::max(0, w.rows - 1));
     refreshWheel(c);
   }
+  inHand_ = std::clamp(inHand_, 0, std::max(0, count - 1));
   loaded_ = true;
   setNeedsLayout();
 }
@@ -122,7 +128,10 @@ void PickerView::selectRow(int row, int component, bool animated) {
 void PickerView::pickRow(int row, int component) {
   if (component < 0 || component >= numberOfComponents() || wheels_[size_t(component)].rows == 0) return;
   auto keep = shared_from_this();
-  lastTurned_ = component;
+  if (inHand_ != component) {
+    inHand_ = component;
+    setNeedsLayout();
+  }
   selectRow(row, component, true);
   if (auto d = delegate()) d->pickerViewDidSelectRow(*this, wheels_[size_t(component)].selected, component);
 }
@@ -136,6 +145,14 @@ bool PickerView::stepRow(int component, int rows) {
   return true;
 }
 
+bool PickerView::moveComponentInHand(int by) {
+  int component = std::clamp(inHand_ + by, 0, std::max(0, numberOfComponents() - 1));
+  if (component == inHand_) return false;
+  inHand_ = component;
+  setNeedsLayout();
+  return true;
+}
+
 void PickerView::layoutSubviews() {
   View::layoutSubviews();
   if (!loaded_) loadWheels();
@@ -144,6 +161,7 @@ void PickerView::layoutSubviews() {
   bandTop_->setFrame({0, mid - kRowHeight / 2, b.width(), 0.5});
   bandBottom_->setFrame({0, mid + kRowHeight / 2 - 0.5, b.width(), 0.5});
   const int n = numberOfComponents();
+  handMark_->setHidden(n < 2);
   if (n == 0) return;
   // Widths from the delegate; the others share what is left.
   auto d = delegate();
@@ -169,6 +187,7 @@ void PickerView::layoutSubviews() {
     for (int i = 0; i <= 2 * kRowsAround; ++i) {
       wheel.labels[size_t(i)]->setFrame({0, mid - kRowHeight / 2 + (i - kRowsAround) * kRowHeight, w, kRowHeight});
     }
+    if (c == inHand_) handMark_->setFrame({x, mid - kRowHeight / 2, w, kRowHeight});
     x += w;
   }
 }

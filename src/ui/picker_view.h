@@ -37,7 +37,9 @@ class PickerViewDelegate {
 // row of each wheel and two rows above and below it as labels (the host paints them; the driver reads
 // them). A vertical drag on a wheel turns it by a row per 36 points; a tap on a row above or below
 // turns the wheel to it; either tells the delegate when the wheel comes to rest. On the desktop the
-// mouse wheel over a column and the arrow keys turn it by whole rows (stepRow()).
+// mouse wheel over a column and the arrow keys turn it by whole rows (stepRow()); of several wheels,
+// the one the keys turn is in hand, marked by a band behind its selected row, and Left and Right move
+// the hand to its neighbour (moveComponentInHand()).
 class PickerView : public View {
  public:
   explicit PickerView(Rect frame = {0, 0, 320, 216});
@@ -64,8 +66,11 @@ class PickerView : public View {
   // As the member turning the wheel by `rows` (down the list when positive), stopping at its ends;
   // false when it could not move.
   bool stepRow(int component, int rows);
-  // The wheel the member turned last (the first until one is turned): the one the arrow keys turn.
-  int lastTurnedComponent() const { return lastTurned_; }
+  // The wheel the arrow keys turn: the one the member turned last or moved to (the first until then).
+  int componentInHand() const { return inHand_; }
+  // Moves the hand `by` wheels to the right (left when negative), stopping at the ends; false when it
+  // could not move.
+  bool moveComponentInHand(int by);
   // The wheel at a point of the picker, -1 outside them.
   int componentAtPoint(Point point) const { return componentAt(point.x); }
 
@@ -91,9 +96,10 @@ class PickerView : public View {
   std::weak_ptr<PickerViewDelegate> delegate_;
   std::vector<Wheel> wheels_;
   std::shared_ptr<View> bandTop_, bandBottom_;
+  std::shared_ptr<View> handMark_;  // behind the selected row of the wheel in hand, when there are several
   int panComponent_ = -1;
   int panStartRow_ = 0;
-  int lastTurned_ = 0;
+  int inHand_ = 0;
   bool showsIndicator_ = true;
   bool loaded_ = false;
 };
