@@ -638,6 +638,9 @@ class ChangedFormTest : public OneOrderTest {
     }
     const std::string shownName = screen->currentAddress()->name.value_or("");
     ASSERT_TRUE(driver().tapText("提交订单"));
+    auto again = payScreen();
+    ASSERT_TRUE(again);
+    const base::Amount shown = again->shownAmount();
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     if (c.when == When::RequestOut) {
       EXPECT_EQ(driver().hudStatus(), kWaitingForOrderText);
@@ -654,6 +657,7 @@ class ChangedFormTest : public OneOrderTest {
         auto mine = orders();
         ASSERT_EQ(mine.size(), c.outcome == Outcome::PaidAsIs ? 1u : 2u);
         EXPECT_EQ(mine.back()["paid_by"], "alipay");
+        EXPECT_EQ(mine.back()["cents"], *shown) << "paid at the amount shown";
         EXPECT_EQ(mine.front()["paid"], c.outcome == Outcome::PaidAsIs ? 1 : 0) << "the earlier order waits unpaid";
         // The order paid is the one of what the screen showed.
         auto detail = newestOrderDetail();
