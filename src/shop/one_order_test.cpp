@@ -45,9 +45,9 @@ class OneOrderTest : public testing::ShopScreenTest {
     return model::listFromJSON<model::Cart>(server("/app/cart/cart_list", f).json["cart"])
         .value_or(model::Models<model::Cart>{});
   }
-  // A flash sale's line as goods detail hands it on.
-  model::Models<model::Cart> flashLine() {
-    auto offer = onSale("824");
+  // A flash sale's line as goods detail hands it on: of `offer`, or of the first goods on sale.
+  model::Models<model::Cart> flashLine(std::shared_ptr<model::GoodsThumb> offer = nullptr) {
+    if (!offer) offer = onSale("824");
     EXPECT_TRUE(offer);
     auto line = std::make_shared<model::Cart>();
     line->name = offer ? offer->g_name : std::nullopt;
@@ -703,14 +703,7 @@ TEST_F(ChangedFormTest, AFlashSaleChangedIsOrderedAnewAndPaidAsItShows) {
       {Change::AddressOfTheSameMobile, When::Found, Outcome::MadeAnew},
       {Change::PickUpAndTime, When::RequestOut, Outcome::MadeAnew},
   };
-  for (const Changed& c : cases) {
-    auto line = std::make_shared<model::Cart>();
-    line->name = offer->g_name;
-    line->num = 1;
-    line->iD = offer->_id;
-    line->price = offer->g_price;
-    run(true, {line}, c);
-  }
+  for (const Changed& c : cases) run(true, flashLine(offer), c);
 }
 
 // A cart's lines lead the request back to the order they were made into: a form changed after it

@@ -341,12 +341,19 @@ std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply) {
   if (!total) return std::nullopt;
   ReadOrder order;
   order.total = *total;
+  order.points = 0;
   for (const auto& line : *lines) {
     if (!line.is_object()) return std::nullopt;
     auto goods = idOf(line.value("product_id", nlohmann::json()));
     auto count = countOf(line.value("number", nlohmann::json()));
     if (!goods || !count || *count == 0) return std::nullopt;
     order.lines.push_back({*goods, *count});
+    auto points = countOf(line.value("integral", nlohmann::json()));
+    if (points && order.points) {
+      *order.points += base::Cents(*points) * 100;
+    } else {
+      order.points.reset();
+    }
   }
   auto note = reply.value("note", nlohmann::json());
   if (note.is_string()) {

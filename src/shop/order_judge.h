@@ -63,6 +63,9 @@ struct ReadOrder {
   base::Cents total = 0;
   PayStatus status = PayStatus::Unknown;
   std::optional<OrderContact> contact{};  // "dispatching", when it is an object; what it leaves out reads ""
+  // The points its lines took, in hundredths as prices are held: none when a line tells none as a
+  // whole number ("integral").
+  std::optional<base::Cents> points{};
 };
 // The order of a reply of "order/order_detail", only when read whole: status "y", a list of lines each
 // with a goods id and a count (empty where the order lists none), and a total that is an amount.

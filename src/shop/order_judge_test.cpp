@@ -162,6 +162,17 @@ TEST(ReadOrder, OnlyADetailWhoseLinesAllCarryGoodsAndACountAndWhoseTotalIsAnAmou
   withContact["dispatching"] = {{"mobile", "13700137000"}, {"consignee", "张三"}, {"address", nullptr}};
   EXPECT_EQ(readOrderOf(withContact)->contact, (OrderContact{"张三", "13700137000", ""}));
 
+  // The points the lines took, only when every line tells them as a whole number.
+  auto points = [&](json first, json second) {
+    auto a = line("48", 1), b = line("49", 2);
+    a["integral"] = std::move(first);
+    b["integral"] = std::move(second);
+    return readOrderOf(detail({a, b}, 0))->points;
+  };
+  EXPECT_EQ(points(300, "600"), 90000);
+  EXPECT_EQ(points(300, nullptr), std::nullopt);
+  EXPECT_EQ(points(300, 1.5), std::nullopt);
+
   // Only "已付款" is paid and only "未付款" unpaid.
   const std::pair<json, PayStatus> statuses[] = {{"已付款", PayStatus::Paid},  {"未付款", PayStatus::Unpaid},
                                                   {"待付款", PayStatus::Unknown}, {"", PayStatus::Unknown},

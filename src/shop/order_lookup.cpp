@@ -51,6 +51,11 @@ void readOrderFrom(const api::Tag& tag, std::string id, std::int32_t page, ReadO
               sofar = std::move(*read);
             } else {
               sofar.lines.insert(sofar.lines.end(), read->lines.begin(), read->lines.end());
+              if (sofar.points && read->points) {
+                *sofar.points += *read->points;
+              } else {
+                sofar.points.reset();
+              }
             }
             // A full page of lines may have more after it.
             if (lines == size_t(kOrderPage)) return readOrderFrom(tag, id, page + 1, std::move(sofar), done);

@@ -42,7 +42,7 @@ inline constexpr const char* kApplicationMayExistText = "网络异常，申请�
 
 // A made order whose own amount, as the server made it, is not the amount the screen shows.
 std::string orderAmountDiffersText(base::Cents own);
-// A points order made: what the server said, and the points it took.
+// A points order made: what the server said, and the points it took (in hundredths).
 std::string pointsTakenText(const std::optional<std::string>& said, base::Cents points);
 
 // How a request that makes something was answered: made; refused by the server (or never sent, as at
@@ -135,8 +135,6 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
   const Order* order() const;
   // Every order the session made or found.
   const std::vector<Order>& orders() const { return orders_; }
-  // The ids of the member's orders before the first request, once read.
-  const std::optional<std::vector<std::string>>& earlierOrders() const { return earlier_; }
 
   // The one place where the state changes. A happening the state expects no such thing in is logged
   // and ignored (false), never guessed at.

@@ -13,6 +13,7 @@
 #include "shop/leave_levels.h"
 #include "shop/my_cart_tvc.h"
 #include "shop/order_goods_tvc.h"
+#include "shop/order_lookup.h"
 #include "shop/order_pay_send_vc.h"
 #include "shop/order_pay_type_vc.h"
 #include "ui/gesture.h"
@@ -358,15 +359,18 @@ void OrderSubmitVC::orderPoints() {
                 if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
                 return;
               default:
-                return self->orderPoints();
+                // The reply's own road goes on (made, or led back); nothing is made again unasked.
+                if (self->session_->next(self->session_->confirmation()) != Step::Make) self->orderPoints();
+                return;
             }
           });
     case Step::SayMade: {
       const auto* order = session_->order();
       if (order->found) return pointsOrderMade(std::string(kPointsOrderFoundText));
-      // The server took the points of the lines as it held them just before the order went, which
-      // were the ones shown.
-      return pointsOrderMade(pointsTakenText(order->said, *order->madeFor.points));
+      // What the server took, as the order's detail tells it; unread, what it said as it made it.
+      return readWholeOrder(api::Tag(self), order->id, [self, said = order->said](std::optional<ReadOrder> read) {
+        self->pointsOrderMade(read && read->points ? pointsTakenText(said, *read->points) : said);
+      });
     }
     case Step::SayMadeAsFirst:
       return tellOrderExists(*this, kOrderMadeAsFirstText);

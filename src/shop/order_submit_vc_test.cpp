@@ -138,8 +138,10 @@ TEST_F(OrderSubmitTest, APointsOrderIsCreatedAtOnceAndTakesThePoints) {
   EXPECT_EQ(screen->totalLable()->text(), "合计总额：" + base::centsText(*lines[0]->integral) + "分");
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(driver().tapText("提交订单"));  // ignored while the order is created
-  ASSERT_TRUE(waitFor([&] { return screen->session()->isSettled(); }));
-  ASSERT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Success) << driver().hudStatus().value_or("");
+  // It says what the server took, as the order's detail tells it.
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::state() == ui::ProgressHUD::State::Success; }))
+      << driver().hudStatus().value_or("");
+  EXPECT_EQ(driver().hudStatus(), "兑换成功，扣除" + std::to_string(*lines[0]->integral / 100) + "积分");
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
   EXPECT_EQ(screen->session()->confirmation().request.cart->pay_type, 4);
   EXPECT_EQ(nav->viewControllers().size(), 3u);
