@@ -197,8 +197,8 @@ OrderMatch valueNamed(std::string_view note, std::string_view mark, const std::s
 }
 
 // A mobile's digits with spaces and dashes put aside, and a leading country code: "+86", or "86" before
-// the eleven digits of a mobile. nullopt for a text that is no such number (another country's code,
-// brackets, an extension, nothing).
+// the eleven digits of a mobile. nullopt for a text that is no such number (another country's code, one
+// dialled with "00", brackets, an extension, nothing).
 std::optional<std::string> mobileDigits(std::string_view text) {
   std::string digits;
   bool plus = false;
@@ -213,7 +213,7 @@ std::optional<std::string> mobileDigits(std::string_view text) {
     if (!c.valid || c.code < '0' || c.code > '9') return std::nullopt;
     digits += static_cast<char>(c.code);
   }
-  if (plus && !digits.starts_with("86")) return std::nullopt;
+  if ((plus && !digits.starts_with("86")) || digits.starts_with("00")) return std::nullopt;
   if (plus || (digits.size() == 13 && digits.starts_with("86"))) digits.erase(0, 2);
   if (digits.empty()) return std::nullopt;
   return digits;
