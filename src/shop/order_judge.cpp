@@ -168,36 +168,54 @@ bool namesWhole(std::string_view text, std::string_view mark, std::string_view v
   return false;
 }
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// A text of the stored form as it compares however a server spaces or cases it: without spaces, ASCII
+// letters lowered.
+std::string compact(std::string_view stored) {
+  std::string out;
+  for (char c : stored)
+    if (c != ' ') out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return out;
 }
 
 // How an order's note names one of our values under its mark ("颜色:红"): Same for our very value,
-// whole; Other where the mark names only other values; Unknown where it is missing, or names ours
-// written otherwise ("颜色: 红", "xl" for "XL") or as a server may have stored it.
+// whole; Other where the mark names only values that are neither a beginning of ours nor begin with ours
+// ("颜色:经典款" where ours is "新款"); Unknown where it is missing, or may name ours as a server wrote
+// or stored it: spaced or cased otherwise ("颜色: 红", "xl" for "XL"), escaped, a joiner dropped, cut
+// ("颜色:新" for "新款") or run on into what follows ("颜色:红色" for "红").
 OrderMatch valueNamed(std::string_view note, std::string_view mark, const std::string& ours) {
   if (namesWhole(note, mark, ours)) return OrderMatch::Same;
-  std::string stored = storedForm(note), value = storedForm(ours);
+  std::string stored = storedForm(note), value = compact(storedForm(ours));
   if (value.empty()) return OrderMatch::Unknown;
   bool another = false;
   for (size_t at = stored.find(mark); at != std::string::npos; at = stored.find(mark, at + mark.size())) {
     std::string_view named = std::string_view(stored).substr(at + mark.size());
-    std::string_view word = named.substr(0, named.find(' '));
-    if (beginsWith(named, value) || word.empty() || lowered(word) == lowered(value) ||
-        value.starts_with(std::string(word) + ' '))
-      return OrderMatch::Unknown;
+    std::string word = compact(named.substr(0, named.find(' ')));
+    if (word.empty() || value.starts_with(word) || compact(named).starts_with(value)) return OrderMatch::Unknown;
     another = true;
   }
   return another ? OrderMatch::Other : OrderMatch::Unknown;
 }
 
-std::string digitsOf(std::string_view text) {
+// A mobile's digits with spaces and dashes put aside, and a leading country code: "+86", or "86" before
+// the eleven digits of a mobile. nullopt for a text that is no such number (another country's code, one
+// dialled with "00", brackets, an extension, nothing).
+std::optional<std::string> mobileDigits(std::string_view text) {
   std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits += c;
+  bool plus = false;
+  for (size_t i = 0; i < text.size();) {
+    Character c = characterAt(text, i);
+    i += c.length;
+    if (c.valid && (isSpace(c.code) || c.code == '-')) continue;
+    if (c.code == '+' && digits.empty() && !plus) {
+      plus = true;
+      continue;
+    }
+    if (!c.valid || c.code < '0' || c.code > '9') return std::nullopt;
+    digits += static_cast<char>(c.code);
+  }
+  if ((plus && !digits.starts_with("86")) || digits.starts_with("00")) return std::nullopt;
+  if (plus || (digits.size() == 13 && digits.starts_with("86"))) digits.erase(0, 2);
+  if (digits.empty()) return std::nullopt;
   return digits;
 }
 
@@ -214,70 +232,142 @@ bool someAddUpTo(const std::vector<int>& counts, std::int64_t wanted) {
   return false;
 }
 
-// The contact of an order without goods lines against ours: the same, another kind of order (another
-// mobile; an address where ours has none), or worded otherwise. A mobile or address the server leaves
-// out tells nothing.
-OrderMatch contactMatch(const std::optional<OrderContact>& theirs, const std::optional<OrderContact>& ours) {
-  if (!theirs || !ours) return OrderMatch::Unknown;
-  if (*theirs == *ours) return OrderMatch::Same;
-  std::string theirMobile = digitsOf(theirs->mobile), ourMobile = digitsOf(ours->mobile);
-  if (!theirMobile.empty() && !ourMobile.empty() && theirMobile != ourMobile) return OrderMatch::Other;
-  if (!storedForm(theirs->address).empty() && storedForm(ours->address).empty()) return OrderMatch::Other;
-  return OrderMatch::Unknown;
+// What the server tells of an order: its detail, and the count its entry of the order list gives.
+struct Told {
+  const ReadOrder& order;
+  std::optional<int> listedCount;
+};
+
+// A field of the record against the order: Same, Other where they differ, Unknown where the server
+// does not tell it (or we hold none) or it cannot be compared. Whether a difference proves another
+// purchase is the table's to say.
+using Compare = OrderMatch (*)(const Told& told, const OrderRecord& wanted);
+
+template <class Line>
+bool hasGoods(const std::vector<Line>& lines, const std::string& goods) {
+  return std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.goods == goods; });
 }
 
-OrderMatch matchWithoutLines(const ReadOrder& order, std::optional<int> listedCount, const OrderRecord& wanted) {
-  // Goods lines where we have none: an order of goods.
-  if (!order.lines.empty()) return OrderMatch::Other;
-  if (listedCount && wanted.count && *listedCount != *wanted.count) return OrderMatch::Other;
-  OrderMatch kind = contactMatch(order.contact, wanted.contact);
-  if (kind == OrderMatch::Other) return OrderMatch::Other;
-  bool sameTotal = wanted.total && order.total == *wanted.total;
-  // Another note only where one is told and it still differs from ours as a server may store ours.
-  if (!sameTotal && order.note && storedForm(*order.note) != storedForm(wanted.note)) return OrderMatch::Other;
-  bool sameNote = order.note == wanted.note;
-  bool sameCount = listedCount && wanted.count && *listedCount == *wanted.count;
-  return sameNote && sameTotal && sameCount && kind == OrderMatch::Same ? OrderMatch::Same : OrderMatch::Unknown;
+// Goods lines on the roads that list them, none on the others; a delivery address on tickets, which
+// have none, is a delivered order.
+OrderMatch kindOf(const Told& told, const OrderRecord& wanted) {
+  bool goods = rowOf(wanted.road).listsGoods;
+  if (goods == told.order.lines.empty()) return OrderMatch::Other;
+  const auto& theirs = told.order.contact;
+  if (!goods && theirs && wanted.contact && !storedForm(theirs->address).empty() &&
+      storedForm(wanted.contact->address).empty())
+    return OrderMatch::Other;
+  return OrderMatch::Same;
 }
 
-OrderMatch matchWithLines(const ReadOrder& order, const OrderRecord& wanted) {
+// Each of our goods among the order's lines. Goods of theirs that are not ours may be a gift the server
+// added.
+OrderMatch goodsOf(const Told& told, const OrderRecord& wanted) {
+  for (const auto& line : wanted.lines)
+    if (!hasGoods(told.order.lines, line.goods)) return OrderMatch::Other;
+  for (const auto& line : told.order.lines)
+    if (!hasGoods(wanted.lines, line.goods)) return OrderMatch::Unknown;
+  return OrderMatch::Same;
+}
+
+// Each of our goods' count summed over its lines, or where the road lists no goods the count of its
+// entry in the order list. Our count among more lines of the same goods may be ours and a gift.
+OrderMatch countsOf(const Told& told, const OrderRecord& wanted) {
+  if (!rowOf(wanted.road).listsGoods) {
+    if (!told.listedCount || !wanted.count) return OrderMatch::Unknown;
+    return *told.listedCount == *wanted.count ? OrderMatch::Same : OrderMatch::Other;
+  }
   std::map<std::string, std::vector<int>> theirs;
-  for (const auto& line : order.lines) theirs[line.goods].push_back(line.count);
+  for (const auto& line : told.order.lines) theirs[line.goods].push_back(line.count);
   std::map<std::string, std::int64_t> ours;
   for (const auto& line : wanted.lines) ours[line.goods] += line.count;
-  bool more = false;
+  OrderMatch match = OrderMatch::Same;
   for (const auto& [goods, count] : ours) {
     auto found = theirs.find(goods);
-    if (found == theirs.end()) return OrderMatch::Other;
+    if (found == theirs.end()) continue;  // the goods' own row
     std::int64_t sum = 0;
     for (int c : found->second) sum += c;
     if (sum == count) continue;
-    // Our count among lines of the same goods the server added: maybe ours and more; otherwise our
-    // goods in another count.
-    if (sum > count && found->second.size() > 1 && someAddUpTo(found->second, count)) {
-      more = true;
-    } else {
-      return OrderMatch::Other;
-    }
+    if (sum < count || found->second.size() == 1 || !someAddUpTo(found->second, count)) return OrderMatch::Other;
+    match = OrderMatch::Unknown;
   }
-  for (const auto& [goods, counts] : theirs)
-    if (!ours.count(goods)) more = true;
-  // Our goods in another colour or size is another purchase, whatever else the order holds.
-  bool named = true;
-  const std::string note = order.note.value_or("");
-  for (const auto& line : wanted.lines) {
-    for (const auto& [mark, value] : {std::pair{kColourMark, &line.colour}, std::pair{kSizeMark, &line.size}}) {
-      if (value->empty()) continue;
-      OrderMatch match = valueNamed(note, mark, *value);
-      if (match == OrderMatch::Other) return OrderMatch::Other;
-      named = named && match == OrderMatch::Same;
-    }
-  }
-  if (more || !named) return OrderMatch::Unknown;
-  // Our very lines, at another total (a price changed, postage, a discount): maybe ours.
-  if (!wanted.total || order.total != *wanted.total) return OrderMatch::Unknown;
-  return OrderMatch::Same;
+  return match;
 }
+
+// The value of each of our lines' `value` as the order's note names it under `mark`.
+OrderMatch valuesNamed(const Told& told, const OrderRecord& wanted, std::string_view mark,
+                       std::string RecordLine::*value) {
+  OrderMatch match = OrderMatch::Same;
+  for (const auto& line : wanted.lines) {
+    if ((line.*value).empty()) continue;
+    OrderMatch named = told.order.note ? valueNamed(*told.order.note, mark, line.*value) : OrderMatch::Unknown;
+    if (named == OrderMatch::Other) return OrderMatch::Other;
+    if (named == OrderMatch::Unknown) match = OrderMatch::Unknown;
+  }
+  return match;
+}
+OrderMatch colourOf(const Told& told, const OrderRecord& wanted) {
+  return valuesNamed(told, wanted, kColourMark, &RecordLine::colour);
+}
+OrderMatch sizeOf(const Told& told, const OrderRecord& wanted) {
+  return valuesNamed(told, wanted, kSizeMark, &RecordLine::size);
+}
+
+OrderMatch totalOf(const Told& told, const OrderRecord& wanted) {
+  if (!wanted.total) return OrderMatch::Unknown;
+  return told.order.total == *wanted.total ? OrderMatch::Same : OrderMatch::Other;
+}
+
+OrderMatch noteOf(const Told& told, const OrderRecord& wanted) {
+  if (!told.order.note) return OrderMatch::Unknown;
+  return *told.order.note == wanted.note ? OrderMatch::Same : OrderMatch::Other;
+}
+
+OrderMatch contactText(const Told& told, const OrderRecord& wanted, std::string OrderContact::*field) {
+  if (!told.order.contact || !wanted.contact) return OrderMatch::Unknown;
+  return (*told.order.contact).*field == (*wanted.contact).*field ? OrderMatch::Same : OrderMatch::Other;
+}
+OrderMatch consigneeOf(const Told& told, const OrderRecord& wanted) {
+  return contactText(told, wanted, &OrderContact::consignee);
+}
+OrderMatch addressOf(const Told& told, const OrderRecord& wanted) {
+  return contactText(told, wanted, &OrderContact::address);
+}
+
+// The very text, or its digits compared: a mobile written with a country code or spaced otherwise is
+// no other mobile.
+OrderMatch mobileOf(const Told& told, const OrderRecord& wanted) {
+  OrderMatch text = contactText(told, wanted, &OrderContact::mobile);
+  if (text != OrderMatch::Other) return text;
+  auto theirs = mobileDigits(told.order.contact->mobile), ours = mobileDigits(wanted.contact->mobile);
+  return theirs && ours && *theirs != *ours ? OrderMatch::Other : OrderMatch::Unknown;
+}
+
+// What a field can prove: that the order is another purchase or the same, or only that it is the same
+// (a difference leaves it unknown: a server words, cuts or reprices it its own way).
+enum class Proves { AnotherOrSame, OnlySame };
+
+struct JudgeRow {
+  const char* field;
+  Proves proves;
+  Compare compare;
+};
+
+// The judge's rules, one row a field the server tells. An order is the member's only when every row
+// finds it the same; another as soon as a row that can prove another finds a difference; otherwise
+// unknown. Pick-up or courier, the delivery time and the method have no row: the detail tells none.
+constexpr JudgeRow kJudgeRows[] = {
+    {"kind of order", Proves::AnotherOrSame, kindOf},
+    {"goods", Proves::AnotherOrSame, goodsOf},
+    {"counts", Proves::AnotherOrSame, countsOf},
+    {"colour", Proves::AnotherOrSame, colourOf},
+    {"size", Proves::AnotherOrSame, sizeOf},
+    {"mobile", Proves::AnotherOrSame, mobileOf},
+    {"total", Proves::OnlySame, totalOf},
+    {"note", Proves::OnlySame, noteOf},
+    {"consignee", Proves::OnlySame, consigneeOf},
+    {"address", Proves::OnlySame, addressOf},
+};
 
 }  // namespace
 
@@ -287,15 +377,11 @@ std::optional<int> countOfText(std::string_view text) {
   return std::stoi(std::string(text));
 }
 
-std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& reply, bool noListIsNone) {
+std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& reply) {
   if (!isYes(reply)) return std::nullopt;
-  std::vector<ListedOrder> orders;
   auto list = reply.find("orders");
-  if (list == reply.end() || list->is_null()) {
-    if (noListIsNone) return orders;
-    return std::nullopt;
-  }
-  if (!list->is_array()) return std::nullopt;
+  if (list == reply.end() || !list->is_array()) return std::nullopt;
+  std::vector<ListedOrder> orders;
   for (const auto& entry : *list) {
     if (!entry.is_object()) return std::nullopt;
     auto id = idOf(entry.value("id", nlohmann::json()));
@@ -303,10 +389,6 @@ std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& rep
     orders.push_back({*id, countOf(entry.value("num", nlohmann::json())), timeOf(entry.value("ordertime", nlohmann::json()))});
   }
   return orders;
-}
-
-bool isListEnd(const nlohmann::json& reply) {
-  return reply.is_object() && reply.value("status", nlohmann::json()) == "n";
 }
 
 bool readsNewestFirst(const std::vector<ListedOrder>& read, const std::vector<std::string>& earlier) {
@@ -371,7 +453,14 @@ std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply) {
 }
 
 OrderMatch matchOf(const ReadOrder& order, std::optional<int> listedCount, const OrderRecord& wanted) {
-  return rowOf(wanted.road).listsGoods ? matchWithLines(order, wanted) : matchWithoutLines(order, listedCount, wanted);
+  const Told told{order, listedCount};
+  bool same = true;
+  for (const JudgeRow& row : kJudgeRows) {
+    OrderMatch match = row.compare(told, wanted);
+    if (match == OrderMatch::Other && row.proves == Proves::AnotherOrSame) return OrderMatch::Other;
+    same = same && match == OrderMatch::Same;
+  }
+  return same ? OrderMatch::Same : OrderMatch::Unknown;
 }
 
 }  // namespace shop

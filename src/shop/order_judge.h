@@ -29,15 +29,10 @@ struct ListedOrder {
   std::optional<int> count{};        // "num", when it is a whole number
   std::optional<std::string> time{};  // "ordertime", when it is written "yyyy-MM-dd HH:mm:ss"
 };
-// The orders of a reply of "order/orders", only when read whole: status "y" and every entry an object
-// with an id. Without a list ("orders" absent or null) a "y" means no orders where `noListIsNone` (a
-// member without orders, as the first page read before an order request takes it) and is unread
-// otherwise. nullopt for anything else.
-std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& reply, bool noListIsNone);
-
-// Whether a reply is the server's own "n", which after a full page ends a list as every list screen
-// takes it (for the look-up, only where the member had no earlier orders to meet).
-bool isListEnd(const nlohmann::json& reply);
+// The orders of a reply of "order/orders", only when read whole: status "y" and "orders" a list whose
+// every entry is an object with an id. nullopt for anything else: a "y" without its list tells nothing
+// of which orders there are.
+std::optional<std::vector<ListedOrder>> listedOrdersOf(const nlohmann::json& reply);
 
 // Whether what was read of the list, in the order read, runs newest first as far as it tells: the
 // earlier orders met together at its end, and no order time rising. Where nothing new was read, only on
@@ -72,17 +67,18 @@ struct ReadOrder {
 // nullopt for anything else.
 std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply);
 
-// Whether an order new since the first request is the one the member now confirms (`wanted`). Only what
-// the server tells is compared: a mobile, note or address it leaves out is no evidence of anything.
-// Same when everything matches: each goods' count summed over its lines, the colour and size the note
-//   names (each value whole), and the total; or, where it lists no goods, note, count, contact and total.
-// Other when it clearly is another purchase: one of our goods missing or in another count, or named
-//   with our colour's or size's mark and another value ("颜色:经典款" where ours is "新款"); goods lines
-//   where we have none; where there are none, another count, another kind (another mobile, an address
-//   where ours has none), or another note (still another in its stored form) and another total together.
-// Unknown for anything else: our lines at another total, our goods and a line more, a colour or size
-//   not named or written otherwise, the same count and total under another note, our note as a server
-//   may have stored it, a contact worded otherwise or without a mobile, no note told.
+// Whether an order new since the first request is the one the member now confirms (`wanted`), judged by
+// one table of rules, a row a field the server tells (order_judge.cpp): the kind of order, its goods,
+// their counts (summed over lines; where it lists no goods, the count of its entry in the list), the
+// colour and size its note names, the delivery mobile, the total, the note, the consignee and the
+// address.
+// Same only on the whole: every field told and the same as the record holds it.
+// Other only on what no server's wording can fake: other goods, another count, another kind (goods lines
+//   where we have none or none where we have them, an address on tickets), a mobile of other digits
+//   once spaces, dashes and a leading "+86" are put aside, a colour or size value that is neither a
+//   beginning of ours nor begins with ours.
+// Unknown for anything else: a total, a note, a consignee or an address that differs (a server
+//   reprices, cuts, escapes, words them its own way), a field it leaves out, a value written otherwise.
 enum class OrderMatch { Same, Other, Unknown };
 OrderMatch matchOf(const ReadOrder& order, std::optional<int> listedCount, const OrderRecord& wanted);
 

@@ -17,46 +17,45 @@ TEST(ListedOrders, OnlyAListWhoseEveryEntryIsAnObjectWithAnIdIsRead) {
   struct Case {
     const char* name;
     json reply;
-    std::optional<std::vector<std::string>> ids;        // the first read of a member's orders
-    std::optional<std::vector<std::string>> inLookUp;   // a look-up's page
+    std::optional<std::vector<std::string>> ids;
   };
   const std::vector<std::string> none;
   const Case cases[] = {
-      {"two orders", {{"status", "y"}, {"orders", {{{"id", "12"}, {"num", 2}}, {{"id", 11}, {"num", "1"}}}}},
-       {{"12", "11"}}, {{"12", "11"}}},
-      {"an empty list", {{"status", "y"}, {"orders", json::array()}}, none, none},
-      {"no list", {{"status", "y"}, {"info", "暂无订单"}}, none, std::nullopt},
-      {"a null list", {{"status", "y"}, {"orders", nullptr}}, none, std::nullopt},
-      {"entries that are no objects", {{"status", "y"}, {"orders", {{{json::array()}}}}}, std::nullopt, std::nullopt},
-      {"one entry of two no object", {{"status", "y"}, {"orders", {{{"id", "12"}}, "13"}}}, std::nullopt, std::nullopt},
-      {"an entry without id", {{"status", "y"}, {"orders", {{{"order_id", "1"}}}}}, std::nullopt, std::nullopt},
-      {"an empty id", {{"status", "y"}, {"orders", {{{"id", ""}}}}}, std::nullopt, std::nullopt},
-      {"an id that is no id", {{"status", "y"}, {"orders", {{{"id", 1.5}}}}}, std::nullopt, std::nullopt},
-      {"a list that is no list", {{"status", "y"}, {"orders", {{"id", "12"}}}}, std::nullopt, std::nullopt},
+      {"two orders",
+       {{"status", "y"}, {"orders", {{{"id", "12"}, {"num", 2}}, {{"id", 11}, {"num", "1"}}}}},
+       {{"12", "11"}}},
+      {"an empty list", {{"status", "y"}, {"orders", json::array()}}, none},
+      // A "y" without its list tells nothing of which orders there are: never none.
+      {"no list", {{"status", "y"}, {"info", "暂无订单"}}, std::nullopt},
+      {"a null list", {{"status", "y"}, {"orders", nullptr}}, std::nullopt},
+      {"entries that are no objects", {{"status", "y"}, {"orders", {{{json::array()}}}}}, std::nullopt},
+      {"one entry of two no object", {{"status", "y"}, {"orders", {{{"id", "12"}}, "13"}}}, std::nullopt},
+      {"an entry without id", {{"status", "y"}, {"orders", {{{"order_id", "1"}}}}}, std::nullopt},
+      {"an empty id", {{"status", "y"}, {"orders", {{{"id", ""}}}}}, std::nullopt},
+      {"an id that is no id", {{"status", "y"}, {"orders", {{{"id", 1.5}}}}}, std::nullopt},
+      {"a list that is no list", {{"status", "y"}, {"orders", {{"id", "12"}}}}, std::nullopt},
       {"the server's no with an empty list", {{"status", "n"}, {"info", "暂无订单"}, {"orders", json::array()}},
-       std::nullopt, std::nullopt},
-      {"the server's no", {{"status", "n"}, {"info", "服务器繁忙"}}, std::nullopt, std::nullopt},
-      {"no status", {{"orders", json::array()}}, std::nullopt, std::nullopt},
-      {"no object", json::array(), std::nullopt, std::nullopt},
-      {"no reply", json(), std::nullopt, std::nullopt},
-  };
-  auto idsOf = [](const std::optional<std::vector<ListedOrder>>& listed) -> std::optional<std::vector<std::string>> {
-    if (!listed) return std::nullopt;
-    std::vector<std::string> ids;
-    for (const auto& order : *listed) ids.push_back(order.id);
-    return ids;
+       std::nullopt},
+      {"the server's no", {{"status", "n"}, {"info", "服务器繁忙"}}, std::nullopt},
+      {"no status", {{"orders", json::array()}}, std::nullopt},
+      {"no object", json::array(), std::nullopt},
+      {"no reply", json(), std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(idsOf(listedOrdersOf(c.reply, true)), c.ids) << c.name;
-    EXPECT_EQ(idsOf(listedOrdersOf(c.reply, false)), c.inLookUp) << c.name;
+    auto listed = listedOrdersOf(c.reply);
+    std::optional<std::vector<std::string>> ids;
+    if (listed) {
+      ids.emplace();
+      for (const auto& order : *listed) ids->push_back(order.id);
+    }
+    EXPECT_EQ(ids, c.ids) << c.name;
   }
   auto read = listedOrdersOf({{"status", "y"},
                               {"orders",
                                {{{"id", "1"}, {"num", 2}, {"ordertime", "2026-12-14 09:30:00"}},
                                 {{"id", "2"}, {"num", "3"}, {"ordertime", "2026-12-14 9:30"}},
                                 {{"id", "3"}},
-                                {{"id", "4"}, {"num", "两"}}}}},
-                             false);
+                                {{"id", "4"}, {"num", "两"}}}}});
   ASSERT_TRUE(read);
   EXPECT_EQ((*read)[0].count, 2);
   EXPECT_EQ((*read)[1].count, 3);
@@ -64,10 +63,6 @@ TEST(ListedOrders, OnlyAListWhoseEveryEntryIsAnObjectWithAnIdIsRead) {
   EXPECT_EQ((*read)[3].count, std::nullopt);
   EXPECT_EQ((*read)[0].time, "2026-12-14 09:30:00");
   EXPECT_EQ((*read)[1].time, std::nullopt);
-
-  EXPECT_TRUE(isListEnd({{"status", "n"}, {"info", "没有更多了"}}));
-  for (const json& reply : {json(), json{{"status", "y"}}, json{{"info", "x"}}, json::array()})
-    EXPECT_FALSE(isListEnd(reply)) << reply.dump();
 }
 
 TEST(ListedOrders, OnlyAListReadNewestFirstTellsWhichOrdersAreNew) {
@@ -107,7 +102,7 @@ TEST(ListedOrders, OnlyAListReadNewestFirstTellsWhichOrdersAreNew) {
       if (json t = time(id); !t.is_null()) entry["ordertime"] = t;
       orders.push_back(entry);
     }
-    return *listedOrdersOf({{"status", "y"}, {"orders", orders}}, false);
+    return *listedOrdersOf({{"status", "y"}, {"orders", orders}});
   };
   auto at = [](int hour) { return (hour < 10 ? "2026-12-14 0" : "2026-12-14 ") + std::to_string(hour) + ":00:00"; };
   const std::pair<const char*, std::function<json(int)>> pages[] = {
@@ -184,13 +179,25 @@ TEST(ReadOrder, OnlyADetailWhoseLinesAllCarryGoodsAndACountAndWhoseTotalIsAnAmou
   }
 }
 
-TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnlyOnEvidenceOfAnotherPurchase) {
+TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyOnTheWholeAndAnotherOnlyOnWhatNoWordingCanFake) {
   using Lines = std::vector<ReadLine>;
-  auto goods = [](std::vector<RecordLine> lines, base::Cents total) {
-    return OrderRecord{.road = OrderRoad::Flash, .lines = std::move(lines), .total = total};
+  const OrderContact home{"青禾居民", "13700137000", "青禾区望湖街88号3幢201室"};
+  const OrderContact office{"王小禾", "13700137000", "青禾区文昌街12号科创园B座5楼"};
+  const std::string bedding = "床品 数量:1 ";
+  // A goods order as its confirmation sends it: the note names the lines, then what the member typed.
+  auto goods = [&](std::vector<RecordLine> lines, base::Cents total, std::string note = "床品 数量:1     ") {
+    return OrderRecord{.road = OrderRoad::Flash, .lines = std::move(lines), .note = std::move(note), .contact = home,
+                       .total = total};
   };
-  auto order = [](Lines lines, base::Cents total, std::string note = "") {
-    return ReadOrder{.lines = std::move(lines), .note = std::move(note), .total = total};
+  auto order = [&](Lines lines, base::Cents total, std::string note = "床品 数量:1     ",
+                   std::optional<OrderContact> contact = std::nullopt) {
+    return ReadOrder{
+        .lines = std::move(lines), .note = std::move(note), .total = total, .contact = contact.value_or(home)};
+  };
+  // Our one line in a colour and size, against an order whose note names them as `named`.
+  auto coloured = [&](std::string colour, std::string size, std::string named) {
+    std::string ours = bedding + kColourMark + colour + " " + (size.empty() ? "" : kSizeMark + size + " ") + "    ";
+    return std::pair{goods({{"48", 1, colour, size}}, 12190, ours), order({{"48", 1}}, 12190, bedding + named)};
   };
   const OrderContact member{"张三", "13700137000", ""};
   const OrderRecord tickets{.road = OrderRoad::Cinema, .note = "该用户未填写备注", .count = 2, .contact = member,
@@ -198,15 +205,14 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnl
   auto read = [](std::string note, base::Cents total, std::optional<OrderContact> contact) {
     return ReadOrder{.note = std::move(note), .total = total, .contact = std::move(contact)};
   };
-  const OrderContact home{"李四", "13700137000", "青禾路1号"};
   const std::string dishes = "文昌快餐: 卤肉饭 * 13.00元/份 * 2份  合计：26.00元\n\n";
   const OrderRecord takeaway{.road = OrderRoad::Takeaway, .note = dishes, .count = 1, .contact = home, .total = 2600};
-  const RecordLine red{"48", 1, "红", "XL"};
   auto noted = [&](std::string note) {
     OrderRecord record = tickets;
     record.note = std::move(note);
     return record;
   };
+  auto mobile = [&](std::string written) { return OrderContact{home.consignee, std::move(written), home.address}; };
   struct Case {
     const char* name;
     ReadOrder order;
@@ -214,17 +220,24 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnl
     OrderRecord wanted;
     OrderMatch match;
   };
+  const auto [red, redNamed] = coloured("红", "XL", "颜色:红 尺寸:XL     ");
+  auto colourCase = [&](const char* name, std::string colour, std::string size, std::string named, OrderMatch match) {
+    auto [wanted, found] = coloured(std::move(colour), std::move(size), std::move(named));
+    return Case{name, found, 1, wanted, match};
+  };
   const Case cases[] = {
-      // Goods lines.
-      {"the same line", order({{"48", 1}}, 12190), 1, goods({{"48", 1}}, 12190), OrderMatch::Same},
+      // Goods lines, note and delivery contact.
+      {"the same line, note and contact", order({{"48", 1}}, 12190), 1, goods({{"48", 1}}, 12190), OrderMatch::Same},
       {"the same lines in another order", order({{"49", 2}, {"48", 1}}, 40570), 3, goods({{"48", 1}, {"49", 2}}, 40570),
        OrderMatch::Same},
       {"two lines of one goods merged into one", order({{"48", 3}}, 36570), 3, goods({{"48", 1}, {"48", 2}}, 36570),
        OrderMatch::Same},
       {"one line split into two", order({{"48", 1}, {"48", 2}}, 36570), 3, goods({{"48", 3}}, 36570), OrderMatch::Same},
-      {"the colour and size the note names", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红 尺寸:XL     "), 1,
-       goods({red}, 12190), OrderMatch::Same},
-      {"a points order", order({{"70", 1}}, 0), 1, goods({{"70", 1}}, 0), OrderMatch::Same},
+      {"the colour and size the note names", redNamed, 1, red, OrderMatch::Same},
+      {"a points order", order({{"70", 1}}, 0), 1,
+       OrderRecord{
+           .road = OrderRoad::Points, .lines = {{"70", 1}}, .note = "床品 数量:1     ", .contact = home, .total = 0},
+       OrderMatch::Same},
       {"other goods of the same amount", order({{"50", 1}}, 14190), 1, goods({{"48", 1}}, 14190), OrderMatch::Other},
       {"one of our goods missing", order({{"48", 1}}, 14190), 1, goods({{"48", 1}, {"49", 1}}, 28380), OrderMatch::Other},
       {"no lines where ours are goods", order({}, 12190), 1, goods({{"48", 1}}, 12190), OrderMatch::Other},
@@ -240,64 +253,82 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnl
        OrderMatch::Unknown},
       {"our line at another total: a price changed", order({{"48", 1}}, 13190), 1, goods({{"48", 1}}, 12190),
        OrderMatch::Unknown},
-      // Another colour or size named with the same mark is another purchase; a value is matched whole.
-      {"another colour in the note", order({{"48", 1}}, 12190, "床品 数量:1 颜色:蓝 尺寸:XL     "), 1, goods({red}, 12190),
-       OrderMatch::Other},
-      {"another colour at another total", order({{"48", 1}}, 12990, "床品 数量:1 颜色:蓝 尺寸:XL     "), 1,
-       goods({red}, 12190), OrderMatch::Other},
-      {"经典款 where we asked 新款", order({{"48", 1}}, 12190, "床品 数量:1 颜色:经典款     "), 1,
-       goods({{"48", 1, "新款"}}, 12190), OrderMatch::Other},
-      {"红色 where we asked 红", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红色 尺寸:XL     "), 1, goods({red}, 12190),
-       OrderMatch::Other},
-      {"another size", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红 尺寸:L     "), 1, goods({red}, 12190),
-       OrderMatch::Other},
-      {"XL加大 where we asked XL", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红 尺寸:XL加大     "), 1, goods({red}, 12190),
-       OrderMatch::Other},
-      {"our colour of two words", order({{"48", 1}}, 12190, "床品 数量:1 颜色:经典 款 尺寸:XL     "), 1,
-       goods({{"48", 1, "经典 款", "XL"}}, 12190), OrderMatch::Same},
-      {"our colour spelled otherwise", order({{"48", 1}}, 12190, "床品 数量:1 颜色: 红 尺寸:XL"), 1, goods({red}, 12190),
+      {"our line to another consignee and address with another note, the same mobile",
+       order({{"48", 1}}, 12190, "床品 数量:1     另一台手机：送公司前台", office), 1, goods({{"48", 1}}, 12190),
        OrderMatch::Unknown},
-      {"our colour escaped", order({{"48", 1}}, 12190, "床品 数量:1 颜色:红&amp;白 尺寸:XL"), 1,
-       goods({{"48", 1, "红&白", "XL"}}, 12190), OrderMatch::Unknown},
-      {"no colour named", order({{"48", 1}}, 12190, "床品 数量:1 尺寸:XL     "), 1, goods({red}, 12190),
+      {"our line with another typed note", order({{"48", 1}}, 12190, "床品 数量:1     送公司前台"), 1,
+       goods({{"48", 1}}, 12190), OrderMatch::Unknown},
+      {"our line to a mobile of other digits", order({{"48", 1}}, 12190, "床品 数量:1     ", mobile("13700137001")), 1,
+       goods({{"48", 1}}, 12190), OrderMatch::Other},
+      {"our line, our mobile with its country code",
+       order({{"48", 1}}, 12190, "床品 数量:1     ", mobile("+86 13700137000")), 1, goods({{"48", 1}}, 12190),
        OrderMatch::Unknown},
+      {"our line, no contact told", ReadOrder{.lines = {{"48", 1}}, .note = "床品 数量:1     ", .total = 12190}, 1,
+       goods({{"48", 1}}, 12190), OrderMatch::Unknown},
+      {"our line, no note told", ReadOrder{.lines = {{"48", 1}}, .total = 12190, .contact = home}, 1,
+       goods({{"48", 1}}, 12190), OrderMatch::Unknown},
+      // A colour or size value named whole that is neither a beginning of ours nor ours a beginning of
+      // it is another purchase; anything else the note names may be ours as a server stored it.
+      colourCase("another colour", "红", "XL", "颜色:蓝 尺寸:XL     ", OrderMatch::Other),
+      {"another colour at another total", coloured("红", "XL", "颜色:蓝 尺寸:XL     ").second, 1,
+       goods({{"48", 1, "红", "XL"}}, 12990, bedding + "颜色:红 尺寸:XL     "), OrderMatch::Other},
+      colourCase("经典款 where we asked 新款", "新款", "", "颜色:经典款     ", OrderMatch::Other),
+      colourCase("another size", "红", "XL", "颜色:红 尺寸:L     ", OrderMatch::Other),
+      colourCase("the note cut in the colour: 新 where we asked 新款", "新款", "", "颜色:新", OrderMatch::Unknown),
+      colourCase("a colour that begins with ours: 红色 where we asked 红", "红", "XL", "颜色:红色 尺寸:XL     ",
+                 OrderMatch::Unknown),
+      colourCase("a size that begins with ours: XL加大 where we asked XL", "红", "XL", "颜色:红 尺寸:XL加大     ",
+                 OrderMatch::Unknown),
+      colourCase("xl written for XL", "红", "XL", "颜色:红 尺寸:xl     ", OrderMatch::Unknown),
+      colourCase("our colour of two words", "经典 款", "XL", "颜色:经典 款 尺寸:XL     ", OrderMatch::Same),
+      colourCase("our colour of two words, a full-width space between", "经典 款", "XL", "颜色:经典\u3000款 尺寸:XL",
+                 OrderMatch::Unknown),
+      colourCase("our colour spelled otherwise", "红", "XL", "颜色: 红 尺寸:XL", OrderMatch::Unknown),
+      colourCase("our colour escaped", "红&白", "XL", "颜色:红&amp;白 尺寸:XL", OrderMatch::Unknown),
+      colourCase("our colour escaped twice", "红&白", "XL", "颜色:红&amp;amp;白 尺寸:XL", OrderMatch::Unknown),
+      colourCase("our colour with a zero-width joiner in it", "新款", "", "颜色:新\u200d款     ", OrderMatch::Unknown),
+      colourCase("no colour named", "红", "XL", "尺寸:XL     ", OrderMatch::Unknown),
       // No goods lines: note, count, contact and total.
       {"the same note, total, count and contact", read("该用户未填写备注", 44180, member), 2, tickets, OrderMatch::Same},
-      {"lines where we have none", order({{"48", 2}}, 44180, "该用户未填写备注"), 2, tickets, OrderMatch::Other},
+      {"lines where we have none", order({{"48", 2}}, 44180, "该用户未填写备注", member), 2, tickets, OrderMatch::Other},
       {"another count", read("该用户未填写备注", 44180, member), 23, tickets, OrderMatch::Other},
-      {"another note and another total", read("两张连座", 9100, member), 2, tickets, OrderMatch::Other},
-      {"a table of the same dishes and amount for one: another mobile", read(dishes, 2600, OrderContact{"王五", "13800138000", "文昌街"}),
-       1, takeaway, OrderMatch::Other},
+      {"a table of the same dishes and amount for one: another mobile",
+       read(dishes, 2600, OrderContact{"王五", "13800138000", "文昌街"}), 1, takeaway, OrderMatch::Other},
       {"an address where ours has none", read("该用户未填写备注", 44180, OrderContact{"张三", "13700137000", "文昌街"}), 2,
        tickets, OrderMatch::Other},
-      {"no address where ours has one: none told", read(dishes, 2600, OrderContact{"李四", "13700137000", ""}), 1,
+      {"no address where ours has one: none told", read(dishes, 2600, OrderContact{"青禾居民", "13700137000", ""}), 1,
        takeaway, OrderMatch::Unknown},
-      {"the same mobile, the contact worded otherwise", read(dishes, 2600, OrderContact{"李四", "137 0013 7000", "青禾路一号"}),
-       1, takeaway, OrderMatch::Unknown},
+      {"the same mobile with spaces, the address worded otherwise",
+       read(dishes, 2600, OrderContact{"青禾居民", "137 0013 7000", "青禾区望湖街八十八号"}), 1, takeaway,
+       OrderMatch::Unknown},
+      {"the mobile with its country code", read(dishes, 2600, mobile("+86 13700137000")), 1, takeaway,
+       OrderMatch::Unknown},
+      {"the mobile with its country code and dashes", read(dishes, 2600, mobile("86-137-0013-7000")), 1, takeaway,
+       OrderMatch::Unknown},
+      {"a country code other than +86, which is not put aside", read(dishes, 2600, mobile("+1 13700137000")), 1,
+       takeaway, OrderMatch::Unknown},
+      {"the country code dialled with 00", read(dishes, 2600, mobile("0086 13700137000")), 1, takeaway,
+       OrderMatch::Unknown},
+      {"a mobile of other digits", read(dishes, 2600, mobile("+86 138 0013 8000")), 1, takeaway, OrderMatch::Other},
       {"no contact told", read("该用户未填写备注", 44180, std::nullopt), 2, tickets, OrderMatch::Unknown},
+      {"the same note and total, no count listed", read("该用户未填写备注", 44180, member), std::nullopt, tickets,
+       OrderMatch::Unknown},
+      // A note or a total, however it differs, never proves another purchase.
       {"the same note at another total", read("该用户未填写备注", 9100, member), 2, tickets, OrderMatch::Unknown},
+      {"another note and another total", read("两张连座", 9100, member), 2, tickets, OrderMatch::Unknown},
+      {"the note cut to 10 characters, at another total", read("请给我们两张连座的票", 44680, member), 2,
+       noted("请给我们两张连座的票，最好在中间靠过道"), OrderMatch::Unknown},
+      {"the note's quotes escaped, at another total", read("it\\'s \\\"连座\\\"", 44680, member), 2,
+       noted("it's \"连座\""), OrderMatch::Unknown},
       {"the note trimmed", read("该用户未填写备注", 2600, home), 1,
        OrderRecord{.road = OrderRoad::Takeaway, .note = " 该用户未填写备注 ", .count = 1, .contact = home, .total = 2600},
        OrderMatch::Unknown},
       {"the note escaped", read("&quot;少辣&quot;&amp;多醋", 2600, home), 1,
        OrderRecord{.road = OrderRoad::Takeaway, .note = "\"少辣\"&多醋", .count = 1, .contact = home, .total = 2600},
        OrderMatch::Unknown},
-      {"the same note and total, no count listed", read("该用户未填写备注", 44180, member), std::nullopt, tickets,
-       OrderMatch::Unknown},
-      // Our note as a server may store it, at another total (a fee): another note only when it still differs.
-      {"our note without its emoji, at another total", read("两张连座", 44680, member), 2, noted("两张连座😀"),
-       OrderMatch::Unknown},
       {"a takeaway's note without its emoji, at another total", read(dishes + "备注：少辣", 2800, home), 1,
        OrderRecord{.road = OrderRoad::Takeaway, .note = dishes + "备注：少辣😀", .count = 1, .contact = home, .total = 2600},
        OrderMatch::Unknown},
-      {"our note trimmed, at another total", read("两张连座", 44680, member), 2, noted("  两张连座 \n\n"),
-       OrderMatch::Unknown},
-      {"our note's spaces run together, at another total", read("两张 连座", 44680, member), 2, noted("两张   连座"),
-       OrderMatch::Unknown},
-      {"our note escaped, at another total", read("&quot;连座&quot;&amp;靠窗", 44680, member), 2, noted("\"连座\"&靠窗"),
-       OrderMatch::Unknown},
-      {"another note without an emoji, at another total", read("一张", 9100, member), 2, noted("两张连座😀"),
-       OrderMatch::Other},
   };
   for (const Case& c : cases)
     EXPECT_EQ(static_cast<int>(matchOf(c.order, c.listedCount, c.wanted)), static_cast<int>(c.match)) << c.name;
@@ -309,17 +340,17 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyWhenEverythingMatchesAndAnotherOnl
     if (note) d["note"] = *note;
     return *readOrderOf(d);
   };
-  const json noMobiles[] = {json{{"consignee", "李四"}, {"address", "青禾路1号"}},
-                            json{{"consignee", "李四"}, {"mobile", nullptr}, {"address", "青禾路1号"}},
-                            json{{"consignee", "李四"}, {"mobile", ""}, {"address", "青禾路1号"}}};
+  const json noMobiles[] = {json{{"consignee", "青禾居民"}, {"address", "青禾区望湖街88号3幢201室"}},
+                            json{{"consignee", "青禾居民"}, {"mobile", nullptr}, {"address", "青禾区望湖街88号3幢201室"}},
+                            json{{"consignee", "青禾居民"}, {"mobile", ""}, {"address", "青禾区望湖街88号3幢201室"}}};
   for (const json& contact : noMobiles)
     EXPECT_EQ(static_cast<int>(matchOf(detail(dishes, 26, contact), 1, takeaway)), static_cast<int>(OrderMatch::Unknown))
         << "a contact without a mobile: " << contact.dump();
   const json memberContact = {{"consignee", "张三"}, {"mobile", "13700137000"}, {"address", ""}};
   for (const std::optional<json>& note : {std::optional<json>(), std::optional<json>(nullptr)})
-    EXPECT_EQ(static_cast<int>(matchOf(detail(note, 446.8, memberContact), 2, tickets)),
+    EXPECT_EQ(static_cast<int>(matchOf(detail(note, 441.8, memberContact), 2, tickets)),
               static_cast<int>(OrderMatch::Unknown))
-        << "a detail without a note, at another total: " << (note ? "null" : "absent");
+        << "a detail without a note: " << (note ? "null" : "absent");
 }
 
 }  // namespace

@@ -73,12 +73,15 @@ struct LookUp {
   std::vector<ListedOrder> fresh{};  // the new ones not the session's own
   std::optional<FoundOrder> same{};
   bool unsure = false;  // a new order read but not told apart, or two that match
+  bool whole = true;    // the list was read down to its end
 };
 
 void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
   if (next == look->fresh.size()) {
     if (look->unsure) return look->done({LookUpOutcome::Unread});
     if (look->same) return look->done({LookUpOutcome::Found, look->same});
+    // Every order read is another, but the order may be among those not read.
+    if (!look->whole) return look->done({LookUpOutcome::Unread});
     return look->done({LookUpOutcome::RuledOut});
   }
   readWholeOrder(look->tag, look->fresh[next].id, [look, next](std::optional<ReadOrder> order) {
@@ -108,13 +111,14 @@ void gathered(const std::shared_ptr<LookUp>& look) {
 
 void gatherFrom(const std::shared_ptr<LookUp>& look, std::int32_t page) {
   askOrderPage(look->tag, page, [look, page](const nlohmann::json& reply) {
-    auto listed = listedOrdersOf(reply, false);
+    auto listed = listedOrdersOf(reply);
     if (!listed) {
-      // The server's "n" after a full page is the list's end, as every list screen takes it, only where
-      // the member had no earlier orders: while they are unmet, a busy server's "n" may hide the rest of
-      // the new orders. Anything else not read whole leaves the question open.
-      if (page > 0 && look->query.earlier.empty() && isListEnd(reply)) return gathered(look);
-      return look->done({LookUpOutcome::Unread});
+      // Only the earlier orders, or a page answered "y" shorter than a full one, end the list: a later
+      // page not read whole (a busy server's "n" among them) may hold the order, so of what was read only
+      // the order found stands.
+      if (page == 0) return look->done({LookUpOutcome::Unread});
+      look->whole = false;
+      return gathered(look);
     }
     if (page >= kMostPages) return look->done({LookUpOutcome::Unread});
     bool metEarlier = false;
@@ -131,7 +135,7 @@ void gatherFrom(const std::shared_ptr<LookUp>& look, std::int32_t page) {
 
 void readEarlierOrders(const api::Tag& tag, std::function<void(std::optional<std::vector<std::string>>)> done) {
   askOrderPage(tag, 0, [done](const nlohmann::json& reply) {
-    auto listed = listedOrdersOf(reply, true);
+    auto listed = listedOrdersOf(reply);
     if (!listed) return done(std::nullopt);
     std::vector<std::string> ids;
     for (auto& order : *listed) ids.push_back(std::move(order.id));

@@ -16,8 +16,9 @@
 
 namespace shop {
 
-// The ids of the member's orders as the first page of the list gives them before an order request (a
-// "y" without a list is a member without orders); nullopt when that page cannot be read whole.
+// The ids of the member's orders as the first page of the list gives them before an order request;
+// nullopt when that page cannot be read whole, a "y" without its list included: the earlier orders are
+// then unknown, never none.
 void readEarlierOrders(const api::Tag& tag, std::function<void(std::optional<std::vector<std::string>>)> done);
 
 // The whole detail of an order, its lines page after page; nullopt when any page cannot be read whole.

@@ -42,6 +42,12 @@ class LookUpTest : public testing::ShopScreenTest {
 
   // The demo data again, without faults: the member has no orders (the ids stay the same).
   void freshData() { ASSERT_EQ(sandbox().postRaw("/__sandbox/reset", "", "application/json").status, 200); }
+  // The demo data again, and the first flash sale on sale now as `offer`; false when none is.
+  bool freshOffer() {
+    freshData();
+    offer = onSale("824");
+    return offer != nullptr;
+  }
 
   // The member's orders before the first request, as the payment session reads them.
   std::vector<std::string> earlierOrders() {
@@ -52,10 +58,14 @@ class LookUpTest : public testing::ShopScreenTest {
     return read && *read ? **read : std::vector<std::string>{};
   }
 
-  const char* lookUp(const std::vector<std::string>& earlier, const OrderRecord& wanted) {
+  std::optional<LookUpResult> lookUpResult(LookUpQuery query) {
     std::optional<LookUpResult> result;
-    lookUpOrder(kTag, {earlier, {}, wanted}, [&](LookUpResult r) { result = std::move(r); });
+    lookUpOrder(kTag, std::move(query), [&](LookUpResult r) { result = std::move(r); });
     EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+    return result;
+  }
+  const char* lookUp(const std::vector<std::string>& earlier, const OrderRecord& wanted) {
+    auto result = lookUpResult({earlier, {}, wanted});
     return result ? outcomeName(result->outcome) : "no outcome";
   }
 
@@ -68,8 +78,14 @@ class LookUpTest : public testing::ShopScreenTest {
     EXPECT_EQ(r.statusText(), "y") << path << ": " << r.body;
     return base::formText(r.json["order_id"]).value_or("");
   }
-  std::string flashOrdered(const std::string& note) {
-    return made("order/neworder", {{"number", "1"}, {"pick_up_status", "2"}, {"productid", *offer->_id}, {"note", note}});
+  // A flash order of one piece of `offer`, to the default address unless another is named.
+  std::string flashOrdered(const std::string& note, std::string addressId = "") {
+    if (addressId.empty()) addressId = defaultAddressId();
+    return made("order/neworder", {{"number", "1"},
+                                   {"pick_up_status", "2"},
+                                   {"productid", *offer->_id},
+                                   {"note", note},
+                                   {"addressid", addressId}});
   }
 
   // The next answer of `path` is the sandbox's own, changed by `change`.
@@ -109,32 +125,45 @@ class LookUpTest : public testing::ShopScreenTest {
   std::shared_ptr<model::GoodsThumb> offer;
 };
 
-// While the member had earlier orders and none has been met, a later page answered "n" is no end: after
-// 20 orders of the member's other phone, the order the lost reply made is on that page. A flash sale and a
-// takeaway alike.
-TEST_F(LookUpTest, ABusyLaterPageIsNoEndWhileTheEarlierOrdersAreUnmet) {
-  for (bool takeaway : {false, true}) {
-    SCOPED_TRACE(takeaway ? "takeaway" : "flash sale");
-    freshData();
-    offer = onSale("824");
-    ASSERT_TRUE(offer);
-    otherPhoneTakeaways(1);
+// A later page not answered "y" whole never ends the list: after 20 orders of the member's other phone,
+// the order the lost reply made is on the page a busy server answers "n". Whether the member had an
+// earlier order (a flash sale and a takeaway) or none at all. Only an order found before that page
+// stands: ours made after the other phone's 20.
+TEST_F(LookUpTest, ALaterPageNotReadWholeNeverEndsTheList) {
+  struct Case {
+    const char* name;
+    size_t earlier;
+    bool takeaway;
+    bool oursLast;  // made after the other phone's orders, on the first page
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"a flash sale, one earlier order", 1, false, false, "unread"},
+      {"a takeaway, one earlier order", 1, true, false, "unread"},
+      {"a flash sale, no earlier order", 0, false, false, "unread"},
+      {"a flash sale, no earlier order, ours on the first page", 0, false, true, "found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(freshOffer());
+    otherPhoneTakeaways(c.earlier);
     auto earlier = earlierOrders();
-    ASSERT_EQ(earlier.size(), 1u);
-    // The order the lost reply made, then the other phone's: takeaways, or cinema tickets of another
+    ASSERT_EQ(earlier.size(), c.earlier);
+    // The order the lost reply made and the other phone's: takeaways, or cinema tickets of another
     // count where ours is a takeaway.
     Confirmation ours = oneOf(offer);
-    if (takeaway) {
+    if (c.takeaway) {
       ours = takeawayConfirmation("文昌快餐: 卤肉饭 * 13.00元/份 * 2份  合计：26.00元\n\n", 2600, defaultAddress());
       takeawayOrdered(ours);
       Confirmation others = tickets("该用户未填写备注");
       for (int i = 0; i < 20; ++i) ticketsOrdered(others);
     } else {
-      flashOrdered("");
+      if (!c.oursLast) flashOrdered("");
       otherPhoneTakeaways(20, 1);
+      if (c.oursLast) flashOrdered("");
     }
     sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "status_n"}, {"skip", 1}, {"count", 1}});
-    EXPECT_STREQ(lookUp(earlier, ours.record), "unread");
+    EXPECT_STREQ(lookUp(earlier, ours.record), c.outcome);
   }
 }
 
@@ -160,9 +189,7 @@ TEST_F(LookUpTest, NothingNewRulesOutOnlyOnAListShownNewestFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    freshData();
-    offer = onSale("824");
-    ASSERT_TRUE(offer);
+    ASSERT_TRUE(freshOffer());
     otherPhoneTakeaways(c.earlier);
     auto earlier = earlierOrders();
     ASSERT_EQ(earlier.size(), c.earlier);
@@ -181,8 +208,9 @@ TEST_F(LookUpTest, NothingNewRulesOutOnlyOnAListShownNewestFirst) {
 }
 
 // The order the lost reply made, its detail told by a server in its own way: our note as it may store it
-// (emoji dropped, trimmed, escaped) at another total (a fee), a contact without a mobile, a detail
-// without a note. None of it is evidence of another purchase: the look-up cannot tell.
+// (emoji dropped, trimmed, escaped, cut) at another total (a fee), our mobile with its country code or
+// spaces, a contact without a mobile, a detail without a note. None of it is evidence of another
+// purchase: the look-up cannot tell.
 TEST_F(LookUpTest, OnlyWhatTheServerTellsIsCompared) {
   const std::string dishes = "文昌快餐: 卤肉饭 * 13.00元/份 * 2份  合计：26.00元\n\n备注：少辣😀";
   auto dropEmoji = [](json& d) {
@@ -190,6 +218,13 @@ TEST_F(LookUpTest, OnlyWhatTheServerTellsIsCompared) {
     d["note"] = note.replace(note.find("😀"), std::string("😀").size(), "");
   };
   auto withFee = [](json& d) { d["total_price"] = d["total_price"].get<double>() + 5; };
+  // The note as the server stored it, with a fee.
+  auto storedAs = [&withFee](std::string note) {
+    return [&withFee, note](json& d) {
+      d["note"] = note;
+      withFee(d);
+    };
+  };
   struct Case {
     const char* name;
     bool takeaway;
@@ -207,16 +242,12 @@ TEST_F(LookUpTest, OnlyWhatTheServerTellsIsCompared) {
          dropEmoji(d);
          withFee(d);
        }},
-      {"the note trimmed, a fee", false, " 两张连座 ",
-       [&](json& d) {
-         d["note"] = "两张连座";
-         withFee(d);
-       }},
-      {"the note escaped, a fee", false, "\"连座\"&靠窗",
-       [&](json& d) {
-         d["note"] = "&quot;连座&quot;&amp;靠窗";
-         withFee(d);
-       }},
+      {"the note trimmed, a fee", false, " 两张连座 ", storedAs("两张连座")},
+      {"the note escaped, a fee", false, "\"连座\"&靠窗", storedAs("&quot;连座&quot;&amp;靠窗")},
+      {"the note cut to 10 characters, a fee", false, "请给我们两张连座的票，最好在中间靠过道", storedAs("请给我们两张连座的票")},
+      {"the note's quotes escaped, a fee", false, "it's \"连座\"", storedAs("it\\'s \\\"连座\\\"")},
+      {"the mobile with its country code", true, "", [](json& d) { d["dispatching"]["mobile"] = "+86 13700137000"; }},
+      {"the mobile with spaces", true, "", [](json& d) { d["dispatching"]["mobile"] = "137 0013 7000"; }},
       {"no mobile", true, "", [](json& d) { d["dispatching"].erase("mobile"); }},
       {"a null mobile", true, "", [](json& d) { d["dispatching"]["mobile"] = nullptr; }},
       {"an empty mobile", true, "", [](json& d) { d["dispatching"]["mobile"] = ""; }},
@@ -242,35 +273,118 @@ TEST_F(LookUpTest, OnlyWhatTheServerTellsIsCompared) {
 }
 
 // The same goods in another colour or size, made by the member's other phone while this one's request
-// made nothing, is another purchase: the order is ruled out and made. The mark missing leaves it
-// unknown; a value is matched whole. Two orders that both are ours cannot be told apart.
+// made nothing, is another purchase: the order is ruled out and made. A value that is a beginning of
+// ours, or ours of it (a note cut in it), or the mark missing leaves it unknown. Two orders that both are
+// ours cannot be told apart.
 TEST_F(LookUpTest, AnotherColourOrSizeIsAnotherPurchase) {
   struct Case {
     const char* name;
-    std::string colour, size;              // ours
-    std::vector<std::string> notes;        // of the orders made since
+    std::string colour, size;        // ours
+    std::vector<std::string> named;  // what the notes of the orders made since name after the goods
     const char* outcome;
   };
   const Case cases[] = {
-      {"our colour", "新款", "", {"四件套床品 数量:1 颜色:新款     "}, "found"},
-      {"经典款 where we asked 新款", "新款", "", {"四件套床品 数量:1 颜色:经典款     "}, "ruled out"},
-      {"红色 where we asked 红", "红", "", {"四件套床品 数量:1 颜色:红色     "}, "ruled out"},
-      {"another size", "红", "XL", {"四件套床品 数量:1 颜色:红 尺寸:L     "}, "ruled out"},
-      {"no colour named", "新款", "", {"四件套床品 数量:1      "}, "unread"},
-      {"two orders of ours", "新款", "", {"四件套床品 数量:1 颜色:新款     ", "四件套床品 数量:1 颜色:新款     "}, "unread"},
+      {"our colour", "新款", "", {"颜色:新款 "}, "found"},
+      {"经典款 where we asked 新款", "新款", "", {"颜色:经典款 "}, "ruled out"},
+      {"another size", "红", "XL", {"颜色:红 尺寸:L "}, "ruled out"},
+      {"the note cut in the colour: 新 where we asked 新款", "新款", "", {"颜色:新"}, "unread"},
+      {"红色 where we asked 红", "红", "", {"颜色:红色 "}, "unread"},
+      {"no colour named", "新款", "", {""}, "unread"},
+      {"two orders of ours", "新款", "", {"颜色:新款 ", "颜色:新款 "}, "unread"},
   };
+  const std::string goods = "四件套床品 数量:1 ", typed = "    ";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    freshData();
-    offer = onSale("824");
-    ASSERT_TRUE(offer);
+    ASSERT_TRUE(freshOffer());
     auto earlier = earlierOrders();
     Confirmation ours = oneOf(offer);
     ours.record.lines[0].colour = c.colour;
     ours.record.lines[0].size = c.size;
-    for (const auto& note : c.notes) flashOrdered(note);
+    ours.record.note = goods + kColourMark + c.colour + " " + (c.size.empty() ? "" : kSizeMark + c.size + " ") + typed;
+    for (const auto& named : c.named) flashOrdered(goods + named + typed);
     EXPECT_STREQ(lookUp(earlier, ours.record), c.outcome);
   }
+}
+
+// The member's other phone ordered the same goods in the same count to another delivery contact with a
+// note of its own, while this phone's request made nothing: to another consignee and address at the
+// member's own mobile the order may be this one as a server worded it (the look-up cannot tell); to a
+// mobile of other digits it is another purchase, and ruled out.
+TEST_F(LookUpTest, AnotherDeliveryContactIsAnotherPurchaseOnlyByItsMobile) {
+  struct Case {
+    const char* name;
+    const char* mobile;  // of the other phone's address
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"another consignee and address, the member's mobile", "13700137000", "unread"},
+      {"another consignee, address and mobile", "13700137001", "ruled out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(freshOffer());
+    auto earlier = earlierOrders();
+    auto added = server("/app/address/add_address", {{"member_id", memberId()},
+                                                     {"name", "王小禾"},
+                                                     {"mobile", c.mobile},
+                                                     {"address", "青禾区文昌街12号科创园B座5楼"},
+                                                     {"default", "0"}});
+    ASSERT_EQ(added.statusText(), "y") << added.body;
+    flashOrdered("另一台手机：送公司前台", base::formText(added.json["address"]["id"]).value_or(""));
+    EXPECT_STREQ(lookUp(earlier, oneOf(offer).record), c.outcome);
+  }
+}
+
+// A changed form whose new request lost its answer: the session's own order, made for what the form
+// confirmed before, is new since the earlier orders too, and never judged; the look-up finds the order
+// the new request made.
+TEST_F(LookUpTest, AChangedFormsLostRequestFindsItsOwnNewOrderNotTheEarlierOne) {
+  ASSERT_TRUE(freshOffer());
+  auto earlier = earlierOrders();
+  std::string first = flashOrdered("");
+  Confirmation changed = oneOf(offer);
+  changed.record.note = "四件套床品 数量:1     周末送";
+  std::string second = flashOrdered(changed.record.note);
+  auto result = lookUpResult({earlier, {first}, changed.record});
+  ASSERT_TRUE(result);
+  EXPECT_STREQ(outcomeName(result->outcome), "found");
+  ASSERT_TRUE(result->order);
+  EXPECT_EQ(result->order->id, second);
+}
+
+// The list read before the first request answered "y" without its list: the member's orders before are
+// unknown, never none. The order request goes all the same and its answer (an HTTP 502: nothing made)
+// is lost; the member's earlier purchase of the same goods, paid, is never taken for this one: the next
+// tap makes and pays nothing and says the order may exist.
+TEST_F(LookUpTest, AnEarlierOrdersReplyWithoutItsListLeavesThemUnknown) {
+  const json noList[] = {{{"status", "y"}, {"info", "暂无订单"}}, {{"status", "y"}, {"orders", nullptr}}};
+  for (const json& reply : noList) {
+    sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "reply"}, {"reply", reply}, {"count", 1}});
+    std::optional<std::optional<std::vector<std::string>>> read;
+    readEarlierOrders(kTag, [&](std::optional<std::vector<std::string>> ids) { read = std::move(ids); });
+    ASSERT_TRUE(waitFor([&] { return read.has_value(); }));
+    EXPECT_EQ(*read, std::nullopt) << reply.dump();
+  }
+
+  offer = onSale("824");
+  ASSERT_TRUE(offer);
+  Confirmation ours = oneOf(offer);
+  std::string before = flashOrdered("");
+  ASSERT_EQ(sandbox().postRaw("/__sandbox/pay", json{{"order_id", before}}.dump(), "application/json").status, 200);
+  auto session = std::make_shared<OrderPaySession>();
+  session->confirm(ours);
+  showThemedStack({ui::make<kit::QUVC>(), ui::make<kit::QUVC>()}, payScreenFor(session));
+  sandbox().setFault({{"path", "/app/order/orders"}, {"kind", "reply"}, {"reply", noList[0]}, {"count", 1}});
+  sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "http_no_body"}, {"count", 1}});
+  for (int tap = 0; tap < 2; ++tap) {
+    ASSERT_TRUE(driver().tapText("支付宝支付")) << driver().lastFailure();
+    ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << tap << ": " << driver().hudStatus().value_or("");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+  }
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(requestsTo("order/neworder"), 2u);  // the purchase before, and this one
+  EXPECT_EQ(requestsTo("order/order_pay"), 0u);
+  EXPECT_EQ(requestsTo("pay/alipay"), 0u);
 }
 
 // The earlier orders are read before the first request; a payment screen the member left meanwhile

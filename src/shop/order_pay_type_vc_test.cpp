@@ -854,9 +854,9 @@ TEST_F(PayScreenTest, AnOrderTheServerWordsItsOwnWayIsNeverMadeTwiceNorPaidOnAGu
 }
 
 // The order a lost reply made, then 19 orders of the member's other phone: 20 new orders, a full page.
-// The next page answered with the server's "n" is the list's end, as every list screen takes it: the
-// order is found and paid. That page lost on the way is no end: nothing is made or paid.
-TEST_F(PayScreenTest, APageAnsweredNAfterAFullPageEndsTheListAPageLostDoesNot) {
+// The next page, answered with the server's "n" or lost on the way, is no end of the list, but the order
+// was found before it: it is paid, and nothing is made again.
+TEST_F(PayScreenTest, AnOrderFoundBeforeALaterPageNotReadWholeIsPaid) {
   signInDemo();
   auto offer = onSale("824");
   ASSERT_TRUE(offer);
@@ -870,17 +870,12 @@ TEST_F(PayScreenTest, APageAnsweredNAfterAFullPageEndsTheListAPageLostDoesNot) {
     // The look-up's second page: past the end where there is one.
     sandbox().setFault({{"path", "/app/order/orders"}, {"kind", kind}, {"skip", 1}, {"count", 1}});
     tapAndHandOn(*pay, "支付宝支付");
-    if (std::string(kind) == "status_n") {
-      ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
-    } else {
-      ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
-      ASSERT_TRUE(driver().tapPopupButton("取消"));
-    }
+    ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
     sandbox().clearFaults();
     driver().advance(0.5);
   }
   EXPECT_EQ(requestsTo("order/neworder"), 2u);
-  EXPECT_EQ(requestsTo("order/order_pay"), 1u);
+  EXPECT_EQ(requestsTo("order/order_pay"), 2u);
 }
 
 // A cart order of 21 goods whose reply broke off after the server made it: the look-up reads the order's
@@ -1014,7 +1009,8 @@ TEST_F(PayReplyTest, AnAlipayAmountOtherThanTheOneShownIsNeverHandedOn) {
 
 // A "y" to an order request that names no order tells no more than a lost reply: the payment it carries
 // is not handed on and the screen says the order may exist. The next tap looks in the order list, finds
-// the order that is new and holds these goods, and pays it by its id: the order request went once.
+// the order that is new and, as a whole, what the screen shows, and pays it by its id: the order
+// request went once.
 TEST_F(PayReplyTest, AMadeReplyThatNamesNoOrderLeavesTheOutcomeUnknown) {
   using base::http::Answer;
   bool made = false;
@@ -1041,18 +1037,28 @@ TEST_F(PayReplyTest, AMadeReplyThatNamesNoOrderLeavesTheOutcomeUnknown) {
                            {"note", ""},
                            {"pay_status", "未付款"},
                            {"total_price", 12.5},
+                           {"dispatching", {{"consignee", "青禾居民"}, {"mobile", "13700137000"}, {"address", "望湖街88号"}}},
                            {"orders", {{{"order_id", "41"}, {"product_id", "9"}, {"number", 1}}}}});
     if (r.url().ends_with("order/order_pay"))
       return Answer::json({{"status", "y"}, {"info", "请完成支付"}, {"order_id", "41"}, {"alipay", alipayParams}});
     return std::nullopt;
   });
-  auto pay = ui::make<OrderPayTypeVC>();
-  pay->setMoney(1250);
+  model::Address address;
+  address.iD = "3";
+  address.name = "青禾居民";
+  address.mobile = "13700137000";
+  address.address = "望湖街88号";
   auto item = std::make_shared<model::OrderMiaosPost>();
   item->member_id = "7";
   item->number = 1;
   item->productid = "9";
-  pay->setItemMiao(item);
+  item->addressid = address.iD;
+  model::Cart line;
+  line.iD = "9";
+  line.num = 1;
+  auto session = std::make_shared<OrderPaySession>();
+  session->confirm(flashOrderConfirmation(line, item, false, 1250, address));
+  auto pay = payScreenFor(session);
   show(pay);
   ASSERT_TRUE(driver().tapText("微信支付"));
   ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");

@@ -97,6 +97,11 @@ std::vector<RecordLine> linesOf(const model::Models<model::Cart>& carts) {
   return lines;
 }
 
+// The delivery contact an order's detail gives: the address chosen, as the server copies it.
+OrderContact contactOf(const model::Address& address) {
+  return {address.name.value_or(""), address.mobile.value_or(""), address.address.value_or("")};
+}
+
 // What a request sends that the member saw or chose: its fields but the method, which the payment
 // screen chooses, and the delivery address as it is shown.
 template <class Item>
@@ -114,13 +119,23 @@ const OrderRoadRow& rowOf(OrderRoad road) { return kOrderRoads[size_t(road)]; }
 Confirmation cartOrderConfirmation(const model::Models<model::Cart>& lines, std::shared_ptr<model::OrderSubmit> item,
                                    base::Amount total, const model::Address& address) {
   base::Fields chosen = chosenOf(*item, address);
-  return {{.road = OrderRoad::Goods, .lines = linesOf(lines), .total = total}, std::move(chosen), {.cart = std::move(item)}};
+  return {{.road = OrderRoad::Goods,
+           .lines = linesOf(lines),
+           .note = item->note.value_or(""),
+           .contact = contactOf(address),
+           .total = total},
+          std::move(chosen),
+          {.cart = std::move(item)}};
 }
 
 Confirmation pointsOrderConfirmation(const model::Models<model::Cart>& lines, std::shared_ptr<model::OrderSubmit> item,
                                      base::Cents points, const model::Address& address) {
   base::Fields chosen = chosenOf(*item, address);
-  return {{.road = OrderRoad::Points, .lines = linesOf(lines), .total = 0},
+  return {{.road = OrderRoad::Points,
+           .lines = linesOf(lines),
+           .note = item->note.value_or(""),
+           .contact = contactOf(address),
+           .total = 0},
           std::move(chosen),
           {.cart = std::move(item)},
           points};
@@ -131,6 +146,8 @@ Confirmation flashOrderConfirmation(const model::Cart& line, std::shared_ptr<mod
   base::Fields chosen = chosenOf(*item, address);
   return {{.road = offer ? OrderRoad::Offer : OrderRoad::Flash,
            .lines = linesOf({std::make_shared<model::Cart>(line)}),
+           .note = item->note.value_or(""),
+           .contact = contactOf(address),
            .total = total},
           std::move(chosen),
           {.flash = std::move(item)}};
@@ -138,9 +155,8 @@ Confirmation flashOrderConfirmation(const model::Cart& line, std::shared_ptr<mod
 
 Confirmation takeawayConfirmation(const std::string& note, base::Amount total, const model::Address& address,
                                   model::Models<model::FoodGoods> dishes) {
-  OrderContact contact{address.name.value_or(""), address.mobile.value_or(""), address.address.value_or("")};
   base::Fields chosen = {{"addressid", address.iD.value_or("")}};
-  return {{.road = OrderRoad::Takeaway, .note = note, .count = 1, .contact = contact, .total = total},
+  return {{.road = OrderRoad::Takeaway, .note = note, .count = 1, .contact = contactOf(address), .total = total},
           std::move(chosen),
           {.addressId = address.iD, .note = note, .dishes = std::move(dishes)}};
 }

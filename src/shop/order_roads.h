@@ -21,8 +21,8 @@ namespace shop {
 // Every road has its row in the table (order_roads.cpp), in this order; `Count` stays last.
 enum class OrderRoad { Goods, Points, Flash, Offer, Takeaway, Table, Booking, Cinema, Unpaid, Count };
 
-// What an order's detail gives as its delivery contact: for roads without goods lines, the one thing
-// besides note, count and total that tells one kind of order from another.
+// What an order's detail gives as its delivery contact: the address chosen, the contact typed or the
+// member's own; on roads without goods lines also what tells one kind of order from another.
 struct OrderContact {
   std::string consignee, mobile, address;
   bool operator==(const OrderContact&) const = default;
@@ -41,9 +41,11 @@ struct RecordLine {
 struct OrderRecord {
   OrderRoad road = OrderRoad::Goods;
   std::vector<RecordLine> lines{};        // roads whose detail lists goods
-  std::string note{};                     // roads whose detail lists none
-  std::optional<int> count{};             // what the order list's "num" counts there
-  std::optional<OrderContact> contact{};  // the contact the detail gives there
+  // The note the order is sent with: on roads without goods lines it names what was ordered; a goods
+  // order's names its lines, their colour and size, then what the member typed.
+  std::string note{};
+  std::optional<int> count{};             // roads whose detail lists no goods: what the order list's "num" counts
+  std::optional<OrderContact> contact{};  // the delivery contact the detail gives
   base::Amount total{};                   // in cents; a points order pays none: 0
   std::optional<std::string> orderId{};   // the unpaid order the member pays
   bool operator==(const OrderRecord&) const = default;

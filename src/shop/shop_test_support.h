@@ -66,17 +66,20 @@ class ShopScreenTest : public kit::testing::ScreenTest {
   nlohmann::json goodsOfType(const std::string& type) {
     return server("/app/products_app/products", {{"typeid", type}, {"offset", "0"}, {"limit", "20"}}).json["products"];
   }
-  // An order of one piece of a flash sale or limited offer, as its confirmation confirms it.
+  // An order of one piece of a flash sale or limited offer to the default address, as its confirmation
+  // confirms it.
   Confirmation oneOf(const std::shared_ptr<model::GoodsThumb>& offer) {
+    model::Address address = defaultAddress();
     auto item = std::make_shared<model::OrderMiaosPost>();
     item->member_id = memberId();
     item->number = 1;
     item->pick_up_status = 2;
+    item->addressid = address.iD;
     item->productid = offer->_id;
     model::Cart line;
     line.iD = offer->_id;
     line.num = 1;
-    return flashOrderConfirmation(line, item, offer->g_type_id == "673", offer->g_price, defaultAddress());
+    return flashOrderConfirmation(line, item, offer->g_type_id == "673", offer->g_price, address);
   }
   // The member's default address.
   model::Address defaultAddress() {
