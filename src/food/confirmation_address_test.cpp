@@ -74,6 +74,15 @@ class ConfirmationAddressTest : public FoodScreenTest {
   nlohmann::json serverDefault() {
     return sandbox().post("/app/address/default_address", {{"member_id", memberId()}}).json["address"];
   }
+  // The button of an address card with that title ("默认", "删除").
+  static std::shared_ptr<ui::Button> buttonTitled(ui::View& view, const std::string& title) {
+    for (const auto& sub : view.subviews()) {
+      auto button = std::dynamic_pointer_cast<ui::Button>(sub);
+      if (button && button->currentTitle() == title) return button;
+      if (auto found = buttonTitled(*sub, title)) return found;
+    }
+    return nullptr;
+  }
 
   std::shared_ptr<ui::NavigationController> nav;
 };
@@ -133,6 +142,102 @@ TEST_F(ConfirmationAddressTest, ADefaultSetFromTheConfirmationIsWhatItShowsAndOr
     ASSERT_TRUE(waitForRequests());
     driver().advance(2);
     sandbox().clearFaults();
+  }
+}
+
+// From either confirmation's address row the member makes the other address the default, or deletes
+// the default, and comes back; the book's change is answered, and the confirmation's read of the default
+// is slow. A submit while it is out orders nothing; once it has answered, the row shows the book's
+// default (none after the delete) and a submit orders to it, never to the address the book no longer
+// holds as its default.
+TEST_F(ConfirmationAddressTest, ASubmitWaitsForTheDefaultTheBookNowHolds) {
+  struct Case {
+    const char* change;
+    bool onDefault;  // the button of the default's card, else of the other one
+  } cases[] = {{"默认", false}, {"删除", true}};
+  for (const Case& c : cases) {
+    for (bool takeaway : {false, true}) {
+      SCOPED_TRACE(std::string(c.change) + (takeaway ? ": takeaway" : ": goods"));
+      // The default the demo data starts with, or the one address a delete left, made the default again.
+      if (serverDefault().empty()) {
+        auto list = sandbox().post("/app/address/address_list", {{"member_id", memberId()}}).json["address"];
+        ASSERT_FALSE(list.empty());
+        sandbox().post("/app/address/default_address",
+                       {{"member_id", memberId()}, {"id", base::formText(list[0]["id"]).value_or("")}});
+      }
+      Shown shown = open(takeaway);
+      const std::string oldDefault = base::formText(serverDefault()["id"]).value_or("");
+      ASSERT_EQ(shown.address()->iD, oldDefault);
+
+      ASSERT_TRUE(driver().tap(*shown.addressLabel));
+      driver().advance(1);
+      auto book = std::dynamic_pointer_cast<account::MyAddressTVC>(ui::shared(nav->topViewController()));
+      ASSERT_TRUE(book);
+      driver().advance(0.1);
+      ASSERT_TRUE(waitFor([&] { return !book->tableArr().empty() && !book->tableIsReloading(); }));
+      driver().settle();
+      auto list = book->tableArr().all<model::Address>();
+      size_t row = 0;
+      while (row < list.size() && (list[row]->iD == oldDefault) != c.onDefault) ++row;
+      ASSERT_LT(row, list.size());
+      const std::string newDefault = c.onDefault ? "" : list[row]->iD.value_or("");
+
+      auto cell = book->tableView()->cellForRowAtIndexPath({0, int(row)});
+      ASSERT_TRUE(cell);
+      auto button = buttonTitled(*cell->contentView(), c.change);
+      ASSERT_TRUE(button);
+      ASSERT_TRUE(driver().tap(*button)) << driver().lastFailure();
+      ASSERT_TRUE(waitForRequests());
+      driver().advance(2);
+      ASSERT_EQ(serverDefault().empty(), c.onDefault) << "the change answered";
+
+      // The confirmation's read waits at the server until released.
+      sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "delay"}, {"delayMs", 30000}, {"count", 1}});
+      const size_t reads = sent("address/default_address").size();
+      ASSERT_TRUE(driver().tapBack());
+      driver().advance(1);
+      ASSERT_EQ(nav->topViewController(), shown.screen.get());
+      ASSERT_TRUE(waitForSent("address/default_address", reads + 1));
+      const size_t orders = loggedRequests(shown.orderPath).size();
+      ASSERT_TRUE(driver().tapText(shown.submit));
+      driver().advance(1);
+      EXPECT_EQ(nav->topViewController(), shown.screen.get()) << "submitted while the default was read";
+      if (dynamic_cast<shop::OrderPayTypeVC*>(nav->topViewController())) {
+        // As a member would: pay what the screen offers, then come back.
+        ASSERT_TRUE(driver().tapText("支付宝支付"));
+        waitFor([&] { return loggedRequests(shown.orderPath).size() > orders; }, 5);
+        driver().advance(2);
+        while (nav->topViewController() != shown.screen.get() && driver().tapBack()) driver().advance(1);
+      }
+      EXPECT_EQ(loggedRequests(shown.orderPath).size(), orders);
+
+      ASSERT_TRUE(sandbox().releaseHeld("/app/address/default_address"));
+      ASSERT_TRUE(waitForRequests());
+      driver().settle();
+      if (c.onDefault) {
+        EXPECT_EQ(shown.address(), nullptr);
+        EXPECT_EQ(shown.addressLabel->text(), "地址:暂无");
+        ASSERT_TRUE(driver().tapText(shown.submit));
+        driver().advance(0.5);
+        EXPECT_EQ(driver().hudStatus(), "您未选择购买商品的收货地址");
+        EXPECT_EQ(nav->topViewController(), shown.screen.get());
+      } else {
+        ASSERT_TRUE(shown.address());
+        EXPECT_EQ(shown.address()->iD, newDefault);
+        ASSERT_TRUE(driver().tapText(shown.submit));
+        driver().advance(1);
+        ASSERT_TRUE(dynamic_cast<shop::OrderPayTypeVC*>(nav->topViewController()));
+        ASSERT_TRUE(driver().tapText("支付宝支付"));
+        ASSERT_TRUE(waitFor([&] { return loggedRequests(shown.orderPath).size() > orders; }));
+        EXPECT_EQ(loggedRequests(shown.orderPath).back().value("addressid", ""), newDefault);
+      }
+      auto made = loggedRequests(shown.orderPath);
+      for (size_t i = orders; i < made.size(); ++i)
+        EXPECT_NE(made[i].value("addressid", ""), oldDefault) << "an order to the address the book no longer holds";
+      ASSERT_TRUE(waitForRequests());
+      driver().advance(2);
+      sandbox().clearFaults();
+    }
   }
 }
 

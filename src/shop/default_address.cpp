@@ -33,7 +33,15 @@ void DefaultAddress::send(const std::shared_ptr<State>& state, const std::shared
         state->loading = false;
         state->failure = reply && reply->isFailureWithoutAnswer() ? reply : nullptr;
         bool found = address && reply && reply->isSuccess();
-        if (found) state->address = std::move(address);
+        // The server's own answer, not a failure nor the member check that sent nothing.
+        bool answered = reply && !reply->isLocal && !state->failure;
+        if (found) {
+          state->address = std::move(address);
+        } else if (answered && state->changed) {
+          // The default shown is no longer the book's: ordering to it would name an address it may not hold.
+          state->address = nullptr;
+        }
+        if (answered) state->changed = false;
         // The message in front belongs to the screen there once the member has moved on (a payment
         // screen waiting for its order): the answer keeps to its own screen.
         auto screen = shown.lock();
@@ -52,6 +60,7 @@ void DefaultAddress::changeAnswered(const std::shared_ptr<State>& state) {
   // A read out now may have been answered before the change was made.
   ++state->latest;
   state->loading = false;
+  state->changed = true;
   // Off screen (under the address book), the confirmation reads the default as it comes back.
   auto screen = state->screen.lock();
   if (screen && screen->isOnScreen()) send(state, screen);
@@ -62,7 +71,7 @@ bool DefaultAddress::waitsOrAsksAgain(const std::function<void()>& askAgain) con
     ui::ProgressHUD::showWithStatus("加载中...");
     return true;
   }
-  if (!state_->failure) return false;
+  if (state_->address || !state_->failure) return false;
   askAgain();
   return true;
 }
