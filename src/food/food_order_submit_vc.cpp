@@ -113,7 +113,10 @@ void FoodOrderSubmitVC::payMethod(ui::Button*) {
   if (!total) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::OrderSubmitVC::kNoAmountText));
   // While the default is read the order waits for it; only the server's answer that there is none is
   // "no address", a read that got no answer is made again.
-  if (address_.waitsOrAsksAgain([this] { loadAddress(); })) return;
+  auto payAgain = [weak = ui::weakAs<FoodOrderSubmitVC>(this)] {
+    if (auto self = weak.lock()) self->payMethod(nullptr);
+  };
+  if (address_.waitsOrAsksAgain(payAgain, [this] { loadAddress(); })) return;
   if (!address_.address()) {
     ui::ProgressHUD::showErrorWithStatus(kNoAddressText);
     return;

@@ -281,7 +281,10 @@ void OrderSubmitVC::submitMethod() {
   }
   // While the default is read the order waits for it; only the server's answer that there is none is
   // "no address", a read that got no answer is made again.
-  if (address_.waitsOrAsksAgain([this] { loadAddress(); })) return;
+  auto submitAgain = [weak = ui::weakAs<OrderSubmitVC>(this)] {
+    if (auto self = weak.lock()) self->submitMethod();
+  };
+  if (address_.waitsOrAsksAgain(submitAgain, [this] { loadAddress(); })) return;
   if (!item_->addressid || item_->addressid->empty()) {
     ui::ProgressHUD::showErrorWithStatus(std::string("您未选择购买商品的收货地址"));
     return;
