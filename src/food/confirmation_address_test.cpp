@@ -28,8 +28,8 @@ class ConfirmationAddressTest : public FoodScreenTest {
     signInDemo();
   }
 
-  // One confirmation shown over two screens, its default address read: the goods' with a line of the
-  // member's cash cart, or the takeaway's with a dish of the food cart.
+  // One confirmation shown over two screens, its default address read unless `read` is false: the
+  // goods' with a line of the member's cash cart, or the takeaway's with a dish of the food cart.
   struct Shown {
     std::shared_ptr<kit::QUScrollVC> screen;
     std::function<std::shared_ptr<model::Address>()> address;
@@ -37,7 +37,7 @@ class ConfirmationAddressTest : public FoodScreenTest {
     const char* submit;
     const char* orderPath;
   };
-  Shown open(bool takeaway) {
+  Shown open(bool takeaway, bool read = true) {
     Shown shown;
     if (takeaway) {
       auto row = std::make_shared<model::FoodGoods>();
@@ -67,12 +67,34 @@ class ConfirmationAddressTest : public FoodScreenTest {
     nav = showThemedStack({ui::make<kit::StandInVC>("购物车"), ui::make<kit::StandInVC>("结算")}, shown.screen);
     if (auto goods = std::dynamic_pointer_cast<shop::OrderSubmitVC>(shown.screen)) shown.addressLabel = goods->peopleAddressLable();
     if (auto food = std::dynamic_pointer_cast<FoodOrderSubmitVC>(shown.screen)) shown.addressLabel = food->peopleAddressLable();
-    EXPECT_TRUE(waitFor([&] { return shown.address() != nullptr; }));
+    if (read) {
+      EXPECT_TRUE(waitFor([&] { return shown.address() != nullptr; }));
+    }
     driver().settle();
     return shown;
   }
   nlohmann::json serverDefault() {
     return sandbox().post("/app/address/default_address", {{"member_id", memberId()}}).json["address"];
+  }
+  // The address book the confirmation's address row opens, its list read.
+  std::shared_ptr<account::MyAddressTVC> openBook(const Shown& shown) {
+    if (!driver().tap(*shown.addressLabel)) return nullptr;
+    driver().advance(1);
+    auto book = std::dynamic_pointer_cast<account::MyAddressTVC>(ui::shared(nav->topViewController()));
+    if (!book) return nullptr;
+    driver().advance(0.1);
+    EXPECT_TRUE(waitFor([&] { return !book->tableArr().empty() && !book->tableIsReloading(); }));
+    driver().settle();
+    return book;
+  }
+  // The button of an address card with that title ("默认", "删除").
+  static std::shared_ptr<ui::Button> buttonTitled(ui::View& view, const std::string& title) {
+    for (const auto& sub : view.subviews()) {
+      auto button = std::dynamic_pointer_cast<ui::Button>(sub);
+      if (button && button->currentTitle() == title) return button;
+      if (auto found = buttonTitled(*sub, title)) return found;
+    }
+    return nullptr;
   }
 
   std::shared_ptr<ui::NavigationController> nav;
@@ -89,14 +111,10 @@ TEST_F(ConfirmationAddressTest, ADefaultSetFromTheConfirmationIsWhatItShowsAndOr
     const std::string oldDefault = base::formText(serverDefault()["id"]).value_or("");
     ASSERT_EQ(shown.address()->iD, oldDefault);
 
-    ASSERT_TRUE(driver().tap(*shown.addressLabel));
-    driver().advance(1);
-    auto book = std::dynamic_pointer_cast<account::MyAddressTVC>(ui::shared(nav->topViewController()));
+    auto book = openBook(shown);
     ASSERT_TRUE(book);
-    driver().advance(0.1);
-    ASSERT_TRUE(waitFor([&] { return book->tableArr().size() >= 2; }));
-    driver().settle();
     auto list = book->tableArr().all<model::Address>();
+    ASSERT_GE(list.size(), 2u);
     size_t other = list[0]->iD == oldDefault ? 1 : 0;
     const std::string newDefault = list[other]->iD.value_or("");
     const std::string newText = list[other]->address.value_or("");
@@ -133,6 +151,118 @@ TEST_F(ConfirmationAddressTest, ADefaultSetFromTheConfirmationIsWhatItShowsAndOr
     ASSERT_TRUE(waitForRequests());
     driver().advance(2);
     sandbox().clearFaults();
+  }
+}
+
+// From either confirmation's address row the member makes the other address the default, or deletes
+// the default, and comes back; the book's change is answered, and the confirmation's read of the default
+// is slow. A submit while it is out orders nothing until it has answered; then the row shows the book's
+// default (none after the delete) and the submit goes on to it, or asks for one, never ordering to the
+// address the book no longer holds as its default.
+TEST_F(ConfirmationAddressTest, ASubmitWaitsForTheDefaultTheBookNowHolds) {
+  struct Case {
+    const char* change;
+    bool onDefault;  // the button of the default's card, else of the other one
+  } cases[] = {{"默认", false}, {"删除", true}};
+  for (const Case& c : cases) {
+    for (bool takeaway : {false, true}) {
+      SCOPED_TRACE(std::string(c.change) + (takeaway ? ": takeaway" : ": goods"));
+      // The default the demo data starts with, or the one address a delete left, made the default again.
+      if (serverDefault().empty()) {
+        auto list = sandbox().post("/app/address/address_list", {{"member_id", memberId()}}).json["address"];
+        ASSERT_FALSE(list.empty());
+        sandbox().post("/app/address/default_address",
+                       {{"member_id", memberId()}, {"id", base::formText(list[0]["id"]).value_or("")}});
+      }
+      Shown shown = open(takeaway);
+      const std::string oldDefault = base::formText(serverDefault()["id"]).value_or("");
+      ASSERT_EQ(shown.address()->iD, oldDefault);
+
+      auto book = openBook(shown);
+      ASSERT_TRUE(book);
+      auto list = book->tableArr().all<model::Address>();
+      size_t row = 0;
+      while (row < list.size() && (list[row]->iD == oldDefault) != c.onDefault) ++row;
+      ASSERT_LT(row, list.size());
+      const std::string newDefault = c.onDefault ? "" : list[row]->iD.value_or("");
+
+      auto cell = book->tableView()->cellForRowAtIndexPath({0, int(row)});
+      ASSERT_TRUE(cell);
+      auto button = buttonTitled(*cell->contentView(), c.change);
+      ASSERT_TRUE(button);
+      ASSERT_TRUE(driver().tap(*button)) << driver().lastFailure();
+      ASSERT_TRUE(waitForRequests());
+      driver().advance(2);
+      ASSERT_EQ(serverDefault().empty(), c.onDefault) << "the change answered";
+
+      // The confirmation's read waits at the server until released.
+      sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "delay"}, {"delayMs", 30000}, {"count", 1}});
+      const size_t reads = sent("address/default_address").size();
+      ASSERT_TRUE(driver().tapBack());
+      driver().advance(1);
+      ASSERT_EQ(nav->topViewController(), shown.screen.get());
+      ASSERT_TRUE(waitForSent("address/default_address", reads + 1));
+      const size_t orders = loggedRequests(shown.orderPath).size();
+      ASSERT_TRUE(driver().tapText(shown.submit));
+      driver().advance(1);
+      EXPECT_EQ(nav->topViewController(), shown.screen.get()) << "submitted while the default was read";
+      if (dynamic_cast<shop::OrderPayTypeVC*>(nav->topViewController())) {
+        // As a member would: pay what the screen offers, then come back.
+        ASSERT_TRUE(driver().tapText("支付宝支付"));
+        waitFor([&] { return loggedRequests(shown.orderPath).size() > orders; }, 5);
+        driver().advance(2);
+        while (nav->topViewController() != shown.screen.get() && driver().tapBack()) driver().advance(1);
+      }
+      EXPECT_EQ(loggedRequests(shown.orderPath).size(), orders);
+
+      // Answered, the submit goes on with the default read: to it, or asking for one.
+      ASSERT_TRUE(sandbox().releaseHeld("/app/address/default_address"));
+      ASSERT_TRUE(waitForRequests());
+      driver().advance(1);
+      if (c.onDefault) {
+        EXPECT_EQ(shown.address(), nullptr);
+        EXPECT_EQ(shown.addressLabel->text(), "地址:暂无");
+        EXPECT_EQ(driver().hudStatus(), "您未选择购买商品的收货地址");
+        EXPECT_EQ(nav->topViewController(), shown.screen.get());
+      } else {
+        ASSERT_TRUE(shown.address());
+        EXPECT_EQ(shown.address()->iD, newDefault);
+        ASSERT_TRUE(dynamic_cast<shop::OrderPayTypeVC*>(nav->topViewController()));
+        ASSERT_TRUE(driver().tapText("支付宝支付"));
+        ASSERT_TRUE(waitFor([&] { return loggedRequests(shown.orderPath).size() > orders; }));
+        EXPECT_EQ(loggedRequests(shown.orderPath).back().value("addressid", ""), newDefault);
+      }
+      auto made = loggedRequests(shown.orderPath);
+      for (size_t i = orders; i < made.size(); ++i)
+        EXPECT_NE(made[i].value("addressid", ""), oldDefault) << "an order to the address the book no longer holds";
+      ASSERT_TRUE(waitForRequests());
+      driver().advance(2);
+      sandbox().clearFaults();
+    }
+  }
+}
+
+// A submit waiting for the default address goes nowhere once the member has left the confirmation: no
+// payment screen, no order and no message over the screen they went back to.
+TEST_F(ConfirmationAddressTest, ASubmitWaitingForTheDefaultGoesNowhereOnceTheMemberLeft) {
+  for (bool takeaway : {false, true}) {
+    SCOPED_TRACE(takeaway ? "takeaway" : "goods");
+    sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "delay"}, {"delayMs", 30000}, {"count", 1}});
+    const size_t reads = sent("address/default_address").size();
+    Shown shown = open(takeaway, false);
+    const size_t orders = loggedRequests(shown.orderPath).size();
+    ASSERT_TRUE(waitForSent("address/default_address", reads + 1));
+    ASSERT_TRUE(driver().tapText(shown.submit));
+    driver().advance(1);
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_TRUE(sandbox().releaseHeld("/app/address/default_address"));
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(2);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(driver().topTitle(), "结算");
+    EXPECT_EQ(loggedRequests(shown.orderPath).size(), orders);
+    EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << driver().hudStatus().value_or("");
   }
 }
 

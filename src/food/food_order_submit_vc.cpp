@@ -111,9 +111,13 @@ void FoodOrderSubmitVC::payMethod(ui::Button*) {
   // Dishes without an amount are never ordered: no payment of "￥inf".
   auto total = foodTotal(foodArr_);
   if (!total) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::OrderSubmitVC::kNoAmountText));
+  // While the default is read the order waits for it; only the server's answer that there is none is
+  // "no address", a read that got no answer is made again.
+  auto payAgain = [weak = ui::weakAs<FoodOrderSubmitVC>(this)] {
+    if (auto self = weak.lock()) self->payMethod(nullptr);
+  };
+  if (address_.waitsOrAsksAgain(payAgain, [this] { loadAddress(); })) return;
   if (!address_.address()) {
-    // Only the server's answer that there is none is "no address"; otherwise the address is asked for.
-    if (address_.waitsOrAsksAgain([this] { loadAddress(); })) return;
     ui::ProgressHUD::showErrorWithStatus(kNoAddressText);
     return;
   }

@@ -506,9 +506,13 @@ TEST_F(FoodOrderTest, SubmittedAgainWhileItsOrderIsMadeOrAfterItsReplyWasLostThe
     driver().advance(1);
     ASSERT_EQ(top<FoodOrderSubmitVC>(), takeaway.get());
 
+    // Back in view, the takeaway reads its default address again: the submit goes on once it answered.
     ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    ASSERT_TRUE(waitFor([&] {
+      driver().advance(0.1);
+      return top<shop::OrderPayTypeVC>() != nullptr;
+    }));
     driver().advance(1);
-    ASSERT_TRUE(top<shop::OrderPayTypeVC>());
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     if (held) {
       ASSERT_TRUE(sandbox().releaseHeld());

@@ -23,9 +23,18 @@ void OilCardCongziSuccessVC::viewDidLoad() {
   paid->makeConstraints({paid->topAnchor() == banner->bottomAnchor() + 20, paid->leftAnchor() == root.leftAnchor() + 10,
                          paid->rightAnchor() == root.rightAnchor() - 10, paid->heightAnchor() == 30.0});
 
+  // What was topped up, so that no other amount the member chose is taken for it.
+  std::shared_ptr<ui::View> above = paid;
+  if (amount_) {
+    auto amount = newUILableWithText(root, kAmountCaption + base::yuanText(*amount_), ui::Color::black());
+    amount->makeConstraints({amount->topAnchor() == paid->bottomAnchor(), amount->leftAnchor() == root.leftAnchor() + 10,
+                             amount->rightAnchor() == root.rightAnchor() - 10, amount->heightAnchor() == 30.0});
+    above = amount;
+  }
+
   auto help = newUILableWithText(root, "如有疑问，请致电" + serviceTelephone(), ui::Color::gray());
   help->setNumberOfLines(0);
-  help->makeConstraints({help->topAnchor() == paid->bottomAnchor(), help->leftAnchor() == root.leftAnchor() + 10,
+  help->makeConstraints({help->topAnchor() == above->bottomAnchor(), help->leftAnchor() == root.leftAnchor() + 10,
                          help->rightAnchor() == root.rightAnchor() - 10, help->heightAnchor() == 60.0});
 }
 

@@ -7,6 +7,7 @@
 #include "kit/view_factories.h"
 #include "services/alipay_result.h"
 #include "services/alipay.h"
+#include "shop/format.h"
 #include "shop/order_pay_session.h"
 #include "shop/order_pay_popup_view.h"
 #include "shop/order_signer.h"
@@ -31,6 +32,11 @@ std::shared_ptr<ui::TextField> newFormField(ui::View& parent, const char* placeh
   field->setLeftView(label);
   field->setLeftViewMode(ui::TextFieldViewMode::Always);
   return field;
+}
+
+// The text of the top-up whose result was unknown, naming its amount as the form sent it.
+std::string earlierTopUpText(const char* format, const std::string& amount) {
+  return shop::strFormat(format, base::yuanText(base::plainAmountCents(amount)).c_str());
 }
 
 }  // namespace
@@ -117,8 +123,10 @@ void OilCardCongziVC::submitMethod() {
   // One whose payment may have been taken is looked for first, and only that one is paid.
   if (resultUnknown()) {
     lookForHanded([self = ui::shared(this)] {
-      self->moneyTextField_->setText(self->handed_->amount);
-      self->showPaySheet();
+      const std::string amount = self->handed_->amount;
+      self->showPaySheet(amount, true);
+      // Said over the sheet: it asks for the earlier top-up, whatever amount the field holds.
+      ui::ProgressHUD::showInfoWithStatus(earlierTopUpText(kEarlierUnpaidFormat, amount));
     });
     return;
   }
@@ -126,19 +134,21 @@ void OilCardCongziVC::submitMethod() {
     ui::ProgressHUD::showErrorWithStatus("请输入加油卡充值金额");
     return;
   }
-  showPaySheet();
+  showPaySheet(moneyTextField_->text(), false);
 }
 
-void OilCardCongziVC::payWithMethod(int payMethod, const std::string& amount) {
+void OilCardCongziVC::payWithMethod(int payMethod, const std::string& amount, bool earlier) {
   if (busy_ || topUpMayExist_) return;
+  if (earlier) {
+    // Still the top-up whose result is unknown, as the sheet showed it.
+    if (!resultUnknown() || amount != handed_->amount) return;
+    if (payMethod == handed_->payMethod) return handOn();
+    return createTopUp(payMethod, amount, true);
+  }
   // The amount the member confirmed on the sheet is the one a payment may take, and only while the
   // form still asks for it.
-  if (moneyTextField_->text() != amount) return;
-  if (!resultUnknown()) return createTopUp(payMethod, amount, false);
-  // The sheet of the top-up whose result is unknown pays that one only.
-  if (amount != handed_->amount) return;
-  if (payMethod == handed_->payMethod) return handOn();
-  createTopUp(payMethod, amount, true);
+  if (resultUnknown() || moneyTextField_->text() != amount) return;
+  createTopUp(payMethod, amount, false);
 }
 
 void OilCardCongziVC::createTopUp(int payMethod, const std::string& amount, bool sameTopUp) {
@@ -203,14 +213,15 @@ void OilCardCongziVC::lookForHanded(std::function<void()> unpaid) {
   busy_ = true;
   ui::ProgressHUD::showWithStatus("处理中...");
   findPaidTopUp(ui::shared(this), *item_->jyk_id, *before_, *cents,
-                [self = ui::shared(this), unpaid = std::move(unpaid)](TopUpPaid paid) {
+                [self = ui::shared(this), amount = handed_->amount, unpaid = std::move(unpaid)](TopUpPaid paid) {
                   self->busy_ = false;
                   if (paid == TopUpPaid::Paid) self->handed_.reset();
                   if (!self->isOnScreen()) return;
                   switch (paid) {
                     case TopUpPaid::Paid:
-                      ui::ProgressHUD::dismiss();
-                      self->paySuccessStatus();
+                      // Named, so that the amount the form now holds is not taken for it: that one goes
+                      // only when the member confirms again.
+                      ui::ProgressHUD::showSuccessWithStatus(earlierTopUpText(kEarlierPaidFormat, amount));
                       break;
                     case TopUpPaid::Unpaid:
                       ui::ProgressHUD::dismiss();
@@ -270,6 +281,7 @@ void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
   busy_ = false;
   // Only exactly 9000 is paid; a result that may be a payment keeps the top-up to be looked for.
   auto status = services::alipayResultStatus(resultDic);
+  const std::string amount = handed_ ? handed_->amount : std::string();
   if (status == services::kAlipayPaid) {
     handed_.reset();
   } else if (status && services::alipayResultMayBePaid(*status) && handed_) {
@@ -278,29 +290,31 @@ void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
   // A screen the member has left shows no page and no HUD over the screens in front.
   if (!isOnScreen()) return;
   if (status == services::kAlipayPaid) {
-    paySuccessStatus();
+    paySuccessStatus(amount);
   } else if (status == services::kAlipayCancelled) {
     ui::ProgressHUD::showErrorWithStatus(std::string("您已取消支付，请在24小时内支付，谢谢！"));
   }
 }
 
-void OilCardCongziVC::showPaySheet() {
-  const std::string amount = moneyTextField_->text();
+void OilCardCongziVC::showPaySheet(const std::string& amount, bool earlier) {
   auto sheet = shop::OrderPayPopupView::initWithTitle("付款详情", amount);
   sheet->setTapChangePayTypeCallBack(
-      [self = ui::shared(this), amount](int payType) { self->payWithMethod(payType, amount); });
+      [self = ui::shared(this), amount, earlier](int payType) { self->payWithMethod(payType, amount, earlier); });
   sheet->show();
 }
 
-void OilCardCongziVC::paySuccessStatus() {
-  if (ui::NavigationController* nav = navigationController())
-    nav->pushViewController(ui::make<OilCardCongziSuccessVC>(), true);
+void OilCardCongziVC::paySuccessStatus(const std::string& amount) {
+  auto success = ui::make<OilCardCongziSuccessVC>();
+  success->setAmount(base::plainAmountCents(amount));
+  if (ui::NavigationController* nav = navigationController()) nav->pushViewController(success, true);
 }
 
 void OilCardCongziVC::onResp(services::BaseResp& resp) {
-  if (!dynamic_cast<services::PayResp*>(&resp) || resp.errCode != services::WXSuccess) return;
+  // Paid, the top-up this screen handed to WeChat; no page names a top-up it did not hand on.
+  if (!dynamic_cast<services::PayResp*>(&resp) || resp.errCode != services::WXSuccess || !handed_) return;
+  const std::string amount = handed_->amount;
   handed_.reset();
-  paySuccessStatus();
+  paySuccessStatus(amount);
 }
 
 }  // namespace fuelcard

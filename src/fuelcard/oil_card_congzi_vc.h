@@ -23,11 +23,12 @@ namespace fuelcard {
 //
 // A payment whose result the screen does not know (Alipay's "unknown" or "processing", and every WeChat
 // payment, whose result never comes back here) may have been taken: the next "确认充值" starts no new
-// top-up but looks for that one among the card's records paid since it was made. Paid: the success
-// page. Unpaid: the pay sheet pays that same top-up, at its amount (the same method hands on what it
-// was given again; the other asks the server, which reaches the unpaid top-up of that card and amount,
-// and the records are read again before anything is handed on). Records that cannot tell: it may have
-// been paid, and nothing is sent.
+// top-up but looks for that one among the card's records paid since it was made, and names it and its
+// amount first. Paid: it says so, and the amount the form holds goes as a new top-up on the next
+// "确认充值". Unpaid: it says so, and the pay sheet pays that same top-up, at its amount, whatever the
+// amount field holds (the same method hands on what it was given again; the other asks the server,
+// which reaches the unpaid top-up of that card and amount, and the records are read again before
+// anything is handed on). Records that cannot tell: it may have been paid, and nothing is sent.
 class OilCardCongziVC : public kit::QUVC,
                         public ui::TextFieldDelegate,
                         public services::WXApiDelegate,
@@ -51,13 +52,14 @@ class OilCardCongziVC : public kit::QUVC,
   void btnMethod(ui::Button* sender);
   // "确认充值": checks the fields and opens the pay sheet.
   void submitMethod();
-  // The pay sheet's choice: creates the top-up of the amount the sheet showed and hands it to the payment
-  // service; nothing when the amount field no longer holds that amount.
-  void payWithMethod(int payMethod, const std::string& amount);
+  // The pay sheet's choice. A sheet of the top-up whose result is unknown (`earlier`) pays that one only.
+  // Any other creates the top-up of the amount the sheet showed and hands it to the payment service;
+  // nothing when the amount field no longer holds that amount.
+  void payWithMethod(int payMethod, const std::string& amount, bool earlier);
   void weixinpayWithItem(const std::shared_ptr<model::OrderWeixinPayResp>& item);
   void alipayWithItem(const std::shared_ptr<model::OrderAlipayResp>& item);
-  // Pushes the success page.
-  void paySuccessStatus();
+  // Pushes the success page of the top-up of that amount (as the form sent it).
+  void paySuccessStatus(const std::string& amount);
 
   // The card number is the card's and cannot be edited.
   bool textFieldShouldBeginEditing(ui::TextField& field) override;
@@ -74,6 +76,10 @@ class OilCardCongziVC : public kit::QUVC,
   static constexpr const char* kLookInRecordsText = "没有收到支付结果，充值可能已支付，请在该卡的\"充值记录\"里面查看";
   // The records could not tell whether the top-up whose result is unknown was paid.
   static constexpr const char* kMayHaveBeenPaidText = "上一笔充值可能已支付，暂时无法确认，请稍后在\"充值记录\"里面查看";
+  // The top-up whose result was unknown, by its amount ("￥100.00"): found paid, the amount the form now
+  // holds is a new top-up, made only when the member confirms again; unpaid, the pay sheet asks for it.
+  static constexpr const char* kEarlierPaidFormat = "上一笔充值%s已到账；再次点击\"确认充值\"将按所填金额另充一笔";
+  static constexpr const char* kEarlierUnpaidFormat = "上一笔充值%s尚未支付，本次付款即为该笔充值";
 
  private:
   // The top-up last handed to a payment service.
@@ -85,7 +91,8 @@ class OilCardCongziVC : public kit::QUVC,
     bool resultUnknown = false;  // it may have been paid, and nothing here says whether
   };
 
-  void showPaySheet();
+  // The sheet for `amount`; `earlier`: the top-up whose result is unknown.
+  void showPaySheet(const std::string& amount, bool earlier);
   // Creates the top-up and hands it on; `sameTopUp`: the one whose result is unknown, in another method.
   void createTopUp(int payMethod, const std::string& amount, bool sameTopUp);
   void handOn();

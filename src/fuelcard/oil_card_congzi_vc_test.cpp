@@ -8,6 +8,7 @@
 #include "services/alipay.h"
 #include "services/payment_confirmer.h"
 #include "services/wechat.h"
+#include "shop/format.h"
 
 namespace fuelcard {
 namespace {
@@ -82,6 +83,7 @@ TEST_F(TopUpTest, AnAlipayTopUpIsPaidAndItsSuccessPageReturnsToTheRecords) {
   EXPECT_EQ(sent.value("money", ""), "500");
   EXPECT_EQ(sent.value("jyk_card_code", ""), "8860000012345678");
   EXPECT_TRUE(driver().isTextVisible("充值成功"));
+  EXPECT_TRUE(driver().isTextVisible("充值金额：￥500.00"));
   EXPECT_TRUE(driver().isTextVisible("如有疑问，请致电" + serviceTelephone()));
 
   auto paid = recordsOnServer(*card);
@@ -131,6 +133,7 @@ TEST_F(TopUpTest, AWeixinTopUpHandsOffToWeixinAndIsCreatedForTheScreensCard) {
   topUp->onResp(paid);
   driver().advance(1);
   EXPECT_EQ(driver().topClassName(), "OilCardCongziSuccessVC");
+  EXPECT_TRUE(driver().isTextVisible("充值金额：￥200.00"));
 }
 
 // Only exactly 9000 leaves the screen; a cancel says so, and any other code says nothing, also one
@@ -367,14 +370,18 @@ TEST_F(TopUpTest, APoppedTopUpHandsNothingOnAndGoesOnceItsRequestHasEnded) {
   EXPECT_EQ(recordsOnServer(*card).size(), records);
 }
 
-// A payment whose answer never came may have been taken. The payment app says where a top-up shows (its
-// card's "充值记录", not "我的订单"), and the next "确认充值", whatever amount the form now holds, makes no
-// new top-up but looks for that one among the card's records: paid, the success page and nothing paid
-// again; unpaid, that same top-up is paid at its own amount; records that cannot be read, it may have
-// been paid and nothing is sent (the next look finds it).
-TEST_F(TopUpTest, ATopUpWhosePaymentResultIsUnknownIsLookedForAndNeverPaidTwice) {
+// A payment whose result never came back may have been taken: every WeChat payment, and an Alipay one
+// whose provider's answer was lost. The payment app says where a top-up shows (its card's "充值记录",
+// not "我的订单"), and the next "确认充值", whatever amount the form now holds, makes no new top-up but
+// looks for that one among the card's records and names it by its amount first. Paid: it has arrived,
+// and the amount the member now picked goes as a new top-up on the next "确认充值". Unpaid: the sheet
+// asks for that same top-up at its amount, and the amount field keeps what the member picked. Records
+// that cannot be read: it may have been paid and nothing is sent (the next look finds it). No top-up is
+// made or paid twice.
+TEST_F(TopUpTest, ATopUpWhosePaymentResultIsUnknownIsNamedAndNeverPaidTwice) {
   signInDemo();
   useSandboxPayments();
+  services::WXApi::shared().registerApp(services::wechatAppId().value_or(""), "Quillmax");
   auto card = demoCard();
   auto topUps = [&] {
     std::vector<nlohmann::json> list;
@@ -384,31 +391,43 @@ TEST_F(TopUpTest, ATopUpWhosePaymentResultIsUnknownIsLookedForAndNeverPaidTwice)
   };
   struct Case {
     const char* road;
-    const char* payFault;      // the provider's answer: cut off after it took the payment, or none at all
-    bool recordsUnreadFirst;  // the first look's records read fails
+    const char* method;        // how the earlier top-up was paid
+    const char* payFault;      // Alipay: the provider's answer cut off after it took the payment, or none
+    const char* answer;        // the member on the payment app's page
+    bool recordsUnreadFirst;   // the first look's records read fails
     bool taken;
+    std::string earlier;       // the earlier top-up's amount, as its quick button gives it
+    const char* earlierYuan;   // the same as every text names it
+    std::string now;           // the amount the member picks before "确认充值"
   } cases[] = {
-      {"taken", "cut", false, true},
-      {"taken, the first look unread", "cut", true, true},
-      {"not taken", "http500", false, false},
+      {"WeChat paid, the same amount", "微信支付", nullptr, "确认支付", false, true, "100", "￥100.00", "100"},
+      {"WeChat paid, another amount", "微信支付", nullptr, "确认支付", false, true, "100", "￥100.00", "200"},
+      {"WeChat cancelled, the same amount", "微信支付", nullptr, "取消", false, false, "500", "￥500.00", "500"},
+      {"WeChat cancelled, another amount", "微信支付", nullptr, "取消", false, false, "500", "￥500.00", "700"},
+      {"Alipay taken, the first look unread", "支付宝", "cut", "确认支付", true, true, "100", "￥100.00", "500"},
+      {"Alipay not taken", "支付宝", "http500", "确认支付", false, false, "100", "￥100.00", "500"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.road);
     ui::ProgressHUD::dismiss();
     auto topUp = showTopUp(card);
-    const size_t made = sent("jyk/add_recharge").size(), payments = loggedRequests("pay/alipay").size(),
-                 before = topUps().size();
-    fault("/pay/alipay", c.payFault);
-    confirmWith("100元", "支付宝");
-    answerPaymentApp("确认支付");
-    ASSERT_TRUE(waitFor([&] { return driver().isTextVisible("支付结果未知"); })) << hud().value_or("");
-    EXPECT_TRUE(driver().isTextVisible(OilCardCongziVC::kLookInRecordsText));
-    EXPECT_FALSE(driver().isTextVisible(services::kLookInOrdersText));
-    ASSERT_TRUE(driver().tapPopupButton("完成"));
+    const size_t before = topUps().size(), records = recordsOnServer(*card).size();
+    if (c.payFault) fault("/pay/alipay", c.payFault);
+    confirmWith((c.earlier + "元").c_str(), c.method);
+    answerPaymentApp(c.answer);
+    if (c.payFault) {
+      ASSERT_TRUE(waitFor([&] { return driver().isTextVisible("支付结果未知"); })) << hud().value_or("");
+      EXPECT_TRUE(driver().isTextVisible(OilCardCongziVC::kLookInRecordsText));
+      EXPECT_FALSE(driver().isTextVisible(services::kLookInOrdersText));
+      ASSERT_TRUE(driver().tapPopupButton("完成"));
+    } else if (c.taken) {
+      leavePaymentApp();
+    }
+    ASSERT_TRUE(waitForRequests());
     driver().advance(1);
     ASSERT_EQ(driver().topClassName(), "OilCardCongziVC");
 
-    ASSERT_TRUE(driver().tapText("500元"));
+    ASSERT_TRUE(driver().tapText(c.now + "元"));
     if (c.recordsUnreadFirst) {
       fault("/app/jyk/get_recharge", "http500");
       ASSERT_TRUE(driver().tapText("确认充值"));
@@ -418,22 +437,100 @@ TEST_F(TopUpTest, ATopUpWhosePaymentResultIsUnknownIsLookedForAndNeverPaidTwice)
       EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
     }
     ASSERT_TRUE(driver().tapText("确认充值"));
-    if (!c.taken) {
-      // That same top-up, at its amount: the kept order goes to the payment app again.
-      ASSERT_TRUE(sheetShows()) << hud().value_or("");
-      EXPECT_EQ(topUp->moneyTextField()->text(), "100");
+    if (c.taken) {
+      ASSERT_TRUE(waitForHud(shop::strFormat(OilCardCongziVC::kEarlierPaidFormat, c.earlierYuan))) << hud().value_or("");
+      EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
+      EXPECT_FALSE(driver().isTextVisible("付款详情"));
+      EXPECT_EQ(topUp->moneyTextField()->text(), c.now);
+      // What the member picked is a new top-up, asked for on the next "确认充值".
+      driver().advance(1);
+      ASSERT_TRUE(driver().tapText("确认充值"));
+      ASSERT_TRUE(sheetShows());
+      EXPECT_TRUE(driver().isTextVisible("￥" + c.now + "元"));
+      ASSERT_TRUE(driver().tapText("X"));
+      driver().advance(0.5);
+    } else {
+      // That same top-up, at its amount, said as what the sheet asks for; the field keeps the pick.
+      ASSERT_TRUE(waitForHud(shop::strFormat(OilCardCongziVC::kEarlierUnpaidFormat, c.earlierYuan))) << hud().value_or("");
+      ASSERT_TRUE(sheetShows());
+      EXPECT_TRUE(driver().isTextVisible("￥" + c.earlier + "元"));
+      EXPECT_EQ(topUp->moneyTextField()->text(), c.now);
       ASSERT_TRUE(driver().tapText("确认付款"));
       answerPaymentApp("确认支付");
       leavePaymentApp();
+      ASSERT_TRUE(topIs("OilCardCongziSuccessVC")) << hud().value_or("");
+      EXPECT_TRUE(driver().isTextVisible("充值成功"));
+      EXPECT_TRUE(driver().isTextVisible(OilCardCongziSuccessVC::kAmountCaption + std::string(c.earlierYuan)));
     }
-    ASSERT_TRUE(topIs("OilCardCongziSuccessVC")) << hud().value_or("");
-    EXPECT_TRUE(driver().isTextVisible("充值成功"));
-    EXPECT_EQ(sent("jyk/add_recharge").size(), made + 1);
-    EXPECT_EQ(loggedRequests("pay/alipay").size(), payments + (c.taken ? 1 : 2));
     auto all = topUps();
     ASSERT_EQ(all.size(), before + 1);
     EXPECT_EQ(all.back()["paid"], 1);
-    EXPECT_EQ(all.back()["cents"], 10000);
+    EXPECT_EQ(base::yuanText(all.back()["cents"].get<base::Cents>()), c.earlierYuan);
+    EXPECT_EQ(recordsOnServer(*card).size(), records + 1);
+    ASSERT_TRUE(waitForRequests());
+  }
+}
+
+// The records name no top-up, so where they cannot tell whether the top-up of unknown result was paid,
+// it may have been, and nothing is made or paid: two records of its amount paid since the mark (one
+// from the member's other device), a refusal that carries no list (on a card that had no records, that
+// is no empty list), and a list shorter than a page that no longer holds an older record (it does not
+// end as the mark did).
+TEST_F(TopUpTest, RecordsThatCannotTellMakeAndPayNothing) {
+  signInDemo();
+  useSandboxPayments();
+  services::WXApi::shared().registerApp(services::wechatAppId().value_or(""), "Quillmax");
+  enum class Records { TwoOfItsAmount, RefusedWithoutList, ShortListLostAnOlder };
+  for (Records records : {Records::TwoOfItsAmount, Records::RefusedWithoutList, Records::ShortListLostAnOlder}) {
+    SCOPED_TRACE(int(records));
+    ui::ProgressHUD::dismiss();
+    auto card = demoCard();
+    if (records == Records::RefusedWithoutList) {
+      // A card of its own, with no records yet.
+      auto applied = server("/app/jyk/add_jyk", {{"member_id", memberId()}, {"name", "甲"}, {"mobile", kDemoMobile},
+                                                  {"cardno", "11010519491231002X"}});
+      ASSERT_EQ(applied.value("status", ""), "y") << applied.dump();
+      card->jyk_id = applied["data"]["jyk_id"].get<std::string>();
+      card->jyk_card_code = applied["data"]["jyk_card_code"].get<std::string>();
+    }
+    auto topUp = showTopUp(card);
+    confirmWith("100元", "微信支付");
+    answerPaymentApp("确认支付");
+    leavePaymentApp();
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(1);
+
+    switch (records) {
+      case Records::TwoOfItsAmount: {
+        // The member's other device tops the card up by the same amount, and pays.
+        auto other = server("/app/jyk/add_recharge", {{"member_id", memberId()}, {"jyk_card_code", *card->jyk_card_code},
+                                                       {"money", "100"}, {"pay_method", "2"}});
+        auto paid = sandbox().postRaw("/__sandbox/pay", nlohmann::json{{"out_trade_no", other["data"]["out_trade_no"]}}.dump(),
+                                      "application/json");
+        ASSERT_EQ(paid.status, 200) << other.dump() << paid.body;
+        break;
+      }
+      case Records::RefusedWithoutList:
+        fault("/app/jyk/get_recharge", "status_n_no_info");
+        break;
+      case Records::ShortListLostAnOlder: {
+        auto reply = sandbox().post("/app/jyk/get_recharge", {{"member_id", memberId()}, {"jyk_id", *card->jyk_id},
+                                                             {"offset", "0"}, {"limit", "20"}}).json;
+        ASSERT_GE(reply["data"]["list"].size(), 3u);
+        reply["data"]["list"].erase(reply["data"]["list"].size() - 1);
+        sandbox().setFault({{"path", "/app/jyk/get_recharge"}, {"kind", "reply"}, {"reply", reply}, {"count", 1}});
+        break;
+      }
+    }
+    const size_t made = sent("jyk/add_recharge").size(), payments = loggedRequests("pay/").size();
+    ASSERT_TRUE(driver().tapText("确认充值"));
+    ASSERT_TRUE(waitForHud(OilCardCongziVC::kMayHaveBeenPaidText)) << hud().value_or("");
+    driver().advance(1);
+    EXPECT_FALSE(driver().isTextVisible("付款详情"));
+    EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
+    EXPECT_EQ(sent("jyk/add_recharge").size(), made);
+    EXPECT_EQ(loggedRequests("pay/").size(), payments);
+    sandbox().clearFaults();
   }
 }
 

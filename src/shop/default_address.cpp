@@ -1,5 +1,7 @@
 #include "shop/default_address.h"
 
+#include <utility>
+
 #include "account/address_line.h"
 #include "api/api_client.h"
 #include "kit/failed_load.h"
@@ -33,9 +35,17 @@ void DefaultAddress::send(const std::shared_ptr<State>& state, const std::shared
         state->loading = false;
         state->failure = reply && reply->isFailureWithoutAnswer() ? reply : nullptr;
         bool found = address && reply && reply->isSuccess();
-        if (found) state->address = std::move(address);
-        // The message in front belongs to the screen there once the member has moved on (a payment
-        // screen waiting for its order): the answer keeps to its own screen.
+        // The server's own answer, not a failure nor the member check that sent nothing.
+        bool answered = reply && !reply->isLocal && !state->failure;
+        if (found) {
+          state->address = std::move(address);
+        } else if (answered && state->changed) {
+          // The default shown is no longer the book's: ordering to it would name an address it may not hold.
+          state->address = nullptr;
+        }
+        if (answered) state->changed = false;
+        // The message in front belongs to the screen there once the member has moved on (the address
+        // book, opened while the read was out): the answer keeps to its own screen.
         auto screen = shown.lock();
         if (screen && screen->isOnScreen()) {
           if (found) {
@@ -45,6 +55,9 @@ void DefaultAddress::send(const std::shared_ptr<State>& state, const std::shared
           }
         }
         if (state->arrived) state->arrived();
+        // A submit made while this read was out goes on with what it brought; not once the member
+        // has moved on.
+        if (auto submit = std::exchange(state->waiting, nullptr); submit && screen && screen->isOnScreen()) submit();
       });
 }
 
@@ -52,17 +65,24 @@ void DefaultAddress::changeAnswered(const std::shared_ptr<State>& state) {
   // A read out now may have been answered before the change was made.
   ++state->latest;
   state->loading = false;
-  // Off screen (under the address book), the confirmation reads the default as it comes back.
+  state->changed = true;
+  // Off screen (under the address book), the confirmation reads the default as it comes back; a submit
+  // waiting meanwhile waits for the read made again.
   auto screen = state->screen.lock();
-  if (screen && screen->isOnScreen()) send(state, screen);
+  if (screen && screen->isOnScreen()) {
+    send(state, screen);
+  } else {
+    state->waiting = nullptr;
+  }
 }
 
-bool DefaultAddress::waitsOrAsksAgain(const std::function<void()>& askAgain) const {
+bool DefaultAddress::waitsOrAsksAgain(std::function<void()> submitAgain, const std::function<void()>& askAgain) {
   if (state_->loading) {
     ui::ProgressHUD::showWithStatus("加载中...");
+    state_->waiting = std::move(submitAgain);
     return true;
   }
-  if (!state_->failure) return false;
+  if (state_->address || !state_->failure) return false;
   askAgain();
   return true;
 }

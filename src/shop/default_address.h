@@ -23,7 +23,9 @@ namespace shop {
 // address edited, added or deleted in the book the confirmation opened): a read out when such a change
 // is answered is passed over, and the default is read again at once while the confirmation is on
 // screen (else as it comes back into view), so what it shows and orders to is the default the member
-// made.
+// made. After such a change the server's answer that there is none is news (the default was deleted):
+// the address shown goes. A submit made while a read is out waits for it, since the default it brings
+// may be another than the one shown, and goes on with what it brought.
 class DefaultAddress {
  public:
   DefaultAddress();
@@ -45,10 +47,11 @@ class DefaultAddress {
   // The latest load got no answer and there is no address to show: the row says so.
   bool failed() const { return !state_->address && state_->failure; }
 
-  // For a submit without an address: true when the confirmation must not say that none was chosen,
-  // because an answer is still awaited ("加载中..." shows) or the latest load got no answer (then
-  // `askAgain` runs). False once the server has said there is none.
-  bool waitsOrAsksAgain(const std::function<void()>& askAgain) const;
+  // For a submit: true when it must not go now. While a read is out it waits ("加载中..." shows), and
+  // `submitAgain` runs once the read has answered, after the redraw, if the confirmation is still in
+  // front. Without an address after a load that got no answer, `askAgain` runs. False when the address
+  // shown, or none as the server said, stands. `submitAgain` is kept: it holds the screen weakly.
+  bool waitsOrAsksAgain(std::function<void()> submitAgain, const std::function<void()>& askAgain);
 
   // The address row's three lines: "收件人:", "联系电话:" and "地址:" with the address on one line, with
   // "暂无" when there is none; after a failed load without an address, the failure in place of the
@@ -61,8 +64,10 @@ class DefaultAddress {
     api::APIObjectPtr failure;  // the reply of the latest load when it got no answer
     uint64_t latest = 0;        // the latest load; replies to earlier ones are passed over
     bool loading = false;
+    bool changed = false;       // an address change was answered, and no read since has been answered
     std::weak_ptr<kit::QUVC> screen;  // the confirmation of the latest load
     std::function<void()> arrived;    // its redraw, holding it weakly
+    std::function<void()> waiting;    // a submit waiting for the read out, holding it weakly
   };
   void start(const std::shared_ptr<kit::QUVC>& screen, std::function<void()> arrived);
   static void send(const std::shared_ptr<State>& state, const std::shared_ptr<kit::QUVC>& screen);

@@ -72,7 +72,10 @@ class OneOrderTest : public testing::ShopScreenTest {
     auto v = server("/app/member/member_data", {{"id", memberId()}}).json["member"]["integral"];
     return v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int>();
   }
+  // The payment screen a submit opened: once the default address the confirmation reads as it comes
+  // back into view has answered, as a submit waits for it.
   std::shared_ptr<OrderPayTypeVC> payScreen() {
+    waitFor([&] { return std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back()) != nullptr; });
     return std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   }
   // Runs the clock on until the payment screen shows the paid text.
@@ -198,35 +201,30 @@ TEST_F(OneOrderTest, ASubmitWhileTheOrderIsBeingMadeWaitsForItAndPaysIt) {
 }
 
 // The confirmation asks for its address again each time it comes back into view. Submitted again while
-// that answer is out, its second payment screen waits for the first one's order: the address answered
-// behind it leaves the payment screen's message standing.
-TEST_F(OneOrderTest, AnAddressAnsweredBehindThePaymentScreenLeavesItsMessage) {
+// that answer is out, it opens nothing until the answer came; then its second payment screen waits for
+// the first one's order, and that one order is paid.
+TEST_F(OneOrderTest, SubmittedAgainWhileItsAddressIsReadItWaitsThenPaysTheOneOrder) {
   signInDemo();
   auto screen = open(flashLine(), std::string("824"));
-  // Both held: the address is answered once the payment screen waits, the order after that.
+  // Both held: the address is answered before the second payment screen opens, the order after that.
   sandbox().setFault({{"path", "/app/order/neworder"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitForSent("order/neworder", 1));
-  // A new default address, so the confirmation's next answer can be told from the one it shows.
-  auto added = server("/app/address/add_address", {{"member_id", memberId()},
-                                                   {"name", "青禾居民"},
-                                                   {"mobile", "13700137001"},
-                                                   {"address", "青禾路2号"},
-                                                   {"default", "1"}});
-  ASSERT_EQ(added.statusText(), "y") << added.body;
   sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
   ASSERT_EQ(nav->viewControllers().back(), screen);
   ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(payScreen());
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_EQ(driver().hudStatus(), "等待订单生成...");
+  driver().advance(1);
+  EXPECT_EQ(nav->viewControllers().back(), screen);
+  EXPECT_EQ(driver().hudStatus(), "加载中...");
 
   ASSERT_TRUE(sandbox().releaseHeld("/app/address/default_address"));
-  ASSERT_TRUE(waitFor([&] { return screen->currentAddress() && screen->currentAddress()->address == "青禾路2号"; }));
-  EXPECT_EQ(driver().hudStatus(), "等待订单生成...");
+  ASSERT_TRUE(payScreen());
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_EQ(driver().hudStatus(), "等待订单生成...");
   ASSERT_TRUE(sandbox().releaseHeld("/app/order/neworder"));
   ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
   EXPECT_EQ(made("flash").size(), 1u);

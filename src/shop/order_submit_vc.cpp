@@ -192,7 +192,8 @@ model::Address OrderSubmitVC::addressShown() const {
 
 void OrderSubmitVC::loadAddress() {
   address_.load(ui::shared(this), [](OrderSubmitVC& self) {
-    if (const auto& address = self.address_.address()) self.item_->addressid = address->iD;
+    const auto& address = self.address_.address();
+    self.item_->addressid = address ? address->iD : std::nullopt;
     self.reloadUI();
   });
 }
@@ -278,9 +279,13 @@ void OrderSubmitVC::submitMethod() {
     ui::ProgressHUD::showErrorWithStatus(std::string(kNoAmountText));
     return;
   }
+  // While the default is read the order waits for it; only the server's answer that there is none is
+  // "no address", a read that got no answer is made again.
+  auto submitAgain = [weak = ui::weakAs<OrderSubmitVC>(this)] {
+    if (auto self = weak.lock()) self->submitMethod();
+  };
+  if (address_.waitsOrAsksAgain(submitAgain, [this] { loadAddress(); })) return;
   if (!item_->addressid || item_->addressid->empty()) {
-    // Only the server's answer that there is none is "no address"; otherwise the address is asked for.
-    if (address_.waitsOrAsksAgain([this] { loadAddress(); })) return;
     ui::ProgressHUD::showErrorWithStatus(std::string("您未选择购买商品的收货地址"));
     return;
   }

@@ -89,9 +89,11 @@ TEST_F(OrderSubmitTest, ShowsTheDefaultAddressTheLinesAndTheirSum) {
   driver().tapBack();
   driver().advance(1);
 
-  // The cart road: the payment screen gets the item with the cart ids and the sum.
+  // The cart road: the payment screen gets the item with the cart ids and the sum, once the default
+  // address read again as the confirmation came back has answered.
   ASSERT_TRUE(driver().typeText(*screen->noteTextView(), "快点"));
   ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back()) != nullptr; }));
   auto pay = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
   ASSERT_TRUE(pay);
   ASSERT_TRUE(pay->itemNomal());
