@@ -457,6 +457,66 @@ TEST_F(FoodOrderTest, ChangedAfterTheirOrderTheFormsPayWhatTheyShow) {
   EXPECT_TRUE(detail.json.value("note", "").ends_with("少辣")) << detail.body;
 }
 
+// A takeaway paid through WeChat, whose result never reaches the program; back on the form the member
+// types "周末送" and orders again with Alipay. The first order is read before anything else is made, found
+// paid and said so: no second takeaway is made or paid.
+TEST_F(FoodOrderTest, ATakeawayPaidThroughWeChatIsNotOrderedAgainWhenItsNoteChanges) {
+  signInDemo();
+  realClock();
+  auto confirmer = useAutoConfirmedPayments(true);
+  auto takeaway = openTakeaway(wenchang());
+  driver().advance(1);
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  ASSERT_TRUE(settleOn([&] { return !confirmer->outcomes().empty(); }));
+  ASSERT_TRUE(confirmer->outcomes()[0].paid);
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_TRUE(driver().typeText(*takeaway->noteTextView(), "周末送"));
+  takeaway->noteTextView()->resignFirstResponder();
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_TRUE(waitForPopup(shop::kFirstOrderPaidText)) << driver().hudStatus().value_or("(none)");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(loggedRequests("order/cate_order").size(), 1u);
+  EXPECT_TRUE(loggedRequests("pay/alipay").empty());
+  auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
+}
+
+// A table for 2 is submitted and its registration held; meanwhile the member makes it 20 people and
+// submits again. The first registration's answer opens no payment for the form that changed: the submit
+// kept meanwhile registers the form as it stands, and the order paid is the one for 20.
+TEST_F(FoodOrderTest, ATableChangedWhileItIsRegisteredPaysTheFormAsItStands) {
+  signInDemo();
+  realClock();
+  useAutoConfirmedPayments(true);
+  auto form = fillReservation(wenchang());
+  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  ASSERT_TRUE(waitForSent("bespeaks/cate_bespeaks", 1));
+  ASSERT_TRUE(driver().typeText(*form->numField(), "0"));  // 20 people
+  form->numField()->endEditing(true);
+  ASSERT_TRUE(driver().tapText("确认下单并支付"));
+  EXPECT_EQ(driver().hudStatus(), "预约中...");
+  ASSERT_TRUE(sandbox().releaseHeld());
+  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; })) << driver().hudStatus().value_or("");
+  EXPECT_EQ(nav->viewControllers().size(), 3u) << "one payment opened";
+  auto reserved = loggedRequests("bespeaks/cate_bespeaks");
+  ASSERT_EQ(reserved.size(), 2u);
+  EXPECT_EQ(reserved[0].value("number", ""), "2");
+  EXPECT_EQ(reserved[1].value("number", ""), "20");
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 1; })) << driver().hudStatus().value_or("");
+  auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
+  EXPECT_EQ(base::formText(orders[0]["num"]), "20");
+}
+
 // A reservation answered "y" without its id may have been taken: it is said so and never sent again, the
 // dishes stay in the cart.
 TEST_F(FoodOrderTest, AReservationAnsweredWithoutItsIdIsSentOnce) {

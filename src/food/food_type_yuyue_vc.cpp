@@ -125,7 +125,7 @@ void FoodTypeYuyueVC::viewDidLoad() {
   setTitle("确认订单");
 }
 
-void FoodTypeYuyueVC::payMethod(ui::Button*) {
+std::variant<shop::FormSubmit, const char*> FoodTypeYuyueVC::formAsItStands() const {
   const std::pair<ui::TextField*, const char*> checks[] = {
       {telField_.get(), "请输入手机号"},
       {nameField_.get(), "请输入姓名"},
@@ -133,17 +133,13 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
       {timeField_.get(), "请选择预约到达时间"},
       {addressField_.get(), "请输入地址"},
   };
-  for (const auto& [field, message] : checks) {
-    if (field->text().empty()) {
-      ui::ProgressHUD::showErrorWithStatus(std::string(message));
-      return;
-    }
-  }
+  for (const auto& [field, message] : checks)
+    if (field->text().empty()) return message;
   // Dishes without an amount are never reserved: the server would be sent no amount.
   auto total = foodTotal(foodArr_);
-  if (!total) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::OrderSubmitVC::kNoAmountText));
+  if (!total) return shop::OrderSubmitVC::kNoAmountText;
   std::string note = foodOrderNote(foodArr_, noteTextView_->text());
-  // What the reservation sends, as typed: the form as it stands, which its session registers once.
+  // What the reservation sends, as typed.
   base::Fields sent = {{"money", base::centsText(*total)}, {"note", note},
                        {"mobile", telField_->text()},        {"name", nameField_->text()},
                        {"number", numField_->text()},        {"time", timeField_->text()},
@@ -151,15 +147,32 @@ void FoodTypeYuyueVC::payMethod(ui::Button*) {
   auto form = shop::tableConfirmation(note, shop::countOfText(numField_->text()),
                                       {nameField_->text(), telField_->text(), addressField_->text()}, total,
                                       std::move(sent), foodArr_);
-  // The dishes leave the cart as the payment of the reservation opens.
-  shop::reserveAndPay(*this, session_, form, shopId_, "预约中...",
-                      [total = *total, note, typed = form.chosen](const api::Tag& tag,
-                                                                  api::Completion<std::optional<std::string>> call) {
-                        api::APIClient::sharedClient().orderFoodYuyueWithTag(
-                            tag, total, note, typed["mobile"].get<std::string>(), typed["name"].get<std::string>(),
-                            typed["number"].get<std::string>(), typed["time"].get<std::string>(),
-                            typed["address"].get<std::string>(), std::move(call));
-                      });
+  auto send = [total = *total, note, typed = form.chosen](const api::Tag& tag,
+                                                          api::Completion<std::optional<std::string>> call) {
+    api::APIClient::sharedClient().orderFoodYuyueWithTag(
+        tag, total, note, typed["mobile"].get<std::string>(), typed["name"].get<std::string>(),
+        typed["number"].get<std::string>(), typed["time"].get<std::string>(), typed["address"].get<std::string>(),
+        std::move(call));
+  };
+  return shop::FormSubmit{std::move(form), std::move(send)};
+}
+
+void FoodTypeYuyueVC::payMethod(ui::Button*) {
+  auto submit = formAsItStands();
+  if (auto* failed = std::get_if<const char*>(&submit)) return ui::ProgressHUD::showErrorWithStatus(std::string(*failed));
+  // The form as it stands, which its session registers once; the dishes leave the cart as the payment of
+  // the reservation opens.
+  std::weak_ptr<FoodTypeYuyueVC> weak = ui::shared(this);
+  shop::reserveAndPay(
+      *this, session_, std::get<shop::FormSubmit>(std::move(submit)),
+      [weak]() -> std::optional<shop::Confirmation> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        auto now = self->formAsItStands();
+        if (auto* form = std::get_if<shop::FormSubmit>(&now)) return std::move(form->form);
+        return std::nullopt;
+      },
+      shopId_, "预约中...");
 }
 
 }  // namespace food

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <variant>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,8 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
   const std::optional<std::string>& shopName() const { return shopName_; }
 
   void payMethod(ui::Button* sender);
+  // The reservation as the form stands, or the text of its first check that fails.
+  std::variant<shop::FormSubmit, const char*> formAsItStands() const;
 
   const std::shared_ptr<ui::TextField>& telField() const { return telField_; }
   const std::shared_ptr<ui::TextField>& numField() const { return numField_; }

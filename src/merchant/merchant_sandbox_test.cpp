@@ -76,6 +76,20 @@ class MerchantRoadTest : public kit::testing::ScreenTest {
     ASSERT_TRUE(driver().tap(*form.sexField())) << driver().lastFailure();
     ASSERT_TRUE(driver().tapText("完成"));
   }
+  // The booking form of the first hotel's first set menu, filled for 2 (`price`: the set menu's).
+  std::shared_ptr<SellerYudingVC> hotelBookingFilled(base::Amount& price) {
+    auto list = openList("960");
+    EXPECT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
+    auto detail = top<SellerDetailVC>();
+    if (!detail) return nullptr;
+    chooseFirstSetMenu(*detail);
+    if (detail->comboArr().empty()) return nullptr;
+    price = base::amountCents(detail->comboArr().front()->price.value_or(""));
+    EXPECT_TRUE(driver().tapText("预约"));
+    auto form = top<SellerYudingVC>();
+    if (form) fillForm(*form);
+    return form;
+  }
   void submit(SellerYudingVC& form) {
     driver().scroll(*form.tableView(), 2000);
     ASSERT_TRUE(driver().tapText("确定预约并支付")) << driver().lastFailure();
@@ -263,16 +277,9 @@ TEST_F(MerchantRoadTest, ABookingIsRegisteredOnceWhateverTheNetworkDoes) {
 TEST_F(MerchantRoadTest, ABookingChangedAfterItsRegistrationPaysWhatTheFormShows) {
   signInDemo();
   useSandboxPayments();
-  auto list = openList("960");
-  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(0, 0)));
-  auto detail = top<SellerDetailVC>();
-  ASSERT_TRUE(detail);
-  chooseFirstSetMenu(*detail);
-  base::Amount price = base::amountCents(detail->comboArr().front()->price.value_or(""));
-  ASSERT_TRUE(driver().tapText("预约"));
-  auto form = top<SellerYudingVC>();
+  base::Amount price;
+  auto form = hotelBookingFilled(price);
   ASSERT_TRUE(form);
-  fillForm(*form);
   submit(*form);
   settleRequests();
   auto first = top<shop::OrderPayTypeVC>();
@@ -309,6 +316,40 @@ TEST_F(MerchantRoadTest, ABookingChangedAfterItsRegistrationPaysWhatTheFormShows
     if (order["kind"] == "booking") bookings.emplace_back(order["paid"].get<int>(), order["cents"].get<int64_t>());
   EXPECT_EQ(bookings, (std::vector<std::pair<int, int64_t>>{{0, *base::amountTimes(price, 2)},
                                                             {1, *base::amountTimes(price, 23)}}));
+}
+
+// A hotel booking of 2 is submitted and its registration held; meanwhile the member books 23 and submits
+// again. The answer for 2 opens no payment over the form that shows 23: the submit kept meanwhile
+// registers 23, whose payment shows and pays their amount.
+TEST_F(MerchantRoadTest, ABookingChangedWhileItIsRegisteredPaysWhatTheFormShows) {
+  signInDemo();
+  useSandboxPayments();
+  base::Amount price;
+  auto form = hotelBookingFilled(price);
+  ASSERT_TRUE(form);
+  sandbox().setFault({{"path", "/app/bespeaks/bespeaks_from"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
+  submit(*form);
+  ASSERT_TRUE(waitForSent("bespeaks/bespeaks_from", 1));
+  driver().scroll(*form->tableView(), -2000);
+  type(form->numField(), "3");  // 23
+  submit(*form);
+  EXPECT_EQ(driver().hudStatus(), "预订中...");
+  ASSERT_TRUE(sandbox().releaseHeld());
+  settleRequests();
+  auto payment = top<shop::OrderPayTypeVC>();
+  ASSERT_TRUE(payment) << driver().hudStatus().value_or("");
+  EXPECT_EQ(payment->money(), base::amountTimes(price, 23));
+  EXPECT_TRUE(driver().isTextVisible(base::yuanText(base::amountTimes(price, 23))));
+  pay("支付宝支付");
+
+  auto booked = sent("bespeaks/bespeaks_from");
+  ASSERT_EQ(booked.size(), 2u);
+  EXPECT_EQ(field(booked[0], "number"), "2");
+  EXPECT_EQ(field(booked[1], "number"), "23");
+  std::vector<std::pair<int, int64_t>> bookings;  // (paid, cents)
+  for (const auto& order : sandbox().get("/__sandbox/orders").json)
+    if (order["kind"] == "booking") bookings.emplace_back(order["paid"].get<int>(), order["cents"].get<int64_t>());
+  EXPECT_EQ(bookings, (std::vector<std::pair<int, int64_t>>{{1, *base::amountTimes(price, 23)}}));
 }
 
 TEST_F(MerchantRoadTest, EachReservationServiceAsksForAnAddressAndBooks) {

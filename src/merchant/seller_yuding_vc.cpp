@@ -245,30 +245,41 @@ void SellerYudingVC::textViewDidChange(ui::TextView& view) {
   if (&view == noteTextView_.get()) noteText_ = view.text();
 }
 
-void SellerYudingVC::submitMethod() {
-  ui::KeyboardManager::sharedManager().resignFirstResponder();
-
+const char* SellerYudingVC::readForm() {
   if (auto time = fieldText(timeField_)) item_->time = time;
-  if (!hasText(item_->time)) return ui::ProgressHUD::showErrorWithStatus("请选择预订时间");
+  if (!hasText(item_->time)) return "请选择预订时间";
   if (item_->number == 0) {
     if (auto count = fieldText(numField_)) item_->number = intValue(*count);
   }
-  if (item_->number <= 0) return ui::ProgressHUD::showErrorWithStatus("请输入预约份数");
+  if (item_->number <= 0) return "请输入预约份数";
   // A price that is no amount, or a total past the bounds, is neither booked nor paid.
-  if (!amount()) return ui::ProgressHUD::showErrorWithStatus(std::string(shop::OrderSubmitVC::kNoAmountText));
+  if (!amount()) return shop::OrderSubmitVC::kNoAmountText;
   if (!hasText(item_->name)) item_->name = fieldText(nameField_);
-  if (!hasText(item_->name)) return ui::ProgressHUD::showErrorWithStatus("请填写用户姓名");
+  if (!hasText(item_->name)) return "请填写用户姓名";
   if (!hasText(item_->mobile)) item_->mobile = fieldText(telField_);
-  if (!hasText(item_->mobile)) return ui::ProgressHUD::showErrorWithStatus("请填写手机号码");
+  if (!hasText(item_->mobile)) return "请填写手机号码";
   // The gender as the picker shows it now, also when it was turned after an earlier submit.
   if (auto gender = fieldText(sexField_)) item_->gender = gender;
-  if (!hasText(item_->gender)) return ui::ProgressHUD::showErrorWithStatus("请选择性别");
+  if (!hasText(item_->gender)) return "请选择性别";
   if (isFuwu()) {
     if (auto address = fieldText(addressField_)) item_->address = address;
-    if (!hasText(item_->address)) return ui::ProgressHUD::showErrorWithStatus("请输入地址");
+    if (!hasText(item_->address)) return "请输入地址";
   }
   // The note as it stands: one emptied since an earlier submit is no note.
   item_->note = noteText_.empty() ? std::string(kDefaultNote) : noteText_;
+  return nullptr;
+}
+
+shop::FormSubmit SellerYudingVC::bookingAsItStands() const {
+  return {shop::bookingConfirmation(*item_, bespeakid_, amount()),
+          [booking = *item_](const api::Tag& tag, api::Completion<std::optional<std::string>> call) {
+            api::APIClient::sharedClient().bespeaksFromWithTag(tag, booking, std::move(call));
+          }};
+}
+
+void SellerYudingVC::submitMethod() {
+  ui::KeyboardManager::sharedManager().resignFirstResponder();
+  if (const char* failed = readForm()) return ui::ProgressHUD::showErrorWithStatus(std::string(failed));
 
   if (isMovie()) {
     ui::ProgressHUD::showWithStatus("预订中...");
@@ -282,10 +293,15 @@ void SellerYudingVC::submitMethod() {
     return;
   }
   // The booking as the form now shows it; its session registers each such booking once.
-  shop::reserveAndPay(*this, session_, shop::bookingConfirmation(*item_, bespeakid_, amount()), item_->shopid,
-                      "预订中...", [booking = *item_](const api::Tag& tag, api::Completion<std::optional<std::string>> call) {
-                        api::APIClient::sharedClient().bespeaksFromWithTag(tag, booking, std::move(call));
-                      });
+  std::weak_ptr<SellerYudingVC> weak = ui::shared(this);
+  shop::reserveAndPay(
+      *this, session_, bookingAsItStands(),
+      [weak]() -> std::optional<shop::Confirmation> {
+        auto self = weak.lock();
+        if (!self || self->readForm()) return std::nullopt;
+        return self->bookingAsItStands().form;
+      },
+      item_->shopid, "预订中...");
 }
 
 void SellerYudingVC::showPayment(shop::Confirmation confirmation) {

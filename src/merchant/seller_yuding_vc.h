@@ -66,6 +66,10 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
  private:
   bool isFuwu() const;
   bool isMovie() const;
+  // Reads what the fields show into the booking: the text of its first check that fails, or none.
+  const char* readForm();
+  // The booking as the form stands, once read.
+  shop::FormSubmit bookingAsItStands() const;
   // Confirms the order in the form's payment session and opens its payment.
   void showPayment(shop::Confirmation confirmation);
 

@@ -537,8 +537,8 @@ TEST_F(OneOrderTest, MoreThanAPageOfNewerOrdersHideNoLostOrder) {
 
 // How the form changed after its order was made, and where that order stood then.
 enum class Change { Nothing, Note, AddressOfTheSameMobile, AddressOfAnotherMobile, PickUpAndTime };
-enum class When { Made, HandedOffAndCancelled, Found, RequestOut };
-enum class Outcome { PaidAsIs, MadeAnew, Told };
+enum class When { Made, HandedOffAndCancelled, HandedOffAndPaid, Found, RequestOut };
+enum class Outcome { PaidAsIs, MadeAnew, Told, ToldFirstPaid };
 struct Changed {
   Change change;
   When when;
@@ -575,9 +575,10 @@ class ChangedFormTest : public OneOrderTest {
         ASSERT_TRUE(driver().tapText("支付宝支付"));
         ASSERT_TRUE(waitForSent(path, sentBefore + 1));
         break;
-      case When::HandedOffAndCancelled: {
+      case When::HandedOffAndCancelled:
+      case When::HandedOffAndPaid: {
         size_t answers = requestsTo("pay/wechat");
-        confirmer->setConfirms(false);
+        confirmer->setConfirms(c.when == When::HandedOffAndPaid);
         ASSERT_TRUE(driver().tapText("提交订单"));
         ASSERT_TRUE(driver().tapText("微信支付"));
         ASSERT_TRUE(wechatPaid(answers));
@@ -612,7 +613,7 @@ class ChangedFormTest : public OneOrderTest {
     driver().advance(1);
     if (c.when == When::Made) {
       ASSERT_TRUE(sandbox().releaseHeld());
-      ASSERT_TRUE(waitFor([&] { return screen->session()->state() == OrderPaySession::State::Made; }));
+      ASSERT_TRUE(waitFor([&] { return screen->session()->isSettled() && !screen->session()->orders().empty(); }));
     }
     ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
     switch (c.change) {
@@ -664,19 +665,24 @@ class ChangedFormTest : public OneOrderTest {
         EXPECT_EQ(detail["dispatching"].value("consignee", ""), shownName);
         break;
       }
-      case Outcome::Told: {
-        ASSERT_TRUE(waitForPopup(kOrderMadeAsFirstText)) << driver().hudStatus().value_or("(none)");
+      case Outcome::Told:
+      case Outcome::ToldFirstPaid: {
+        const bool paidFirst = c.outcome == Outcome::ToldFirstPaid;
+        ASSERT_TRUE(waitForPopup(paidFirst ? kFirstOrderPaidText : kOrderMadeAsFirstText))
+            << driver().hudStatus().value_or("(none)");
         ASSERT_TRUE(driver().tapPopupButton("取消"));
         ASSERT_TRUE(waitForRequests());
         auto mine = orders();
         ASSERT_EQ(mine.size(), 1u);
-        EXPECT_EQ(mine[0]["paid"], 0);
+        EXPECT_EQ(mine[0]["paid"], paidFirst ? 1 : 0);
+        EXPECT_EQ(mine[0]["paid_by"], paidFirst ? "wechat" : "");
         EXPECT_EQ(requestsTo("order/order_pay"), paysBefore + (c.when == When::Found ? 1 : 0));
         EXPECT_EQ(requestsTo("pay/alipay?"), alipayBefore);
         break;
       }
     }
-    EXPECT_EQ(requestsTo(path), sentBefore + (c.outcome == Outcome::PaidAsIs ? 1 : 2));
+    // Where the server would lead the request back, none goes: the session knows the order already.
+    EXPECT_EQ(requestsTo(path), sentBefore + (c.outcome == Outcome::MadeAnew ? 2 : 1));
     for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, kOrderMayExistText);
     driver().advance(1);
   }
@@ -687,6 +693,8 @@ class ChangedFormTest : public OneOrderTest {
 // A flash sale makes a new order for each request: a form changed after its order (made, handed to
 // WeChat and cancelled, found after a lost reply, or still being made) orders what it shows now and pays
 // that at the amount shown; the earlier order waits unpaid. Unchanged, the order made is paid as it is.
+// Paid through WeChat, whose result never comes back, the first order is read and said paid: nothing
+// more is made or paid.
 TEST_F(ChangedFormTest, AFlashSaleChangedIsOrderedAnewAndPaidAsItShows) {
   signInDemo();
   auto offer = onSale("824");
@@ -700,13 +708,16 @@ TEST_F(ChangedFormTest, AFlashSaleChangedIsOrderedAnewAndPaidAsItShows) {
       {Change::AddressOfAnotherMobile, When::HandedOffAndCancelled, Outcome::MadeAnew},
       {Change::AddressOfTheSameMobile, When::Found, Outcome::MadeAnew},
       {Change::PickUpAndTime, When::RequestOut, Outcome::MadeAnew},
+      // WeChat's result never reaches the program: its order is read before anything else is made.
+      {Change::Note, When::HandedOffAndPaid, Outcome::ToldFirstPaid},
   };
   for (const Changed& c : cases) run(true, flashLine(offer), c);
 }
 
 // A cart's lines lead the request back to the order they were made into: a form changed after it
 // (another note, address, delivery) is told that the order stands as first confirmed and where it is,
-// and nothing is paid; never that it may exist. Unchanged, that order is paid as it is.
+// and nothing is sent or paid; never that it may exist. Unchanged, that order is paid as it is; paid
+// through WeChat, it is said paid.
 TEST_F(ChangedFormTest, ACartOrderChangedIsToldWhereItStandsAndNothingIsPaid) {
   signInDemo();
   const Changed cases[] = {
@@ -715,6 +726,7 @@ TEST_F(ChangedFormTest, ACartOrderChangedIsToldWhereItStandsAndNothingIsPaid) {
       {Change::AddressOfAnotherMobile, When::Made, Outcome::Told},
       {Change::AddressOfTheSameMobile, When::RequestOut, Outcome::Told},
       {Change::PickUpAndTime, When::Found, Outcome::Told},
+      {Change::Note, When::HandedOffAndPaid, Outcome::ToldFirstPaid},
   };
   auto specialties = goodsModelsOfType("826");
   ASSERT_GE(specialties.size(), std::size(cases));
@@ -778,6 +790,218 @@ TEST_F(OneOrderTest, ARepricedOrderHandsNothingOn) {
   ASSERT_TRUE(waitForRequests());
   EXPECT_EQ(requestsTo("order/add_order"), sent);
   EXPECT_EQ(points(), before);
+}
+
+// A flash order made for pick-up in store went to WeChat, where the member cancelled it. The form changed
+// to courier delivery and submitted, its request held; back to pick-up and submitted again, the new
+// payment screen waits; the courier request is then refused. The refusal is of the courier form: the
+// pick-up form's own order is paid, and no third request goes.
+TEST_F(OneOrderTest, AnAnswerForAnotherFormNeverDecidesForTheFormShown) {
+  signInDemo();
+  auto screen = open(flashLine(), std::string("824"));
+  size_t answers = requestsTo("pay/wechat");
+  confirmer->setConfirms(false);
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("微信支付"));
+  ASSERT_TRUE(waitFor([&] {
+    driver().advance(0.1);
+    return requestsTo("pay/wechat") > answers;
+  }));
+  confirmer->setConfirms(true);
+  driver().advance(1);
+  auto deliver = [&](const char* how) {
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    ASSERT_TRUE(driver().tapText("支付及配送:"));
+    ASSERT_TRUE(driver().tapText(how));
+    ASSERT_TRUE(driver().tapText("确定"));
+    driver().advance(1.5);
+  };
+  deliver("快递送达");
+  ASSERT_EQ(screen->item()->pick_up_status, 1);
+  sandbox().setFault({{"path", "/app/order/neworder"},
+                      {"kind", "status_n"},
+                      {"info", "库存不足"},
+                      {"delayMs", 60000},
+                      {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  ASSERT_TRUE(waitForSent("order/neworder", 2));
+  deliver("上门自提");
+  ASSERT_EQ(screen->item()->pick_up_status, 2);
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(driver().tapText("支付宝支付"));
+  EXPECT_EQ(driver().hudStatus(), kWaitingForOrderText);
+  ASSERT_TRUE(sandbox().releaseHeld());
+  ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+
+  EXPECT_EQ(requestsTo("order/neworder"), 2u);
+  auto flash = made("flash");
+  ASSERT_EQ(flash.size(), 1u);
+  EXPECT_EQ(flash[0]["paid_by"], "alipay");
+}
+
+// A points exchange answered while the member had the address book over the confirmation; back with
+// another default address, "提交订单" says the exchange stands as first confirmed, with the points it
+// took. Nothing more is sent, and the points never "changed".
+TEST_F(OneOrderTest, APointsOrderMadeThenChangedIsToldMadeWithThePointsItTook) {
+  signInDemo();
+  int before = points();
+  auto lines = pointsLines();
+  ASSERT_EQ(lines.size(), 1u);
+  const int taken = int(*lines[0]->integral / 100);
+  auto screen = open(lines, std::string("669"));
+  sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitForSent("order/add_order", 1));
+  ASSERT_TRUE(driver().tap(*screen->peopleAddressLable()));
+  driver().advance(1);
+  auto added = server("/app/address/add_address", {{"member_id", memberId()},
+                                                   {"name", "王小禾"},
+                                                   {"mobile", "13700137000"},
+                                                   {"address", "青禾路9号"},
+                                                   {"default", "1"}});
+  ASSERT_EQ(added.statusText(), "y") << added.body;
+  ASSERT_TRUE(sandbox().releaseHeld());
+  ASSERT_TRUE(waitForRequests());
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_TRUE(waitFor([&] { return screen->currentAddress() && screen->currentAddress()->name == "王小禾"; }));
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_TRUE(waitForPopup(pointsMadeAsFirstText(base::Cents(taken) * 100))) << driver().hudStatus().value_or("(none)");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(requestsTo("order/add_order"), 1u);
+  EXPECT_EQ(made("points").size(), 1u);
+  EXPECT_EQ(points(), before - taken);
+  for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, kPointsChangedText);
+}
+
+// The confirmation is left while the points of its lines are read before the exchange: nothing is sent
+// for a confirmation the member left, and the points stay.
+TEST_F(OneOrderTest, APointsOrderIsNeverSentForAConfirmationTheMemberLeft) {
+  signInDemo();
+  int before = points();
+  open(pointsLines(), std::string("669"));
+  size_t reads = sent("cart/cart_list").size();
+  sandbox().setFault({{"path", "/app/cart/cart_list"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitForSent("cart/cart_list", reads + 1));
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_TRUE(sandbox().releaseHeld());
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(3);
+  EXPECT_EQ(requestsTo("order/add_order"), 0u);
+  EXPECT_EQ(points(), before);
+  EXPECT_TRUE(ui::Popup::queue().empty());
+}
+
+// The server leads a cart line's request back to the unpaid order it is in. That order is paid here only
+// when it is, as a whole, what the screen shows: the member's other phone ordered the same line to
+// another address with a note, or an earlier confirmation of this phone ordered it with a note while the
+// cart still shows the line. With WeChat or Alipay, nothing is handed on, the member is told an order of
+// these goods exists, and it stays unpaid.
+TEST_F(OneOrderTest, AnOrderTheServerLeadsBackToIsPaidOnlyWhenItIsWhatTheScreenShows) {
+  signInDemo();
+  auto other = server("/app/address/add_address", {{"member_id", memberId()},
+                                                   {"name", "王小禾"},
+                                                   {"mobile", "13900139000"},
+                                                   {"address", "青禾路8号"},
+                                                   {"default", "0"}});
+  ASSERT_EQ(other.statusText(), "y") << other.body;
+  const std::string otherAddress = base::formText(other.json["address"]["id"]).value_or("");
+  auto specialties = goodsModelsOfType("826");
+  ASSERT_GE(specialties.size(), 3u);
+  struct Case {
+    const char* name;
+    const char* method;
+    bool otherPhone;
+  } cases[] = {{"the other phone, WeChat", "微信支付", true},
+               {"the other phone, Alipay", "支付宝支付", true},
+               {"an earlier confirmation, Alipay", "支付宝支付", false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    auto line = addToCart(*specialties[i]->_id, 1);
+    ASSERT_EQ(line.size(), 1u);
+    auto lines = serverLines();
+    if (c.otherPhone) {
+      open(lines, std::nullopt);
+      auto ordered = server("/app/order/add_order", {{"member_id", memberId()},
+                                                     {"pay_type", "3"},
+                                                     {"pick_up_status", "2"},
+                                                     {"addressid", otherAddress},
+                                                     {"cart_ids", base::formText(line[0]["id"]).value_or("")},
+                                                     {"note", "另一台手机：送公司前台"}});
+      ASSERT_EQ(ordered.statusText(), "y") << ordered.body;
+    } else {
+      auto earlier = open(lines, std::nullopt);
+      ASSERT_TRUE(driver().typeText(*earlier->noteTextView(), "快点"));
+      earlier->noteTextView()->resignFirstResponder();
+      size_t orders = sent("order/add_order").size();
+      sandbox().setFault({{"path", "/app/order/add_order"}, {"kind", "late"}, {"delayMs", 60000}, {"count", 1}});
+      ASSERT_TRUE(driver().tapText("提交订单"));
+      ASSERT_TRUE(driver().tapText("支付宝支付"));
+      ASSERT_TRUE(waitForSent("order/add_order", orders + 1));
+      ASSERT_TRUE(driver().tapBack());
+      driver().advance(0.5);
+      ASSERT_TRUE(driver().tapBack());
+      ASSERT_TRUE(sandbox().releaseHeld());
+      ASSERT_TRUE(waitForRequests());
+      driver().advance(1);
+      open(lines, std::nullopt);
+    }
+    size_t wechat = requestsTo("pay/wechat"), alipay = requestsTo("pay/alipay?");
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(driver().tapText(c.method));
+    EXPECT_TRUE(waitForPopup(kOrderMadeElsewhereText)) << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(1);
+    EXPECT_EQ(requestsTo("pay/wechat"), wechat);
+    EXPECT_EQ(requestsTo("pay/alipay?"), alipay);
+    auto goods = made("goods");
+    ASSERT_FALSE(goods.empty());
+    EXPECT_EQ(goods.back()["paid"], 0);
+  }
+}
+
+// A flash order whose detail tells no amount (none, or one written " 121.90"): WeChat, whose parameters
+// carry none, is handed nothing, and the member is told the order exists and its amount could not be
+// confirmed, never that the network failed. Alipay's answer to paying the order by its id tells its
+// amount: the order is paid at the amount shown, once.
+TEST_F(OneOrderTest, AnOrderWhoseDetailTellsNoAmountIsPaidThroughTheAmountAlipayIsGiven) {
+  signInDemo();
+  for (const char* total : {"", " 121.90"}) {
+    SCOPED_TRACE(std::string("total \"") + total + "\"");
+    auto lines = flashLine();
+    open(lines, std::string("824"));
+    nlohmann::json detail = {{"status", "y"},
+                             {"note", ""},
+                             {"pay_status", "未付款"},
+                             {"orders", {{{"product_id", *lines[0]->iD}, {"number", 1}}}}};
+    if (*total) detail["total_price"] = total;
+    sandbox().setFault({{"path", "/app/order/order_detail"}, {"kind", "reply"}, {"reply", detail}});
+    size_t wechat = requestsTo("pay/wechat"), flashes = made("flash").size();
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    EXPECT_TRUE(waitForPopup(kOrderAmountUnknownText)) << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    EXPECT_TRUE(waitForPopup(kOrderAmountUnknownText)) << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    EXPECT_EQ(requestsTo("pay/wechat"), wechat);
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+    sandbox().clearFaults();
+    auto flash = made("flash");
+    ASSERT_EQ(flash.size(), flashes + 1);
+    EXPECT_EQ(flash.back()["paid_by"], "alipay");
+    EXPECT_EQ(flash.back()["cents"], *lines[0]->price);
+    for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, api::kNetworkFailureText);
+    driver().advance(1);
+  }
 }
 
 }  // namespace

@@ -419,10 +419,8 @@ std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply) {
   if (!isYes(reply)) return std::nullopt;
   auto lines = reply.find("orders");
   if (lines == reply.end() || !lines->is_array()) return std::nullopt;
-  auto total = base::amountCentsOf(reply.value("total_price", nlohmann::json()));
-  if (!total) return std::nullopt;
   ReadOrder order;
-  order.total = *total;
+  order.total = base::amountCentsOf(reply.value("total_price", nlohmann::json()));
   order.points = 0;
   for (const auto& line : *lines) {
     if (!line.is_object()) return std::nullopt;

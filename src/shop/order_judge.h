@@ -55,16 +55,16 @@ struct ReadLine {
 struct ReadOrder {
   std::vector<ReadLine> lines{};
   std::optional<std::string> note{};  // none where the server tells none (absent or null)
-  base::Cents total = 0;
+  std::optional<base::Cents> total{};  // none where the server tells none, or no plain amount
   PayStatus status = PayStatus::Unknown;
   std::optional<OrderContact> contact{};  // "dispatching", when it is an object; what it leaves out reads ""
   // The points its lines took, in hundredths as prices are held: none when a line tells none as a
   // whole number ("integral").
   std::optional<base::Cents> points{};
 };
-// The order of a reply of "order/order_detail", only when read whole: status "y", a list of lines each
-// with a goods id and a count (empty where the order lists none), and a total that is an amount.
-// nullopt for anything else.
+// The order of a reply of "order/order_detail", only when read whole: status "y" and a list of lines each
+// with a goods id and a count (empty where the order lists none). nullopt for anything else. A total
+// that is no plain amount is told as none: the rest of the order still reads.
 std::optional<ReadOrder> readOrderOf(const nlohmann::json& reply);
 
 // Whether an order new since the first request is the one the member now confirms (`wanted`), judged by

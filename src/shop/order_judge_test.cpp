@@ -120,7 +120,8 @@ TEST(ListedOrders, OnlyAListReadNewestFirstTellsWhichOrdersAreNew) {
   EXPECT_TRUE(readsNewestFirst({}, {})) << "no orders before, none now";
 }
 
-TEST(ReadOrder, OnlyADetailWhoseLinesAllCarryGoodsAndACountAndWhoseTotalIsAnAmountIsRead) {
+// A total that is no plain amount, or none, leaves the amount untold; the rest of the order still reads.
+TEST(ReadOrder, OnlyADetailWhoseLinesAllCarryGoodsAndACountIsRead) {
   auto line = [](json goods, json count) { return json{{"product_id", goods}, {"number", count}, {"price", 121.9}}; };
   auto detail = [](json lines, json total = 121.9) {
     return json{{"status", "y"}, {"note", "少辣"}, {"pay_status", "未付款"}, {"total_price", total}, {"orders", lines}};
@@ -129,6 +130,7 @@ TEST(ReadOrder, OnlyADetailWhoseLinesAllCarryGoodsAndACountAndWhoseTotalIsAnAmou
     const char* name;
     json reply;
     bool read;
+    bool total = true;
   };
   const Case cases[] = {
       {"one line", detail({line("48", 1)}), true},
@@ -141,11 +143,18 @@ TEST(ReadOrder, OnlyADetailWhoseLinesAllCarryGoodsAndACountAndWhoseTotalIsAnAmou
       {"a line of a count that is no count", detail({line("48", 1.5)}), false},
       {"a line that is no object", detail({line("48", 1), json::array()}), false},
       {"no lines member", json{{"status", "y"}, {"note", ""}, {"total_price", 12}}, false},
-      {"a total that is no amount", detail({line("48", 1)}, "abc"), false},
-      {"no total", json{{"status", "y"}, {"note", ""}, {"orders", json::array()}}, false},
+      {"a total that is no amount", detail({line("48", 1)}, "abc"), true, false},
+      {"a total with a space", detail({line("48", 1)}, " 121.90"), true, false},
+      {"no total", json{{"status", "y"}, {"note", ""}, {"orders", json::array()}}, true, false},
       {"the server's no", json{{"status", "n"}, {"info", "订单不存在"}, {"total_price", 0}, {"orders", json::array()}}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(readOrderOf(c.reply).has_value(), c.read) << c.name;
+  for (const Case& c : cases) {
+    auto read = readOrderOf(c.reply);
+    EXPECT_EQ(read.has_value(), c.read) << c.name;
+    if (read) {
+      EXPECT_EQ(read->total.has_value(), c.total) << c.name;
+    }
+  }
 
   auto read = readOrderOf(detail({line(48, "2")}, "141.9"));
   ASSERT_TRUE(read);

@@ -91,7 +91,7 @@ void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
     if (match == OrderMatch::Same) {
       // Two orders that are both, in full, what the member confirms: which is this one cannot be told.
       if (look->same) look->unsure = true;
-      look->same = FoundOrder{listed.id, order->total, order->status};
+      look->same = FoundOrder{listed.id, *order};
     }
     judgeFrom(look, next + 1);
   });

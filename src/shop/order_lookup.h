@@ -35,8 +35,7 @@ struct LookUpQuery {
 enum class LookUpOutcome { Found, RuledOut, Unread };
 struct FoundOrder {
   std::string id;
-  base::Cents total = 0;  // its own total, as its detail gives it
-  PayStatus status = PayStatus::Unknown;
+  ReadOrder order;  // its detail, read whole
 };
 struct LookUpResult {
   LookUpOutcome outcome;

@@ -407,7 +407,7 @@ TEST_F(LookUpTest, APaymentScreenLeftWhileTheEarlierOrdersAreReadSendsNothing) {
   ASSERT_TRUE(waitForRequests());
   driver().advance(1);
   EXPECT_EQ(requestsTo("order/neworder"), 0u);
-  EXPECT_EQ(session->state(), OrderPaySession::State::NothingSent);
+  EXPECT_TRUE(session->requests().empty()) << "nothing was sent";
   EXPECT_TRUE(ui::Popup::queue().empty());
   EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << driver().hudStatus().value_or("");
 }

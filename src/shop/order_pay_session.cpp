@@ -17,17 +17,11 @@ namespace shop {
 
 namespace {
 
-using State = OrderPaySession::State;
 using Event = OrderPaySession::Event;
 using Step = OrderPaySession::Step;
-
-bool isSettledState(State state) {
-  return state != State::ReadingEarlier && state != State::RequestOut && state != State::LookingUp;
-}
-
-bool holdsOrder(State state) {
-  return state == State::Made || state == State::Found || state == State::HandedOff || state == State::Paid;
-}
+using Request = OrderPaySession::Request;
+using Stage = OrderPaySession::Request::Stage;
+using Order = OrderPaySession::Order;
 
 // The points of the cart lines an order sends, as the server holds them now; none when one of them is
 // not in the cart or has no amount.
@@ -41,6 +35,11 @@ base::Amount pointsHeld(const api::ListOf<model::Cart>& held, const model::Order
     sent.push_back(*line);
   }
   return base::amountSum(sent, [](const auto& cart) { return cart->integral; }, [](const auto& cart) { return cart->num; });
+}
+
+// Points are held in hundredths, as prices are: whole points show as such.
+std::string pointsText(base::Cents points) {
+  return points % 100 == 0 ? std::to_string(points / 100) : base::centsText(points);
 }
 
 // An alert over the screen with "我的订单", where the member sees the order.
@@ -59,6 +58,8 @@ void tellWithOrderList(kit::QUVC& screen, const std::string& text) {
   alert->show();
 }
 
+bool isOut(Stage stage) { return stage == Stage::ReadingEarlier || stage == Stage::Out || stage == Stage::LookingUp; }
+
 }  // namespace
 
 std::string orderAmountDiffersText(base::Cents own) {
@@ -66,9 +67,12 @@ std::string orderAmountDiffersText(base::Cents own) {
 }
 
 std::string pointsTakenText(const std::optional<std::string>& said, base::Cents points) {
-  // Points are held in hundredths, as prices are: whole points show as such.
-  std::string shown = points % 100 == 0 ? std::to_string(points / 100) : base::centsText(points);
-  return said.value_or("兑换成功") + "，扣除" + shown + "积分";
+  return said.value_or("兑换成功") + "，扣除" + pointsText(points) + "积分";
+}
+
+std::string pointsMadeAsFirstText(std::optional<base::Cents> points) {
+  if (!points) return kOrderMadeAsFirstText;
+  return "订单已按您之前确认的内容生成，扣除" + pointsText(*points) + "积分，未按当前内容修改，请到\"我的订单\"中查看";
 }
 
 OrderAnswer orderAnswerOf(const api::APIObjectPtr& reply) {
@@ -87,9 +91,7 @@ std::shared_ptr<OrderPaySession> OrderPaySession::forUnpaidOrder(const std::stri
   auto session = std::make_shared<OrderPaySession>();
   session->confirmation_ = unpaidOrderConfirmation(orderId, total);
   // The order detail read its total from the server.
-  session->orders_.push_back({orderId, session->confirmation_, total});
-  session->current_ = 0;
-  session->state_ = State::Made;
+  session->orders_.push_back({.id = orderId, .madeFor = session->confirmation_, .total = total});
   return session;
 }
 
@@ -98,10 +100,6 @@ void OrderPaySession::confirm(Confirmation confirmation) {
   if (confirmation.confirms(confirmation_)) return;
   on({.event = Event::Confirm, .confirmation = std::move(confirmation)});
 }
-
-const OrderPaySession::Order* OrderPaySession::order() const { return current_ ? &orders_[*current_] : nullptr; }
-
-bool OrderPaySession::isSettled() const { return isSettledState(state_); }
 
 std::optional<size_t> OrderPaySession::orderFor(const Confirmation& confirmation) const {
   for (size_t i = orders_.size(); i-- > 0;)
@@ -115,151 +113,279 @@ std::optional<size_t> OrderPaySession::orderNamed(const std::string& id) const {
   return std::nullopt;
 }
 
-State OrderPaySession::settledState() const {
-  auto i = orderFor(confirmation_);
-  if (!i) return State::NothingSent;
-  const Order& order = orders_[*i];
-  if (order.status == PayStatus::Paid) return State::Paid;
-  if (order.handedOff) return State::HandedOff;
-  return order.found ? State::Found : State::Made;
+const OrderPaySession::Order* OrderPaySession::orderOf(const Confirmation& shown) const {
+  auto i = orderFor(shown);
+  return i ? &orders_[*i] : nullptr;
+}
+
+const OrderPaySession::Order* OrderPaySession::orderRepeated(const Confirmation& shown) const {
+  if (rowOf(shown.record.road).repeat == Repeat::MakesNew) return nullptr;
+  auto repeat = repeatOf(shown);
+  if (!repeat) return nullptr;
+  for (size_t i = orders_.size(); i-- > 0;)
+    if (orders_[i].madeFor.record.road == shown.record.road && repeatOf(orders_[i].madeFor) == repeat)
+      return &orders_[i];
+  return nullptr;
+}
+
+std::optional<size_t> OrderPaySession::requestOut() const {
+  for (size_t i = 0; i < requests_.size(); ++i)
+    if (requests_[i].stage == Stage::ReadingEarlier || requests_[i].stage == Stage::Out) return i;
+  return std::nullopt;
+}
+
+std::optional<size_t> OrderPaySession::lostRequest() const {
+  for (size_t i = 0; i < requests_.size(); ++i) {
+    Stage stage = requests_[i].stage;
+    if (stage == Stage::Lost || stage == Stage::Unread || stage == Stage::LookingUp) return i;
+  }
+  return std::nullopt;
+}
+
+bool OrderPaySession::isLookingUp() const {
+  auto lost = lostRequest();
+  return lost && requests_[*lost].stage == Stage::LookingUp;
+}
+
+bool OrderPaySession::isSettled() const {
+  for (const auto& request : requests_)
+    if (isOut(request.stage)) return false;
+  for (const auto& order : orders_)
+    if (order.reading) return false;
+  for (const auto& registration : registrations_)
+    if (registration.stage == Registration::Stage::Out) return false;
+  return true;
 }
 
 bool OrderPaySession::on(const Happening& happening) {
-  const State from = state_;
-  std::optional<State> to;
+  const bool settled = isSettled();
+  bool known = false;  // the happening found what it is of
   std::optional<size_t> fresh;  // an order new to the session
-  auto in = [from](std::initializer_list<State> states) {
-    return std::find(states.begin(), states.end(), from) != states.end();
-  };
-  Order* current = current_ ? &orders_[*current_] : nullptr;
+  // What the happening can be of: the request out, the lost one, the order it names.
+  auto named = orderNamed(happening.orderId);
+  Order* order = named ? &orders_[*named] : nullptr;
+  auto outAt = requestOut(), lostAt = lostRequest();
+  Request* out = outAt ? &requests_[*outAt] : nullptr;
+  Request* lost = lostAt ? &requests_[*lostAt] : nullptr;
   switch (happening.event) {
     case Event::Confirm:
       if (!happening.confirmation) break;
       confirmation_ = *happening.confirmation;
-      // What is out, and a request whose outcome is unknown, are of what they were sent for; otherwise
-      // the session stands where the new confirmation's own order (if any) stands.
-      to = !isSettledState(from) || from == State::Unknown ? from : settledState();
+      known = true;
       break;
     case Event::Send:
-      if (in({State::NothingSent, State::Refused, State::RuledOut})) {
-        sent_ = confirmation_;
-        to = earlier_ ? State::RequestOut : State::ReadingEarlier;
-      }
+      // One request at a time, and none while a lost one may have made its order.
+      if (out || lost) break;
+      requests_.push_back({confirmation_, earlier_ ? Stage::Out : Stage::ReadingEarlier});
+      known = true;
       break;
     case Event::EarlierRead:
-      if (in({State::ReadingEarlier})) to = State::RequestOut;
+      if (!out || out->stage != Stage::ReadingEarlier) break;
+      out->stage = Stage::Out;
+      known = true;
       break;
     case Event::NotSent:
-      if (in({State::ReadingEarlier, State::RequestOut})) to = settledState();
+      if (!out) break;
+      requests_.erase(requests_.begin() + (out - requests_.data()));
+      known = true;
       break;
     case Event::Made: {
-      if (!in({State::RequestOut}) || happening.orderId.empty()) break;
-      auto known = orderNamed(happening.orderId);
-      if (known && !orders_[*known].madeFor.confirms(sent_)) {
-        // The server keeps the order it made for an earlier confirmation. Only a server that leads a
-        // request back to its order does that; from any other, which order this is cannot be told.
-        if (!rowOf(sent_.record.road).leadsBack) {
-          lost_ = sent_;
-          to = State::Unknown;
+      if (!out || out->stage != Stage::Out || happening.orderId.empty()) break;
+      known = true;
+      out->orderId = happening.orderId;
+      const OrderRoadRow& row = rowOf(out->sentFor.record.road);
+      if (order) {
+        if (order->madeFor.confirms(out->sentFor)) {
+          out->stage = Stage::Made;
+        } else if (row.repeat == Repeat::LeadsBack) {
+          // The server keeps the order it made for an earlier confirmation.
+          out->stage = Stage::LedBack;
         } else {
-          to = sent_.confirms(confirmation_) ? State::LedBack : settledState();
+          // A server that makes a new order for each request cannot name an earlier one: which order
+          // this is cannot be told.
+          out->stage = Stage::Lost;
         }
         break;
       }
-      if (!known) {
-        orders_.push_back({happening.orderId, sent_, std::nullopt, PayStatus::Unpaid, false, false, happening.said});
-        fresh = orders_.size() - 1;
-      }
-      to = settledState();
+      out->stage = Stage::Made;
+      Order made{.id = happening.orderId, .madeFor = out->sentFor, .said = happening.said};
+      // A server that leads repeats back may name an order made elsewhere of the same cart lines: it is
+      // the member's only once its detail shows it is what was sent. A registration is the session's
+      // own, and so is the order the server keeps for it; a screen told no lines shows nothing to judge
+      // by but its amount, which is checked before any hand-off.
+      if (row.repeat == Repeat::LeadsBack && !row.registers && !out->sentFor.record.lines.empty())
+        made.match.reset();
+      orders_.push_back(std::move(made));
+      fresh = orders_.size() - 1;
       break;
     }
     case Event::Refused:
-      if (in({State::RequestOut})) to = State::Refused;
+      if (!out || out->stage != Stage::Out) break;
+      out->stage = Stage::Refused;
+      out->said = happening.said;
+      known = true;
       break;
     case Event::NoAnswer:
-      if (in({State::RequestOut})) {
-        lost_ = sent_;
-        to = State::Unknown;
-      }
+      if (!out || out->stage != Stage::Out) break;
+      out->stage = Stage::Lost;
+      known = true;
       break;
     case Event::LookUp:
-      if (in({State::Unknown})) to = State::LookingUp;
+      if (!lost || lost->stage == Stage::LookingUp) break;
+      lost->stage = Stage::LookingUp;
+      known = true;
       break;
-    case Event::Found:
+    case Event::Found: {
       // The look-up never judges the session's own orders, so a found one is new to it.
-      if (!in({State::LookingUp}) || happening.orderId.empty() || orderNamed(happening.orderId)) break;
-      orders_.push_back({happening.orderId, lost_, happening.total, happening.status, true});
+      if (!lost || lost->stage != Stage::LookingUp || happening.orderId.empty() || order || !happening.read) break;
+      lost->stage = Stage::Found;
+      lost->orderId = happening.orderId;
+      const ReadOrder& read = *happening.read;
+      orders_.push_back({.id = happening.orderId,
+                         .madeFor = lost->sentFor,
+                         .total = read.total,
+                         .status = read.status,
+                         .found = true,
+                         .read = true,
+                         .points = read.points});
       fresh = orders_.size() - 1;
-      to = settledState();
+      known = true;
       break;
+    }
     case Event::RuledOut:
-      if (!in({State::LookingUp})) break;
-      to = settledState();
-      if (to == State::NothingSent && lost_.confirms(confirmation_)) to = State::RuledOut;
-      break;
     case Event::Unread:
-      if (in({State::LookingUp})) to = State::Unknown;
+      if (!lost || lost->stage != Stage::LookingUp) break;
+      lost->stage = happening.event == Event::RuledOut ? Stage::RuledOut : Stage::Unread;
+      known = true;
       break;
-    case Event::Priced:
-      if (in({State::Made, State::Found, State::HandedOff}) && current && happening.total) {
-        current->total = happening.total;
-        to = from;
+    case Event::Reading:
+      if (!order || order->reading) break;
+      order->reading = true;
+      known = true;
+      break;
+    case Event::Read: {
+      if (!order || !order->reading) break;
+      order->reading = false;
+      known = true;
+      if (!happening.read) {
+        order->readFailed = true;
+        break;
       }
+      const ReadOrder& detail = *happening.read;
+      order->readFailed = false;
+      order->read = true;
+      order->status = detail.status;
+      order->paymentUnknown = false;
+      if (detail.total) order->total = detail.total;
+      if (detail.points) order->points = detail.points;
+      // Whether it is what was sent, the amount aside: the amount decides whether it is paid here.
+      if (!order->match) {
+        ReadOrder told = detail;
+        OrderRecord sent = order->madeFor.record;
+        told.total = sent.total = 0;
+        order->match = matchOf(told, std::nullopt, sent);
+      }
+      break;
+    }
+    case Event::Priced:
+      if (!order || !happening.total) break;
+      order->total = happening.total;
+      known = true;
       break;
     case Event::HandOff:
-      if (in({State::Made, State::Found, State::HandedOff}) && current && current->status == PayStatus::Unpaid) {
-        current->handedOff = true;
-        to = State::HandedOff;
-      }
+      if (!order || order->status != PayStatus::Unpaid) break;
+      order->paymentUnknown = true;
+      known = true;
       break;
     case Event::ServicePaid:
-      if (in({State::HandedOff}) && current) {
-        current->status = PayStatus::Paid;
-        to = State::Paid;
-      }
+    case Event::ServiceCancelled:
+      if (!order) break;
+      if (happening.event == Event::ServicePaid) order->status = PayStatus::Paid;
+      order->paymentUnknown = false;
+      known = true;
       break;
   }
-  if (!to) {
-    base::debugLine(std::string("order session: ") + nameOf(happening.event) + " in " + nameOf(from) + " ignored");
+  if (!known) {
+    base::debugLine(std::string("order session: ") + nameOf(happening.event) + " of nothing it can be of, ignored");
     return false;
   }
-  state_ = *to;
-  current_ = holdsOrder(state_) ? orderFor(confirmation_) : std::nullopt;
   if (fresh) told(orders_[*fresh]);
-  if (!isSettledState(from) && isSettled()) settle();
+  if (!settled && isSettled()) settle();
   return true;
 }
 
-OrderPaySession::Step OrderPaySession::next(const Confirmation& shown) const {
-  // A screen of what the member confirmed before no longer speaks for the member.
-  if (!shown.confirms(confirmation_)) return Step::Nothing;
-  switch (state_) {
-    case State::ReadingEarlier:
-    case State::RequestOut:
-    case State::LookingUp:
-      return Step::Wait;
-    case State::Unknown:
-      return Step::LookUp;
-    case State::NothingSent:
-    case State::Refused:
-    case State::RuledOut:
-      return Step::Make;
-    case State::LedBack:
-      return Step::SayMadeAsFirst;
-    case State::Made:
-    case State::Found:
-    case State::HandedOff:
-    case State::Paid:
-      break;
-  }
-  const Order& order = orders_[*current_];
+const OrderPaySession::Order* OrderPaySession::orderToRead(const Confirmation& shown) const {
+  for (const auto& order : orders_)
+    if (order.paymentUnknown) return &order;
+  if (const Order* own = orderOf(shown)) return own;
+  return orderRepeated(shown);
+}
+
+OrderPaySession::Step OrderPaySession::stepOfOrder(const Order& order, const Confirmation& shown, int method) const {
+  if (!order.match) return Step::Read;
+  if (*order.match != OrderMatch::Same) return Step::SayMadeElsewhere;
   // A points order is paid as it is made: made or found, whatever its status says, it exists.
-  if (shown.record.road == OrderRoad::Points) return Step::SayMade;
+  if (shown.record.road == OrderRoad::Points)
+    return !order.found && !order.read && !order.readFailed ? Step::Read : Step::SayMade;
   if (order.status == PayStatus::Paid) return Step::SayPaid;
   if (order.status != PayStatus::Unpaid) return Step::SayMayExist;
-  if (!order.total) return Step::Price;
+  if (!order.total) {
+    // Alipay's answer to paying it by its id tells its amount, and nothing is handed on at another.
+    if (method == kPayTypeAlipay) return Step::Pay;
+    return order.read ? Step::SayAmountUnknown : Step::Read;
+  }
   if (*order.total != shown.record.total) return Step::SayOwnAmount;
   return Step::Pay;
+}
+
+OrderPaySession::Step OrderPaySession::next(const Confirmation& shown, int method) const {
+  // A screen of what the member confirmed before no longer speaks for the member.
+  if (!shown.confirms(confirmation_)) return Step::Nothing;
+  if (!isSettled()) return Step::Wait;
+  // A lost request's order may exist: it is looked for as what it was sent for before anything else.
+  if (lostRequest()) return Step::LookUp;
+  // So is an order whose payment went where no result comes back from.
+  for (const auto& order : orders_)
+    if (order.paymentUnknown) return Step::Check;
+  if (const Order* own = orderOf(shown)) return stepOfOrder(*own, shown, method);
+  // The member's order of what they confirmed before is paid, or may be: nothing more is made.
+  for (const auto& order : orders_) {
+    if (order.match != OrderMatch::Same || order.madeFor.record.road == OrderRoad::Points) continue;
+    if (order.status == PayStatus::Paid) return Step::SayFirstPaid;
+    if (order.status == PayStatus::Unknown) return Step::SayMayBePaid;
+  }
+  // What the server would do with this request, the session knows already.
+  if (const Order* repeated = orderRepeated(shown)) {
+    if (!repeated->match) return Step::Read;
+    if (*repeated->match != OrderMatch::Same) return Step::SayMadeElsewhere;
+    if (shown.record.road == OrderRoad::Points && !repeated->found && !repeated->read && !repeated->readFailed)
+      return Step::Read;
+    return Step::SayMadeAsFirst;
+  }
+  for (size_t i = requests_.size(); i-- > 0;) {
+    if (!requests_[i].sentFor.confirms(shown)) continue;
+    if (requests_[i].stage == Stage::LedBack) return Step::SayMadeAsFirst;
+    break;
+  }
+  return Step::Make;
+}
+
+OrderPaySession::Step OrderPaySession::after(Step taken, const Confirmation& shown, int method) const {
+  Step step = next(shown, method);
+  // An answer that left the question as it was is said, never asked again unasked.
+  if (step == taken) {
+    switch (taken) {
+      case Step::Make: return Step::SayRefused;
+      case Step::LookUp: return Step::SayMayExist;
+      case Step::Check: return Step::SayMayBePaid;
+      case Step::Read: return Step::SayReadFailed;
+      case Step::Pay: return Step::HandOn;
+      default: break;
+    }
+  }
+  // A request with no answer: its order may exist, and the next tap looks.
+  if (taken == Step::Make && step == Step::LookUp) return Step::SayMayExist;
+  return step;
 }
 
 void OrderPaySession::told(const Order& order) {
@@ -289,26 +415,29 @@ void OrderPaySession::whenSettled(std::function<void()> then) {
 void OrderPaySession::placeOrder(const api::Tag& tag, int payType, std::function<bool()> stillWanted,
                                  api::PayCall done) {
   if (!on(Event::Send)) return done(nullptr, nullptr, nullptr);
-  if (state_ == State::RequestOut) return send(tag, payType, std::move(done));
+  if (requests_[*requestOut()].stage == Stage::Out) return send(tag, payType, std::move(stillWanted), std::move(done));
   auto self = shared_from_this();
   // The earlier orders never stop an order: unread, they only leave a lost one impossible to find.
   readEarlierOrders(tag, [self, tag, payType, stillWanted, done](std::optional<std::vector<std::string>> earlier) {
     if (earlier) self->earlier_ = std::move(earlier);
-    if (!stillWanted()) {
-      self->on(Event::NotSent);
-      return done(nullptr, nullptr, nullptr);
-    }
-    self->on(Event::EarlierRead);
-    self->send(tag, payType, done);
+    if (!self->on(Event::EarlierRead)) return done(nullptr, nullptr, nullptr);
+    self->send(tag, payType, stillWanted, done);
   });
 }
 
-void OrderPaySession::send(const api::Tag& tag, int payType, api::PayCall done) {
+void OrderPaySession::send(const api::Tag& tag, int payType, std::function<bool()> stillWanted, api::PayCall done) {
   auto self = shared_from_this();
-  auto go = [self, tag, payType, done] {
+  // Whatever goes after a read goes only while the member still wants it.
+  auto notSent = [self, done] {
+    self->on(Event::NotSent);
+    done(nullptr, nullptr, nullptr);
+  };
+  if (!stillWanted()) return notSent();
+  const Confirmation sentFor = requests_[*requestOut()].sentFor;
+  auto go = [self, tag, payType, sentFor, notSent, done] {
     // The order is made for what the member confirmed as it went.
     bool sending = sendOrderRequest(
-        tag, self->sent_, payType,
+        tag, sentFor, payType,
         [self, done](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
                      api::APIObjectPtr reply) {
           switch (orderRequestAnswerOf(reply)) {
@@ -316,7 +445,7 @@ void OrderPaySession::send(const api::Tag& tag, int payType, api::PayCall done) 
               self->on({.event = Event::Made, .orderId = *reply->order_id, .said = reply->infoText()});
               break;
             case OrderAnswer::Refused:
-              self->on(Event::Refused);
+              self->on({.event = Event::Refused, .said = reply->infoText()});
               break;
             case OrderAnswer::Unknown:
               self->on(Event::NoAnswer);
@@ -324,19 +453,20 @@ void OrderPaySession::send(const api::Tag& tag, int payType, api::PayCall done) 
           }
           done(std::move(weixin), std::move(alipay), std::move(reply));
         });
-    if (sending) return;
-    self->on(Event::NotSent);
-    done(nullptr, nullptr, nullptr);
+    if (!sending) notSent();
   };
-  if (!sent_.points || !sent_.request.cart) return go();
+  if (!sentFor.points || !sentFor.request.cart) return go();
   // The server takes the points as it makes the order, with no payment to stop it: the points of the
   // lines as it holds them now must be the ones the member confirmed, or nothing goes.
   api::APIClient::sharedClient().cartListWithTag(
-      tag, true, [self, go, done](api::ListOf<model::Cart> held, api::APIObjectPtr reply) {
-        if (pointsHeld(held, *self->sent_.request.cart) == self->sent_.points) return go();
-        self->on(Event::Refused);
+      tag, true, [self, sentFor, stillWanted, go, notSent, done](api::ListOf<model::Cart> held, api::APIObjectPtr reply) {
+        if (!stillWanted()) return notSent();
+        if (pointsHeld(held, *sentFor.request.cart) == sentFor.points) return go();
         bool unread = !held && reply && reply->isFailureWithoutAnswer();
-        done(nullptr, nullptr, unread ? reply : api::APIObject::infoWithErrorMessage(kPointsChangedText));
+        auto said = unread ? reply : api::APIObject::infoWithErrorMessage(kPointsChangedText);
+        // Nothing went: the server made nothing.
+        self->on({.event = Event::Refused, .said = said->infoText()});
+        done(nullptr, nullptr, said);
       });
 }
 
@@ -346,8 +476,7 @@ void OrderPaySession::lookUp(const api::Tag& tag, std::function<void()> done) {
   auto finish = [self, done](LookUpResult result) {
     switch (result.outcome) {
       case LookUpOutcome::Found:
-        self->on({.event = Event::Found, .orderId = result.order->id, .total = result.order->total,
-                  .status = result.order->status});
+        self->on({.event = Event::Found, .orderId = result.order->id, .read = result.order->order});
         break;
       case LookUpOutcome::RuledOut:
         self->on(Event::RuledOut);
@@ -362,45 +491,61 @@ void OrderPaySession::lookUp(const api::Tag& tag, std::function<void()> done) {
   if (!earlier_) return finish({LookUpOutcome::Unread});
   std::vector<std::string> own;
   for (const auto& order : orders_) own.push_back(order.id);
-  lookUpOrder(tag, {*earlier_, std::move(own), lost_.record}, finish);
+  lookUpOrder(tag, {*earlier_, std::move(own), requests_[*lostRequest()].sentFor.record}, finish);
 }
 
-void OrderPaySession::price(const api::Tag& tag, std::function<void(bool)> done) {
-  const Order* order = this->order();
-  if (!order) return done(false);
+void OrderPaySession::read(const api::Tag& tag, const Confirmation& shown, std::function<void()> done) {
+  const Order* order = orderToRead(shown);
+  if (!order || !on({.event = Event::Reading, .orderId = order->id})) return done();
   auto self = shared_from_this();
   readWholeOrder(tag, order->id, [self, id = order->id, done](std::optional<ReadOrder> read) {
-    const Order* order = self->order();
-    if (!read || !order || order->id != id) return done(false);
-    done(self->on({.event = Event::Priced, .total = read->total}));
+    self->on({.event = Event::Read, .orderId = id, .read = std::move(read)});
+    done();
   });
 }
 
-OrderPaySession::Registration OrderPaySession::registrationFor(const Confirmation& form) const {
-  if (registering_) return Registration::Wait;
-  if (registeredFor(form)) return Registration::Registered;
-  return registrationLost_ ? Registration::MayExist : Registration::Register;
+OrderPaySession::Registering OrderPaySession::registrationFor(const Confirmation& form) const {
+  bool lost = false;
+  for (const auto& registration : registrations_) {
+    if (registration.stage == Registration::Stage::Out) return Registering::Wait;
+    lost = lost || registration.stage == Registration::Stage::Lost;
+  }
+  if (registeredFor(form)) return Registering::Registered;
+  return lost ? Registering::MayExist : Registering::Register;
 }
 
 std::optional<std::string> OrderPaySession::registeredFor(const Confirmation& form) const {
-  for (const auto& registered : registrations_)
-    if (registered.form.confirms(form)) return registered.id;
+  for (const auto& registration : registrations_)
+    if (registration.stage == Registration::Stage::Registered && registration.form.confirms(form))
+      return registration.id;
   return std::nullopt;
 }
 
 void OrderPaySession::reserve(const api::Tag& tag, Confirmation form,
                               std::function<void(const api::Tag&, api::Completion<std::optional<std::string>>)> send,
                               std::function<void(api::APIObjectPtr)> done) {
-  if (registrationFor(form) != Registration::Register) return done(nullptr);
-  registering_ = true;
+  if (registrationFor(form) != Registering::Register) return done(nullptr);
+  registrations_.push_back({std::move(form)});
+  size_t at = registrations_.size() - 1;
   auto self = shared_from_this();
-  send(tag, [self, form = std::move(form), done](std::optional<std::string> id, api::APIObjectPtr reply) {
-    self->registering_ = false;
+  send(tag, [self, at, done](std::optional<std::string> id, api::APIObjectPtr reply) {
     OrderAnswer answer = orderAnswerOf(reply);
     // A "y" without its id tells no more than no answer: the registration may exist.
     if (answer == OrderAnswer::Made && (!id || id->empty())) answer = OrderAnswer::Unknown;
-    if (answer == OrderAnswer::Unknown) self->registrationLost_ = true;
-    if (answer == OrderAnswer::Made) self->registrations_.push_back({form, *id});
+    Registration& registration = self->registrations_[at];
+    switch (answer) {
+      case OrderAnswer::Made:
+        registration.stage = Registration::Stage::Registered;
+        registration.id = *id;
+        break;
+      case OrderAnswer::Refused:
+        registration.stage = Registration::Stage::Refused;
+        break;
+      case OrderAnswer::Unknown:
+        registration.stage = Registration::Stage::Lost;
+        break;
+    }
+    self->settle();
     done(reply);
   });
 }
@@ -409,24 +554,6 @@ void OrderPaySession::confirmRegistered(const Confirmation& form, std::shared_pt
   confirm(reservedConfirmation(form, std::move(item)));
   // The server has what the cart held.
   if (rowOf(form.record.road).empties == CartEmptied::FoodCart) deleteFoodCartRows(form.request.dishes);
-}
-
-const char* nameOf(OrderPaySession::State state) {
-  switch (state) {
-    case State::NothingSent: return "nothing sent";
-    case State::ReadingEarlier: return "reading earlier orders";
-    case State::RequestOut: return "request out";
-    case State::Made: return "made";
-    case State::Refused: return "refused";
-    case State::Unknown: return "unknown";
-    case State::LookingUp: return "looking up";
-    case State::Found: return "found";
-    case State::RuledOut: return "ruled out";
-    case State::LedBack: return "led back";
-    case State::HandedOff: return "handed off";
-    case State::Paid: return "paid";
-  }
-  return "?";
 }
 
 const char* nameOf(OrderPaySession::Event event) {
@@ -442,9 +569,12 @@ const char* nameOf(OrderPaySession::Event event) {
     case Event::Found: return "found";
     case Event::RuledOut: return "ruled out";
     case Event::Unread: return "unread";
+    case Event::Reading: return "reading";
+    case Event::Read: return "read";
     case Event::Priced: return "priced";
     case Event::HandOff: return "hand off";
     case Event::ServicePaid: return "service paid";
+    case Event::ServiceCancelled: return "service cancelled";
   }
   return "?";
 }
@@ -454,16 +584,111 @@ const char* nameOf(OrderPaySession::Step step) {
     case Step::Nothing: return "nothing";
     case Step::Wait: return "wait";
     case Step::LookUp: return "look up";
+    case Step::Check: return "check";
     case Step::Make: return "make";
-    case Step::Price: return "price";
+    case Step::Read: return "read";
     case Step::Pay: return "pay";
     case Step::SayPaid: return "say paid";
     case Step::SayMade: return "say made";
     case Step::SayMayExist: return "say it may exist";
     case Step::SayMadeAsFirst: return "say made as first confirmed";
     case Step::SayOwnAmount: return "say its own amount";
+    case Step::SayFirstPaid: return "say the first is paid";
+    case Step::SayMayBePaid: return "say it may be paid";
+    case Step::SayMadeElsewhere: return "say made elsewhere";
+    case Step::SayAmountUnknown: return "say its amount is unknown";
+    case Step::SayRefused: return "say refused";
+    case Step::SayReadFailed: return "say the read failed";
+    case Step::HandOn: return "hand on";
   }
   return "?";
+}
+
+void SessionScreen::made(const std::optional<std::string>& text) {
+  tellOrderExists(screen(), text.value_or(kPointsOrderFoundText));
+}
+
+void takeStep(SessionScreen& screen, std::optional<Step> answered, std::optional<std::string> info) {
+  kit::QUVC& vc = screen.screen();
+  screen.stepping_ = false;
+  // A screen the member has left acts and says no more: what it made waits in the order list.
+  if (!vc.isOnScreen()) return;
+  const auto& session = screen.session();
+  const Confirmation& shown = screen.shown();
+  const int method = screen.method();
+  const Step step = answered ? session->after(*answered, shown, method) : session->next(shown, method);
+  // Held strongly by the one-shot work of the step, weakly by a wait that may never end.
+  std::shared_ptr<SessionScreen> self(ui::shared(&vc), &screen);
+  api::Tag tag(ui::shared(&vc));
+  auto busy = [&](const char* text) {
+    screen.stepping_ = true;
+    ui::ProgressHUD::showWithStatus(text);
+  };
+  // What an answer leads to goes on with the text of the answer that started the run.
+  auto then = [self, info](Step taken) { return [self, taken, info] { takeStep(*self, taken, info); }; };
+  const Order* own = session->orderOf(shown);
+  switch (step) {
+    case Step::Nothing:
+      return;
+    case Step::Wait: {
+      busy(session->isLookingUp() ? screen.busyText() : kWaitingForOrderText);
+      std::weak_ptr<SessionScreen> weak = self;
+      return session->whenSettled([weak] {
+        if (auto self = weak.lock()) takeStep(*self);
+      });
+    }
+    case Step::LookUp:
+      busy(screen.busyText());
+      return session->lookUp(tag, then(Step::LookUp));
+    case Step::Check:
+    case Step::Read:
+      busy(screen.busyText());
+      return session->read(tag, shown, then(step));
+    case Step::Make:
+      busy(screen.busyText());
+      return session->placeOrder(
+          tag, method, [self] { return self->screen().isOnScreen(); },
+          [self](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
+                 api::APIObjectPtr reply) {
+            self->stepping_ = false;
+            if (!reply) return;
+            self->keep(std::move(weixin), std::move(alipay), reply);
+            takeStep(*self, Step::Make, reply->infoText());
+          });
+    case Step::Pay:
+      return screen.pay(answered.has_value(), info);
+    case Step::HandOn:
+      return screen.handOn(info);
+    case Step::SayPaid:
+      return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
+    case Step::SayMade: {
+      // What the server took, as the order's detail tells it; unread, what it said as it made it.
+      if (own->found) return screen.made(std::string(kPointsOrderFoundText));
+      return screen.made(own->points ? pointsTakenText(own->said, *own->points) : own->said);
+    }
+    case Step::SayMayExist:
+      return tellOrderMayExist(vc);
+    case Step::SayMadeAsFirst: {
+      const Order* first = session->orderRepeated(shown);
+      bool points = shown.record.road == OrderRoad::Points;
+      return tellOrderExists(vc, points ? pointsMadeAsFirstText(first ? first->points : std::nullopt)
+                                        : std::string(kOrderMadeAsFirstText));
+    }
+    case Step::SayOwnAmount:
+      return tellOrderExists(vc, orderAmountDiffersText(*own->total));
+    case Step::SayFirstPaid:
+      return tellOrderExists(vc, kFirstOrderPaidText);
+    case Step::SayMayBePaid:
+      return tellOrderExists(vc, kOrderMayBePaidText);
+    case Step::SayMadeElsewhere:
+      return tellOrderExists(vc, kOrderMadeElsewhereText);
+    case Step::SayAmountUnknown:
+      return tellOrderExists(vc, kOrderAmountUnknownText);
+    case Step::SayRefused:
+      return ui::ProgressHUD::showErrorWithStatus(info);
+    case Step::SayReadFailed:
+      return ui::ProgressHUD::showErrorWithStatus(std::string(api::kNetworkFailureText));
+  }
 }
 
 void tellOrderMayExist(kit::QUVC& screen) { tellWithOrderList(screen, kOrderMayExistText); }

@@ -87,7 +87,9 @@ void OrderPayTypeVC::viewWillAppear(bool animated) {
   // Back (from "我的订单", say, where the order a lost reply made may have been paid): the order list
   // tells, so that a found order's goods leave the carts as after any order made, and a paid one is
   // said paid.
-  if (back && doing_ == Doing::Nothing && session_->state() == OrderPaySession::State::Unknown) lookUp(false);
+  if (back && shown_ && !isLoading() && doing_ == Doing::Nothing &&
+      session_->next(*shown_, pay_type_) == OrderPaySession::Step::LookUp)
+    lookBack();
 }
 
 std::shared_ptr<OrderPaySession> OrderPayTypeVC::sessionOfInputs() const {
@@ -134,8 +136,9 @@ std::string OrderPayTypeVC::amountText() const {
 }
 
 std::optional<std::string> OrderPayTypeVC::createdOrderId() const {
-  if (!session_ || !shown_ || session_->next(*shown_) != OrderPaySession::Step::Pay) return std::nullopt;
-  return session_->order()->id;
+  const OrderPaySession::Order* order = session_ && shown_ ? session_->orderOf(*shown_) : nullptr;
+  if (!order || order->match != OrderMatch::Same) return std::nullopt;
+  return order->id;
 }
 
 void OrderPayTypeVC::selectType1Method() { selectType(kPayTypeWeixin); }
@@ -146,85 +149,35 @@ void OrderPayTypeVC::selectType(int payType) {
   // as the tap's own.
   if (doing_ == Doing::LookingBack) {
     pay_type_ = payType;
-    doing_ = Doing::Asking;
+    tappedWhileLookingBack_ = true;
     return;
   }
   // A tap while the order is being made or paid, or on its way to its service (the 0.3 s before the
   // hand-off, the payment app's pages), would make or pay it a second time.
-  if (doing_ != Doing::Nothing || !shown_) return;
+  if (isStepping() || doing_ != Doing::Nothing || !shown_) return;
   // No order is made or paid for an amount the screen could not show.
   if (amountText().empty()) {
     ui::ProgressHUD::showErrorWithStatus(std::string(kNoAmountText));
     return;
   }
   pay_type_ = payType;
-  act();
+  startLoadPay();
 }
 
 void OrderPayTypeVC::startLoadPay() {
-  if (doing_ != Doing::Nothing || !shown_) return;
-  act();
+  if (isStepping() || doing_ != Doing::Nothing || !shown_) return;
+  answeredFor_.reset();
+  takeStep(*this);
 }
 
-void OrderPayTypeVC::act() {
-  using Step = OrderPaySession::Step;
-  switch (session_->next(*shown_)) {
-    case Step::Nothing:
-      return;
-    case Step::Wait:
-      return waitForSession();
-    case Step::LookUp:
-      return lookUp(true);
-    case Step::Make:
-      return makeOrder();
-    case Step::Price:
-      return priceOrder(std::nullopt, false);
-    case Step::Pay:
-      return payOrder();
-    case Step::SayPaid:
-      return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
-    case Step::SayMade:
-      return tellOrderExists(*this, kPointsOrderFoundText);
-    case Step::SayMayExist:
-      return tellOrderMayExist(*this);
-    case Step::SayMadeAsFirst:
-      return tellOrderExists(*this, kOrderMadeAsFirstText);
-    case Step::SayOwnAmount:
-      return tellOrderExists(*this, orderAmountDiffersText(*session_->order()->total));
-  }
-}
-
-void OrderPayTypeVC::makeOrder() {
-  doing_ = Doing::Asking;
-  ui::ProgressHUD::showWithStatus("处理中...");
-  auto self = ui::shared(this);
-  session_->placeOrder(
-      api::Tag(self), pay_type_, [self] { return self->isOnScreen(); },
-      [self](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
-             api::APIObjectPtr reply) {
-        self->doing_ = Doing::Nothing;
-        if (!reply) return;
-        // A screen the member has left shows nothing over the screens now in front, and hands nothing
-        // on: the order waits unpaid on the server, to be paid from the order list.
-        switch (self->session_->state()) {
-          case OrderPaySession::State::Unknown:
-            // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
-            return tellOrderMayExist(*self);
-          case OrderPaySession::State::Refused:
-            if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
-            return;
-          default:
-            return self->answered(std::move(weixin), std::move(alipay), reply);
-        }
-      });
-}
-
-void OrderPayTypeVC::payOrder() {
-  const std::string id = session_->order()->id;
+void OrderPayTypeVC::pay(bool answered, std::optional<std::string> info) {
+  const std::string id = session_->orderOf(*shown_)->id;
   bool kept = pay_type_ == kPayTypeWeixin ? payWeixinResp_ != nullptr : payAlipayResp_ != nullptr;
-  // The parameters of the method tapped, kept for this very order: handed on again, no new request.
-  if (kept && keptFor_ == id) return startPay();
-  doing_ = Doing::Asking;
+  // The parameters of the method, kept for this very order, are handed on as an answer's are, or again
+  // at a tap, with no new request. An answer that gave none for the method shows its text, and nothing
+  // follows until the member's next tap.
+  if (keptFor_ == id && (kept || answeredFor_ == id)) return answered ? handOn(std::move(info)) : startPay();
+  stepping_ = true;
   ui::ProgressHUD::showWithStatus("处理中...");
   auto self = ui::shared(this);
   // The order exists: another method pays that very order, it never makes a second one.
@@ -232,63 +185,27 @@ void OrderPayTypeVC::payOrder() {
       api::Tag(self), id, pay_type_,
       [self](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
              api::APIObjectPtr reply) {
-        self->doing_ = Doing::Nothing;
+        self->stepping_ = false;
         if (!reply || !reply->isSuccess()) {
           if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
           return;
         }
-        self->answered(std::move(weixin), std::move(alipay), reply);
+        self->keep(std::move(weixin), std::move(alipay), reply);
+        takeStep(*self, OrderPaySession::Step::Pay, reply->infoText());
       });
 }
 
-void OrderPayTypeVC::answered(std::shared_ptr<model::OrderWeixinPayResp> weixin,
-                              std::shared_ptr<model::OrderAlipayResp> alipay, const api::APIObjectPtr& reply) {
-  using Step = OrderPaySession::Step;
-  // The parameters are kept only for the session's order of what this screen shows; Alipay's amount is
-  // what the provider takes for that order: its own total.
-  const OrderPaySession::Order* order = session_->order();
-  if (order && reply->order_id == order->id) {
-    payWeixinResp_ = std::move(weixin);
-    payAlipayResp_ = std::move(alipay);
-    keptFor_ = order->id;
-    if (payAlipayResp_) {
-      if (auto total = base::amountCentsOf(payAlipayResp_->total_fee.value_or("")))
-        session_->on({.event = OrderPaySession::Event::Priced, .total = *total});
-    }
-  }
-  if (!isOnScreen()) return;
-  switch (session_->next(*shown_)) {
-    case Step::Pay:
-      return handOn(reply->infoText());
-    case Step::Price:
-      return priceOrder(reply->infoText(), true);
-    case Step::SayPaid:
-    case Step::SayMade:
-    case Step::SayMayExist:
-    case Step::SayMadeAsFirst:
-    case Step::SayOwnAmount:
-      return act();
-    case Step::Nothing:
-    case Step::Wait:
-    case Step::LookUp:
-    case Step::Make:
-      // Nothing is made again on a reply: the member's next tap decides.
-      return ui::ProgressHUD::dismiss();
-  }
-}
-
-void OrderPayTypeVC::priceOrder(std::optional<std::string> info, bool afterReply) {
-  doing_ = Doing::Asking;
-  ui::ProgressHUD::showWithStatus("处理中...");
-  auto self = ui::shared(this);
-  session_->price(api::Tag(self), [self, info, afterReply](bool read) {
-    self->doing_ = Doing::Nothing;
-    if (!self->isOnScreen()) return;
-    if (!read) return ui::ProgressHUD::showErrorWithStatus(std::string(api::kNetworkFailureText));
-    // A reply just come goes on as any reply does; a tap goes on as the session says.
-    if (afterReply && self->session_->next(*self->shown_) == OrderPaySession::Step::Pay) return self->handOn(info);
-    self->act();
-  });
+void OrderPayTypeVC::keep(std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                          std::shared_ptr<model::OrderAlipayResp> alipay, const api::APIObjectPtr& reply) {
+  const OrderPaySession::Order* order = session_->orderOf(*shown_);
+  if (!order || reply->order_id != order->id) return;
+  payWeixinResp_ = std::move(weixin);
+  payAlipayResp_ = std::move(alipay);
+  keptFor_ = order->id;
+  answeredFor_ = order->id;
+  if (!payAlipayResp_) return;
+  if (auto total = base::amountCentsOf(payAlipayResp_->total_fee.value_or("")))
+    session_->on({.event = OrderPaySession::Event::Priced, .orderId = order->id, .total = *total});
 }
 
 void OrderPayTypeVC::handOn(std::optional<std::string> info) {
@@ -298,34 +215,22 @@ void OrderPayTypeVC::handOn(std::optional<std::string> info) {
   base::RunLoop::main().after(0.3, [self] { self->startPay(); });
 }
 
-void OrderPayTypeVC::waitForSession() {
-  doing_ = Doing::Asking;
-  bool lookingUp = session_->state() == OrderPaySession::State::LookingUp;
-  ui::ProgressHUD::showWithStatus(lookingUp ? "处理中..." : kWaitingForOrderText);
-  session_->whenSettled([weak = ui::weak(this)] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->doing_ = Doing::Nothing;
-    // A screen the member has left acts no more: the order, if made, waits in the order list.
-    if (self->isOnScreen()) self->act();
-  });
-}
-
-void OrderPayTypeVC::lookUp(bool tapped) {
-  doing_ = tapped ? Doing::Asking : Doing::LookingBack;
+void OrderPayTypeVC::lookBack() {
+  doing_ = Doing::LookingBack;
   ui::ProgressHUD::showWithStatus("处理中...");
   auto self = ui::shared(this);
   session_->lookUp(api::Tag(self), [self] {
-    bool tapped = self->doing_ == Doing::Asking;
+    bool tapped = std::exchange(self->tappedWhileLookingBack_, false);
     self->doing_ = Doing::Nothing;
     if (!self->isOnScreen()) return;
-    if (self->session_->next(*self->shown_) == OrderPaySession::Step::SayPaid)
+    // The member's tap goes on from what the look-up found.
+    if (tapped) {
+      self->answeredFor_.reset();
+      return takeStep(*self, OrderPaySession::Step::LookUp);
+    }
+    if (self->session_->next(*self->shown_, self->pay_type_) == OrderPaySession::Step::SayPaid)
       return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
-    if (!tapped) return ui::ProgressHUD::dismiss();
-    // Whether the order exists is not known: no second one is made on a guess.
-    if (self->session_->state() == OrderPaySession::State::Unknown) return tellOrderMayExist(*self);
-    // The member's tap goes on: it pays the order found, or makes the one that does not exist.
-    self->act();
+    ui::ProgressHUD::dismiss();
   });
 }
 
@@ -335,8 +240,8 @@ void OrderPayTypeVC::startPay() {
   // Backed out before the hand-off: no payment app opens over the screens the member went back to.
   if (!isOnScreen() || !shown_) return;
   // Only the order of what this screen shows, at its own amount, the one shown.
-  if (session_->next(*shown_) != OrderPaySession::Step::Pay) return;
-  const OrderPaySession::Order& order = *session_->order();
+  if (session_->next(*shown_, pay_type_) != OrderPaySession::Step::Pay) return;
+  const OrderPaySession::Order& order = *session_->orderOf(*shown_);
   if (keptFor_ != order.id) return;
   if (pay_type_ == kPayTypeWeixin) {
     if (!payWeixinResp_) return;
@@ -349,9 +254,9 @@ void OrderPayTypeVC::startPay() {
       ui::ProgressHUD::showErrorWithStatus(std::string("支付失败，请重试"));
       return;
     }
-    session_->on(OrderPaySession::Event::HandOff);
-    // Whether WeChat paid reaches no screen; the server knows. So the parameters are spent, and a later
-    // tap asks the server, which refuses a paid order or gives new parameters for an unpaid one.
+    // Whether WeChat paid reaches no screen; the server knows. So the order's payment is unknown until
+    // its status is read, and the parameters are spent: a later tap reads the order first.
+    session_->on({.event = OrderPaySession::Event::HandOff, .orderId = order.id});
     payWeixinResp_.reset();
     payAlipayResp_.reset();
   } else if (pay_type_ == kPayTypeAlipay) {
@@ -363,18 +268,23 @@ void OrderPayTypeVC::startPay() {
       return;
     }
     doing_ = Doing::HandingOff;
-    session_->on(OrderPaySession::Event::HandOff);
+    session_->on({.event = OrderPaySession::Event::HandOff, .orderId = order.id});
     auto self = ui::shared(this);
     services::AlipaySDK::defaultService().payOrder(
-        *orderString, kAlipayAppScheme, [self](const nlohmann::json& resultDic) { self->alipayResult(resultDic); });
+        *orderString, kAlipayAppScheme,
+        [self, id = order.id](const nlohmann::json& resultDic) { self->alipayResult(id, resultDic); });
   }
 }
 
-void OrderPayTypeVC::alipayResult(const nlohmann::json& resultDic) {
+void OrderPayTypeVC::alipayResult(const std::string& orderId, const nlohmann::json& resultDic) {
   base::debugLine("reslut = " + resultDic.dump());
-  // Only exactly 9000 is paid; the screen leaves in every case, so it takes no tap meanwhile.
+  // Only exactly 9000 is paid; the screen leaves in every case, so it takes no tap meanwhile. Any other
+  // code than a cancel leaves the payment unknown.
   auto status = services::alipayResultStatus(resultDic);
-  if (status == services::kAlipayPaid) session_->on(OrderPaySession::Event::ServicePaid);
+  if (status == services::kAlipayPaid)
+    session_->on({.event = OrderPaySession::Event::ServicePaid, .orderId = orderId});
+  if (status == services::kAlipayCancelled)
+    session_->on({.event = OrderPaySession::Event::ServiceCancelled, .orderId = orderId});
   // The paid text spins until the screen leaves: a screen already gone would leave it for good.
   bool onScreen = isOnScreen();
   if (onScreen && status == services::kAlipayPaid) {
@@ -423,39 +333,59 @@ void payRegistered(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& se
 
 }  // namespace
 
-void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, const Confirmation& form,
-                   std::optional<std::string> shopId, const char* busy,
-                   std::function<void(const api::Tag&, api::Completion<std::optional<std::string>>)> send) {
-  using Registration = OrderPaySession::Registration;
+void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, FormSubmit submit,
+                   std::function<std::optional<Confirmation>()> formNow, std::optional<std::string> shopId,
+                   const char* busy) {
+  using Registering = OrderPaySession::Registering;
+  // A form changed since it was submitted speaks no more for the member: its next submit does.
+  auto now = formNow();
+  if (!now || !now->confirms(submit.form)) return ui::ProgressHUD::dismiss();
+  const Confirmation form = submit.form;
   switch (session->registrationFor(form)) {
-    case Registration::Wait:
-      return;
-    case Registration::MayExist:
+    case Registering::Wait: {
+      // Kept for the registration's answer, the latest submit only.
+      ui::ProgressHUD::showWithStatus(busy);
+      std::weak_ptr<kit::QUVC> weak = ui::shared(&screen);
+      return session->keepSubmit([weak, session, submit = std::move(submit), formNow, shopId, busy] {
+        if (auto screen = weak.lock()) reserveAndPay(*screen, session, submit, formNow, shopId, busy);
+      });
+    }
+    case Registering::MayExist:
       // One whose outcome is unknown may exist, and nothing here can tell: none is sent again.
       return ui::ProgressHUD::showErrorWithStatus(std::string(kReservationMayExistText));
-    case Registration::Registered:
+    case Registering::Registered:
       // Registered as the form stands: paid, never registered again.
       return payRegistered(screen, session, form, shopId);
-    case Registration::Register:
+    case Registering::Register:
       break;
   }
   ui::ProgressHUD::showWithStatus(busy);
   auto self = ui::shared(&screen);
-  session->reserve(api::Tag(self), form, std::move(send), [self, session, form, shopId](api::APIObjectPtr reply) {
-    // A form the member has left shows nothing and opens no payment.
-    if (!self->isOnScreen()) return;
-    switch (session->registrationFor(form)) {
-      case Registration::Registered:
-        ui::ProgressHUD::showWithStatus("订单生成中...");
-        return payRegistered(*self, session, form, shopId);
-      case Registration::MayExist:
-        // No answer, or one without its id: it may have been registered, and is said so.
-        return ui::ProgressHUD::showErrorWithStatus(std::string(kReservationMayExistText));
-      case Registration::Register:
-      case Registration::Wait:
-        return ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-    }
-  });
+  session->reserve(api::Tag(self), form, std::move(submit.send),
+                   [self, session, form, formNow, shopId](api::APIObjectPtr reply) {
+                     auto kept = session->takeKeptSubmit();
+                     // A form the member has left shows nothing and opens no payment.
+                     if (!self->isOnScreen()) return;
+                     // A submit made meanwhile decides, for the form it submitted.
+                     if (kept) return kept();
+                     auto now = formNow();
+                     bool changed = !now || !now->confirms(form);
+                     switch (session->registrationFor(form)) {
+                       case Registering::Registered:
+                         // Registered as it was sent, for a form that no longer stands so: its next
+                         // submit registers what it shows.
+                         if (changed) return ui::ProgressHUD::dismiss();
+                         ui::ProgressHUD::showWithStatus("订单生成中...");
+                         return payRegistered(*self, session, form, shopId);
+                       case Registering::MayExist:
+                         // No answer, or one without its id: it may have been registered, and is said so.
+                         return ui::ProgressHUD::showErrorWithStatus(std::string(kReservationMayExistText));
+                       case Registering::Register:
+                       case Registering::Wait:
+                         if (changed) return ui::ProgressHUD::dismiss();
+                         return ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
+                     }
+                   });
 }
 
 void OrderPayTypeVC::onResp(services::BaseResp& resp) {

@@ -20,17 +20,17 @@ namespace shop {
 // ui::make and either gives it the confirmation's payment session (payScreenFor), or sets the amount and
 // exactly one order input (when several are set, the first of itemNomal, itemYuyue, itemMovieYuyue,
 // itemMiao, addressId, order_id wins), and pushes it. What it shows is what the session confirms when its
-// view is built. A tap on "微信支付" or "支付宝支付" does what the session's state asks: makes the order,
-// waits for the request or look-up another screen has out, looks for the order a lost reply may have made,
-// or pays the session's order by its id; it hands an order to a payment service only when the session
-// says it is the order of what this screen shows, at its own amount, and a service is handed no other
-// amount. An Alipay result takes this screen and the two beneath it off the stack 0.5 s later. A screen
-// the member has left hands nothing on and shows nothing: its order waits unpaid on the server.
-class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
+// view is built. A tap on "微信支付" or "支付宝支付" does what the session decides (takeStep): makes the
+// order, waits for what another screen has out, looks for the order a lost reply may have made, reads an
+// order, or pays the session's order by its id; it hands an order to a payment service only when the
+// session says it is the order of what this screen shows, at its own amount, and a service is handed no
+// other amount. An Alipay result takes this screen and the two beneath it off the stack 0.5 s later. A
+// screen the member has left hands nothing on and shows nothing: its order waits unpaid on the server.
+class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate, public SessionScreen {
  public:
   // Pay types of an order.
-  static constexpr int kPayTypeWeixin = 2;
-  static constexpr int kPayTypeAlipay = 3;
+  static constexpr int kPayTypeWeixin = shop::kPayTypeWeixin;
+  static constexpr int kPayTypeAlipay = shop::kPayTypeAlipay;
 
   void loadView() override;
   void viewDidLoad() override;
@@ -59,7 +59,7 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   // The confirmation's payment session, which its payment screens share. A screen given none makes its
   // own of the inputs set when its view is built.
   void setSession(std::shared_ptr<OrderPaySession> session) { session_ = std::move(session); }
-  const std::shared_ptr<OrderPaySession>& session() const { return session_; }
+  const std::shared_ptr<OrderPaySession>& session() const override { return session_; }
   // An existing unpaid order.
   void setOrder_id(std::optional<std::string> orderId) { order_id_ = std::move(orderId); }
   // The booking's category type id; kept for the reservation callers.
@@ -77,21 +77,21 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   const std::shared_ptr<model::OrderAlipayResp>& payAlipayResp() const { return payAlipayResp_; }
   void setPayWeixinResp(std::shared_ptr<model::OrderWeixinPayResp> resp) { payWeixinResp_ = std::move(resp); }
   void setPayAlipayResp(std::shared_ptr<model::OrderAlipayResp> resp) { payAlipayResp_ = std::move(resp); }
-  // A request of this screen is under way, it waits for the session, or it looks for a lost order:
-  // method taps are ignored until that ends.
-  bool isLoading() const { return doing_ == Doing::Asking || doing_ == Doing::LookingBack; }
+  // A step of this screen is under way, it waits for the session, or it looks for a lost order: method
+  // taps are ignored until that ends.
+  bool isLoading() const { return isStepping() || doing_ == Doing::LookingBack; }
   // An order is on its way to its payment service (from the reply until WeChat has the request or
   // Alipay has answered; after an Alipay answer the screen is leaving): method taps are ignored.
   bool isHandingOff() const { return doing_ == Doing::HandingOff; }
-  // The session's order when this screen may pay it: a later request pays it ("order/order_pay") with
-  // the method tapped, so switching methods never creates a second order. Once WeChat has had its
-  // parameters they are spent: a later tap asks the server again, which refuses an order already paid.
+  // The order of what this screen shows, once made or found and known to be the member's: a later
+  // request pays it ("order/order_pay") with the method tapped, so switching methods never creates a
+  // second order.
   std::optional<std::string> createdOrderId() const;
 
   // The two method buttons' actions.
   void selectType1Method();
   void selectType2Method();
-  // Creates the order for the set input with the chosen method (or pays the order made).
+  // Does what the session decides for the chosen method: creates the order, or pays the order made.
   void startLoadPay();
   // Hands the kept parameters of the chosen method to its SDK.
   void startPay();
@@ -105,33 +105,30 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   const std::shared_ptr<ui::Button>& weixinBtn() const { return weixinBtn_; }
   const std::shared_ptr<ui::Button>& alipayBtn() const { return alipayBtn_; }
 
+  // SessionScreen.
+  kit::QUVC& screen() override { return *this; }
+  const Confirmation& shown() const override { return *shown_; }
+  int method() const override { return pay_type_; }
+  // Pays the session's order: with the parameters kept for it and the method, or asked for by its id.
+  void pay(bool answered, std::optional<std::string> info) override;
+  // The order is what the screen shows at the amount shown: the reply's text, and 0.3 s later handed on.
+  void handOn(std::optional<std::string> info) override;
+  // The parameters of an answer are kept only for the session's order of what this screen shows;
+  // Alipay's amount is what the provider takes for that order: its own total.
+  void keep(std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
+            const api::APIObjectPtr& reply) override;
+
  private:
-  // What the screen is doing besides waiting for a tap.
-  enum class Doing { Nothing, Asking, LookingBack, HandingOff };
+  // What the screen is doing besides its steps.
+  enum class Doing { Nothing, LookingBack, HandingOff };
 
   void selectType(int payType);
-  void alipayResult(const nlohmann::json& resultDic);
+  void alipayResult(const std::string& orderId, const nlohmann::json& resultDic);
   // The session of the inputs set, for a screen given none.
   std::shared_ptr<OrderPaySession> sessionOfInputs() const;
-  // Does what the session's decision asks for what this screen shows.
-  void act();
-  void makeOrder();
-  // Pays the session's order: with the parameters kept for it and the method, or asked for by its id.
-  void payOrder();
-  // Reads the made order's own total, then acts on it: after a reply (`info` its text) as on the reply,
-  // after a tap as the session says.
-  void priceOrder(std::optional<std::string> info, bool afterReply);
-  // Waits for the request or look-up another payment screen of the confirmation has out, then acts.
-  void waitForSession();
-  // After an order request that got no answer: the order list says whether it made the order. After a
-  // tap, the tap goes on (it pays the order found, or makes it when every new order is another); when
-  // the screen comes back into view, what is found is only taken note of.
-  void lookUp(bool tapped);
-  // A "y" with payment parameters: kept for the session's order they are of, and acted on.
-  void answered(std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
-                const api::APIObjectPtr& reply);
-  // The order is what the screen shows at the amount shown: the reply's text, and 0.3 s later handed on.
-  void handOn(std::optional<std::string> info);
+  // Back in view after a request that got no answer: the order list says whether it made the order,
+  // taken note of only; a tap meanwhile goes on from what it found.
+  void lookBack();
 
   base::Amount money_ = 0;
   int pay_type_ = kPayTypeWeixin;
@@ -142,10 +139,12 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
   std::optional<std::string> addressId_, noteStr_, order_id_, bespeakid_;
   std::shared_ptr<model::OrderWeixinPayResp> payWeixinResp_;
   std::shared_ptr<model::OrderAlipayResp> payAlipayResp_;
-  std::optional<std::string> keptFor_;  // the order the kept parameters are of
+  std::optional<std::string> keptFor_;     // the order the kept parameters are of
+  std::optional<std::string> answeredFor_;  // the order a payment answer since the last tap was of
   std::shared_ptr<OrderPaySession> session_;
   std::optional<Confirmation> shown_;  // what the screen shows, once the view is built
   Doing doing_ = Doing::Nothing;
+  bool tappedWhileLookingBack_ = false;
   bool appeared_ = false;  // in view before
 
   std::shared_ptr<ui::Label> moneyLable_;
@@ -155,13 +154,21 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate {
 // The payment screen of a confirmation's session: it shows what the session now confirms.
 std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<OrderPaySession>& session);
 
-// The submit of a table or booking form (`screen`, whose session is `session`): the form as it stands
-// (`form`) is registered once through `send`, with `busy` shown, and the payment of its registration
-// opens, the order made for `shopId`. While a registration is out nothing happens; after one whose
-// outcome is unknown the member is told it may exist and nothing is sent. A form the member has left
-// when its registration is answered shows and opens nothing.
-void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, const Confirmation& form,
-                   std::optional<std::string> shopId, const char* busy,
-                   std::function<void(const api::Tag&, api::Completion<std::optional<std::string>>)> send);
+// A table or booking form as it stands: what its registration confirms, and how it is sent.
+struct FormSubmit {
+  Confirmation form;
+  std::function<void(const api::Tag&, api::Completion<std::optional<std::string>>)> send;
+};
+
+// The submit of a table or booking form (`screen`, whose session is `session`): the form submitted is
+// registered once, with `busy` shown, and the payment of its registration opens, the order made for
+// `shopId`. A registration's answer decides for the form it was sent for only: it opens no payment when
+// the form as it stands now (`formNow`; none where it is incomplete) is another. A submit while a
+// registration is out is kept, the latest one, and goes on once it is answered; after one whose outcome
+// is unknown the member is told it may exist and nothing is sent. A form the member has left when its
+// registration is answered shows and opens nothing.
+void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, FormSubmit submit,
+                   std::function<std::optional<Confirmation>()> formNow, std::optional<std::string> shopId,
+                   const char* busy);
 
 }  // namespace shop

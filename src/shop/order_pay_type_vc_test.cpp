@@ -278,8 +278,8 @@ TEST_F(PayScreenTest, SwitchingTheMethodPaysTheOrderTheFirstReplyCreated) {
   EXPECT_EQ(stockOf("673", offer->_id), stockBefore - 1) << "one piece taken for the one bought";
 }
 
-// After WeChat has paid, the screen stays and offers both methods, but neither opens a payment app:
-// each asks the server to pay the same order and meets its refusal.
+// After WeChat has paid, the screen stays and offers both methods, but neither opens a payment app: the
+// first tap reads the order WeChat's result never told of and says it is paid; nothing asks to pay it.
 TEST_F(PayScreenTest, AfterAWeChatPaymentNeitherMethodChargesAgain) {
   signInDemo();
   size_t seeded = sandboxOrders().size();
@@ -293,13 +293,13 @@ TEST_F(PayScreenTest, AfterAWeChatPaymentNeitherMethodChargesAgain) {
 
   for (const char* method : {"支付宝支付", "微信支付", "微信支付"}) {
     tapAndHandOn(*pay, method);
-    EXPECT_EQ(driver().hudStatus(), "该订单已支付，无需重复支付") << method;
+    EXPECT_EQ(driver().hudStatus(), kOrderPaidText) << method;
   }
   driver().advance(1);
   EXPECT_EQ(confirmer->questions().size(), 1u) << "no payment app opened again";
   EXPECT_EQ(requestsTo("pay/alipay"), 0u);
   EXPECT_EQ(requestsTo("pay/wechat"), 1u);
-  EXPECT_EQ(requestsTo("order/order_pay"), 3u);
+  EXPECT_EQ(requestsTo("order/order_pay"), 0u);
   EXPECT_EQ(requestsTo("order/add_order"), 1u);
   ASSERT_EQ(sandboxOrders(seeded).size(), 1u);
   EXPECT_EQ(sandboxOrders(seeded)[0]["paid_by"], "wechat");
@@ -481,19 +481,22 @@ TEST_F(PayScreenTest, RefusalsAndMissingParametersShowTheirText) {
   ASSERT_TRUE(waitFor([&] { return !pay->isLoading(); }));
   ASSERT_TRUE(pay->payWeixinResp());
   auto weixin = std::make_shared<model::OrderWeixinPayResp>(*pay->payWeixinResp());
-  driver().advance(0.3);
-  EXPECT_EQ(wx->sentPayments().size(), 1u);
   weixin->sign = "A";
   pay->setPayWeixinResp(weixin);
-  pay->startPay();
+  driver().advance(0.3);
   EXPECT_EQ(ui::ProgressHUD::status(), "暂无微信签名，无法支付");
-  EXPECT_EQ(wx->sentPayments().size(), 1u);
+  EXPECT_TRUE(wx->sentPayments().empty());
 
   // A WeChat app that refuses the request.
   services::WXApi::setShared(std::make_shared<services::RecordingWXApi>());
   weixin->sign = "AB";
   pay->startPay();
   EXPECT_EQ(ui::ProgressHUD::status(), "支付失败，请重试");
+
+  // A usable signature goes, once.
+  services::WXApi::setShared(wx);
+  pay->startPay();
+  EXPECT_EQ(wx->sentPayments().size(), 1u);
 }
 
 // A reply lost on its way back (the server made the order, the connection broke off halfway through its

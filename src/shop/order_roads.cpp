@@ -59,24 +59,26 @@ bool sendPayment(const api::Tag& tag, const Confirmation& confirmation, int payT
 
 using enum OrderRoad;
 using enum CartEmptied;
+using enum Repeat;
 
-// Whether a request goes back to its order is what the server's operation does: cart lines stay tied to
-// their order, a reservation has one order, an order paid again is that order; a flash sale, a takeaway
-// and cinema tickets are a new order each time.
+// What a repeat meets is what the server's operation does: cash cart lines stay tied to their unpaid
+// order, a reservation has one order, an order paid again is that order; points lines, paid as they are
+// ordered, are refused once ordered; a flash sale, a takeaway and cinema tickets are a new order each
+// time.
 constexpr OrderRoadRow kOrderRoads[] = {
-    {Goods, "order/add_order", true, "", "", true, false, ServerCart, sendCart},
-    {Points, "order/add_order", true, "", "", true, false, ServerCart, sendCart},
-    {Flash, "order/neworder", true, "", "", false, false, None, sendFlash},
-    {Offer, "order/neworder", true, "", "", false, false, None, sendFlash},
-    {Takeaway, "order/cate_order", false, "one takeaway", "the delivery address chosen", false, false, FoodCart,
+    {Goods, "order/add_order", true, "", "", LeadsBack, false, ServerCart, sendCart},
+    {Points, "order/add_order", true, "", "", Refuses, false, ServerCart, sendCart},
+    {Flash, "order/neworder", true, "", "", MakesNew, false, None, sendFlash},
+    {Offer, "order/neworder", true, "", "", MakesNew, false, None, sendFlash},
+    {Takeaway, "order/cate_order", false, "one takeaway", "the delivery address chosen", MakesNew, false, FoodCart,
      sendTakeaway},
-    {Table, "bespeaks/buy_bespeak", false, "the people", "the name, telephone and address typed", true, true, FoodCart,
-     sendReservation},
-    {Booking, "bespeaks/buy_bespeak", false, "the count booked", "the name, mobile and address typed", true, true, None,
-     sendReservation},
-    {Cinema, "order/moves_order", false, "the tickets", "the member's own name and mobile, no address", false, false,
-     None, sendTickets},
-    {Unpaid, "order/order_pay", true, "", "", true, false, None, sendPayment},
+    {Table, "bespeaks/buy_bespeak", false, "the people", "the name, telephone and address typed", LeadsBack, true,
+     FoodCart, sendReservation},
+    {Booking, "bespeaks/buy_bespeak", false, "the count booked", "the name, mobile and address typed", LeadsBack, true,
+     None, sendReservation},
+    {Cinema, "order/moves_order", false, "the tickets", "the member's own name and mobile, no address", MakesNew,
+     false, None, sendTickets},
+    {Unpaid, "order/order_pay", true, "", "", LeadsBack, false, None, sendPayment},
 };
 
 // A road without its row, or rows out of order, does not build.
@@ -200,6 +202,25 @@ Confirmation cinemaConfirmation(std::shared_ptr<model::OrderYuyueMoviePost> item
 
 Confirmation unpaidOrderConfirmation(const std::string& orderId, base::Amount total) {
   return {{.road = OrderRoad::Unpaid, .total = total, .orderId = orderId}};
+}
+
+std::optional<std::string> repeatOf(const Confirmation& confirmation) {
+  const OrderRequest& request = confirmation.request;
+  switch (confirmation.record.road) {
+    case OrderRoad::Goods:
+    case OrderRoad::Points:
+      if (request.cart) return request.cart->cart_ids;
+      break;
+    case OrderRoad::Table:
+    case OrderRoad::Booking:
+      if (request.reservation) return request.reservation->bespeakid;
+      break;
+    case OrderRoad::Unpaid:
+      return confirmation.record.orderId;
+    default:
+      break;
+  }
+  return std::nullopt;
 }
 
 OrderContact memberContact() {

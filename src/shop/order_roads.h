@@ -85,6 +85,11 @@ using SendOrder = bool (*)(const api::Tag& tag, const Confirmation& confirmation
 // The cart whose lines an order takes, emptied once the server has them.
 enum class CartEmptied { None, ServerCart, FoodCart };
 
+// What a road's server does with a request for what it has already made an order for (the same cart
+// lines, the same registration, the same order): leads it back to that order while it is unpaid,
+// refuses it, or knows no repeat and makes a new order each time.
+enum class Repeat { LeadsBack, Refuses, MakesNew };
+
 // One row of the table of roads.
 struct OrderRoadRow {
   OrderRoad road;
@@ -92,9 +97,7 @@ struct OrderRoadRow {
   bool listsGoods;        // its detail lists goods lines; otherwise its note names what was ordered
   const char* count;      // where it lists none: what the order list's "num" counts
   const char* contact;    // where it lists none: the delivery contact its detail gives
-  // Its server leads a request for what it has already made an order for (the same cart lines, the
-  // same registration, the same order) back to that order; otherwise each request makes a new one.
-  bool leadsBack;
+  Repeat repeat;
   // It is registered first ("bespeaks/…"), and its order made for the registration's id.
   bool registers;
   CartEmptied empties;
@@ -135,6 +138,10 @@ Confirmation cinemaConfirmation(std::shared_ptr<model::OrderYuyueMoviePost> item
                                 base::Amount total);
 // An order already made and unpaid, paid by its id.
 Confirmation unpaidOrderConfirmation(const std::string& orderId, base::Amount total);
+
+// What makes two confirmations of a road that knows repeats a repeat to its server: the cart lines, the
+// registration or the order they are for. None on a road that makes a new order each time.
+std::optional<std::string> repeatOf(const Confirmation& confirmation);
 
 // The member's own name and mobile, as the cinema road's orders carry them.
 OrderContact memberContact();

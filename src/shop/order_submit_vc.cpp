@@ -267,7 +267,7 @@ void OrderSubmitVC::paySingleTap() {
 
 void OrderSubmitVC::submitMethod() {
   // A points order on its way, or being looked for, would be created twice.
-  if (bespeakidType_ == "669" && !session_->isSettled()) return;
+  if (bespeakidType_ == "669" && (isStepping() || !session_->isSettled())) return;
   noteTextView_->resignFirstResponder();
   item_->note = noteOf(cartArr_, noteTextView_->text());
   if (cartArr_.empty()) {
@@ -329,70 +329,18 @@ void OrderSubmitVC::submitMethod() {
     auto points = std::make_shared<model::OrderSubmit>(*item_);
     points->pay_type = 4;
     session_->confirm(pointsOrderConfirmation(cartArr_, points, *integralSum(cartArr_), addressShown()));
-    return orderPoints();
+    return takeStep(*this);
   }
   session_->confirm(cartOrderConfirmation(cartArr_, std::make_shared<model::OrderSubmit>(*item_), moneySum(cartArr_),
                                           addressShown()));
   if (auto* nav = navigationController()) nav->pushViewController(payScreenFor(session_), true);
 }
 
-void OrderSubmitVC::orderPoints() {
-  using Step = OrderPaySession::Step;
-  auto self = ui::shared(this);
-  switch (session_->next(session_->confirmation())) {
-    case Step::Nothing:
-    case Step::Wait:
-      return;
-    case Step::LookUp:
-      // A points order whose reply was lost may exist: the order list tells before another is made.
-      return session_->lookUp(api::Tag(self), [self] {
-        if (self->session_->state() == OrderPaySession::State::Unknown) return tellOrderMayExist(*self);
-        if (self->isOnScreen()) self->orderPoints();
-      });
-    case Step::Make:
-      return session_->placeOrder(
-          api::Tag(self), 4, [self] { return self->isOnScreen(); },
-          [self](std::shared_ptr<model::OrderWeixinPayResp>, std::shared_ptr<model::OrderAlipayResp>,
-                 api::APIObjectPtr reply) {
-            if (!reply) return;
-            switch (self->session_->state()) {
-              case OrderPaySession::State::Unknown:
-                // No answer, or one that names no order: the order may exist, and "我的订单" would show it.
-                return tellOrderMayExist(*self);
-              case OrderPaySession::State::Refused:
-                // A screen the member has left shows nothing over the screens in front.
-                if (self->isOnScreen()) ui::ProgressHUD::showErrorWithStatus(reply->infoText());
-                return;
-              default:
-                // The reply's own road goes on (made, or led back); nothing is made again unasked.
-                if (self->session_->next(self->session_->confirmation()) != Step::Make) self->orderPoints();
-                return;
-            }
-          });
-    case Step::SayMade: {
-      const auto* order = session_->order();
-      if (order->found) return pointsOrderMade(std::string(kPointsOrderFoundText));
-      // What the server took, as the order's detail tells it; unread, what it said as it made it.
-      return readWholeOrder(api::Tag(self), order->id, [self, said = order->said](std::optional<ReadOrder> read) {
-        self->pointsOrderMade(read && read->points ? pointsTakenText(said, *read->points) : said);
-      });
-    }
-    case Step::SayMadeAsFirst:
-      return tellOrderExists(*this, kOrderMadeAsFirstText);
-    case Step::SayMayExist:
-    case Step::Price:
-    case Step::Pay:
-    case Step::SayPaid:
-    case Step::SayOwnAmount:
-      return tellOrderMayExist(*this);
-  }
-}
-
-void OrderSubmitVC::pointsOrderMade(const std::optional<std::string>& info) {
+void OrderSubmitVC::made(const std::optional<std::string>& text) {
   // Only a confirmation in front leaves: one the member covered with another screen pops nothing, and a
   // later "提交订单" says it was made and leaves then.
   if (!isOnScreen()) return;
-  ui::ProgressHUD::showSuccessWithStatus(info);
+  ui::ProgressHUD::showSuccessWithStatus(text);
   auto self = ui::shared(this);
   base::RunLoop::main().after(0.8, [self] {
     if (self->isOnScreen()) self->popToDetailVC();

@@ -19,7 +19,7 @@ namespace shop {
 // order at once, or a flash-sale order ("824", "673") or a cart order on the payment screen. The session
 // decides what a submit does once an order is on its way, made, or may exist. Made with ui::make; the
 // caller sets the lines and its type id, then pushes it.
-class OrderSubmitVC : public kit::QUScrollVC {
+class OrderSubmitVC : public kit::QUScrollVC, public SessionScreen {
  public:
   OrderSubmitVC();
 
@@ -34,7 +34,7 @@ class OrderSubmitVC : public kit::QUScrollVC {
   const std::shared_ptr<model::OrderSubmit>& item() const { return item_; }
   const std::shared_ptr<model::Address>& currentAddress() const { return address_.address(); }
   // The confirmation's payment session, which its payment screens share.
-  const std::shared_ptr<OrderPaySession>& session() const { return session_; }
+  const std::shared_ptr<OrderPaySession>& session() const override { return session_; }
 
   // Sets every text from the current state.
   void reloadUI();
@@ -64,11 +64,15 @@ class OrderSubmitVC : public kit::QUScrollVC {
   const std::shared_ptr<ui::Label>& totalLable() const { return totalLable_; }
   const std::shared_ptr<ui::TextView>& noteTextView() const { return noteTextView_; }
 
- private:
-  // The points order of what the session confirms: sent, looked for after a lost reply, or said made.
-  void orderPoints();
+  // SessionScreen: the points order of what the session confirms.
+  kit::QUVC& screen() override { return *this; }
+  const Confirmation& shown() const override { return session_->confirmation(); }
+  int method() const override { return kPayTypePoints; }
   // The points order exists: the confirmation and the cart beneath it leave, when it is in front.
-  void pointsOrderMade(const std::optional<std::string>& info);
+  void made(const std::optional<std::string>& text) override;
+  const char* busyText() const override { return "提交中..."; }
+
+ private:
   // Asks for the default address; its reply redraws.
   void loadAddress();
   // The delivery address the confirmation shows (none before one is read).

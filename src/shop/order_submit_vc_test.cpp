@@ -214,7 +214,7 @@ TEST_F(OrderSubmitTest, SubmittedAgainItPaysTheOrderItMade) {
     ASSERT_TRUE(waitFor([&] { return !first->isLoading(); }));
     driver().advance(0.3);
     ASSERT_TRUE(waitFor([&] { return requestsTo("pay/wechat") > wechatAnswers; }));
-    ASSERT_TRUE(screen->session()->order()) << road.kind;
+    ASSERT_EQ(screen->session()->orders().size(), 1u) << road.kind;
     ASSERT_TRUE(driver().tapBack());
     driver().advance(1);
     ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
@@ -223,7 +223,7 @@ TEST_F(OrderSubmitTest, SubmittedAgainItPaysTheOrderItMade) {
     ASSERT_TRUE(driver().tapText("提交订单"));
     auto again = std::dynamic_pointer_cast<OrderPayTypeVC>(nav->viewControllers().back());
     ASSERT_TRUE(again && again != first) << road.kind;
-    EXPECT_EQ(again->createdOrderId(), screen->session()->order()->id);
+    EXPECT_EQ(again->createdOrderId(), screen->session()->orders()[0].id);
     EXPECT_EQ(again->money(), first->money());
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     ASSERT_TRUE(waitFor([&] { return !again->isLoading(); }));
