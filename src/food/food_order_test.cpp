@@ -487,34 +487,48 @@ TEST_F(FoodOrderTest, ATakeawayPaidThroughWeChatIsNotOrderedAgainWhenItsNoteChan
   EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
 }
 
-// A table for 2 is submitted and its registration held; meanwhile the member makes it 20 people and
-// submits again. The first registration's answer opens no payment for the form that changed: the submit
-// kept meanwhile registers the form as it stands, and the order paid is the one for 20.
+// A table for 2 is submitted and its registration held; meanwhile the member makes it 20 people, and
+// submits again or not. The first registration's answer opens no payment for the form that changed: the
+// submit kept meanwhile, or the member's next one, registers the form as it stands, and the order paid
+// is the one for 20.
 TEST_F(FoodOrderTest, ATableChangedWhileItIsRegisteredPaysTheFormAsItStands) {
   signInDemo();
   realClock();
   useAutoConfirmedPayments(true);
-  auto form = fillReservation(wenchang());
-  sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
-  ASSERT_TRUE(driver().tapText("确认下单并支付"));
-  ASSERT_TRUE(waitForSent("bespeaks/cate_bespeaks", 1));
-  ASSERT_TRUE(driver().typeText(*form->numField(), "0"));  // 20 people
-  form->numField()->endEditing(true);
-  ASSERT_TRUE(driver().tapText("确认下单并支付"));
-  EXPECT_EQ(driver().hudStatus(), "预约中...");
-  ASSERT_TRUE(sandbox().releaseHeld());
-  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; })) << driver().hudStatus().value_or("");
-  EXPECT_EQ(nav->viewControllers().size(), 3u) << "one payment opened";
-  auto reserved = loggedRequests("bespeaks/cate_bespeaks");
-  ASSERT_EQ(reserved.size(), 2u);
-  EXPECT_EQ(reserved[0].value("number", ""), "2");
-  EXPECT_EQ(reserved[1].value("number", ""), "20");
-  ASSERT_TRUE(driver().tapText("支付宝支付"));
-  ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 1; })) << driver().hudStatus().value_or("");
-  auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
-  ASSERT_EQ(orders.size(), 1u);
-  EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
-  EXPECT_EQ(base::formText(orders[0]["num"]), "20");
+  for (bool submittedAgain : {true, false}) {
+    SCOPED_TRACE(submittedAgain ? "submitted again meanwhile" : "submitted after the answer");
+    size_t before = loggedRequests("bespeaks/cate_bespeaks").size();
+    auto form = fillReservation(wenchang());
+    size_t sentBefore = sent("bespeaks/cate_bespeaks").size();
+    sandbox().setFault({{"path", "/app/bespeaks/cate_bespeaks"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    ASSERT_TRUE(waitForSent("bespeaks/cate_bespeaks", sentBefore + 1));
+    ASSERT_TRUE(driver().typeText(*form->numField(), "0"));  // 20 people
+    form->numField()->endEditing(true);
+    if (submittedAgain) {
+      ASSERT_TRUE(driver().tapText("确认下单并支付"));
+      EXPECT_EQ(driver().hudStatus(), "预约中...");
+    }
+    ASSERT_TRUE(sandbox().releaseHeld());
+    if (!submittedAgain) {
+      ASSERT_TRUE(waitForRequests());
+      driver().advance(1);
+      EXPECT_EQ(top<FoodTypeYuyueVC>(), form.get()) << "no payment opened for the table of 2";
+      ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    }
+    ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; })) << driver().hudStatus().value_or("");
+    EXPECT_EQ(nav->viewControllers().size(), 3u) << "one payment opened";
+    auto reserved = loggedRequests("bespeaks/cate_bespeaks");
+    ASSERT_EQ(reserved.size(), before + 2);
+    EXPECT_EQ(reserved[before].value("number", ""), "2");
+    EXPECT_EQ(reserved[before + 1].value("number", ""), "20");
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 1; })) << driver().hudStatus().value_or("");
+    auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+    ASSERT_FALSE(orders.empty());
+    EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
+    EXPECT_EQ(base::formText(orders[0]["num"]), "20");
+  }
 }
 
 // A reservation answered "y" without its id may have been taken: it is said so and never sent again, the

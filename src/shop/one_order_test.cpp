@@ -825,12 +825,15 @@ TEST_F(OneOrderTest, AnAnswerForAnotherFormNeverDecidesForTheFormShown) {
                       {"info", "库存不足"},
                       {"delayMs", 60000},
                       {"count", 1}});
+  // A submit goes once the address the confirmation reads as it comes back is in.
   ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(payScreen());
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitForSent("order/neworder", 2));
   deliver("上门自提");
   ASSERT_EQ(screen->item()->pick_up_status, 2);
   ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(payScreen());
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   EXPECT_EQ(driver().hudStatus(), kWaitingForOrderText);
   ASSERT_TRUE(sandbox().releaseHeld());

@@ -192,7 +192,6 @@ bool OrderPaySession::on(const Happening& happening) {
     case Event::Made: {
       if (!out || out->stage != Stage::Out || happening.orderId.empty()) break;
       known = true;
-      out->orderId = happening.orderId;
       const OrderRoadRow& row = rowOf(out->sentFor.record.road);
       if (order) {
         if (order->madeFor.confirms(out->sentFor)) {
@@ -222,7 +221,6 @@ bool OrderPaySession::on(const Happening& happening) {
     case Event::Refused:
       if (!out || out->stage != Stage::Out) break;
       out->stage = Stage::Refused;
-      out->said = happening.said;
       known = true;
       break;
     case Event::NoAnswer:
@@ -239,7 +237,6 @@ bool OrderPaySession::on(const Happening& happening) {
       // The look-up never judges the session's own orders, so a found one is new to it.
       if (!lost || lost->stage != Stage::LookingUp || happening.orderId.empty() || order || !happening.read) break;
       lost->stage = Stage::Found;
-      lost->orderId = happening.orderId;
       const ReadOrder& read = *happening.read;
       orders_.push_back({.id = happening.orderId,
                          .madeFor = lost->sentFor,
@@ -445,7 +442,7 @@ void OrderPaySession::send(const api::Tag& tag, int payType, std::function<bool(
               self->on({.event = Event::Made, .orderId = *reply->order_id, .said = reply->infoText()});
               break;
             case OrderAnswer::Refused:
-              self->on({.event = Event::Refused, .said = reply->infoText()});
+              self->on(Event::Refused);
               break;
             case OrderAnswer::Unknown:
               self->on(Event::NoAnswer);
@@ -465,7 +462,7 @@ void OrderPaySession::send(const api::Tag& tag, int payType, std::function<bool(
         bool unread = !held && reply && reply->isFailureWithoutAnswer();
         auto said = unread ? reply : api::APIObject::infoWithErrorMessage(kPointsChangedText);
         // Nothing went: the server made nothing.
-        self->on({.event = Event::Refused, .said = said->infoText()});
+        self->on(Event::Refused);
         done(nullptr, nullptr, said);
       });
 }

@@ -79,7 +79,7 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     EarlierRead,       // the earlier orders are read (or could not be): the request goes
     NotSent,           // the screen that would send it was left, or it was stopped on the device
     Made,              // its answer named an order (Happening::orderId, said)
-    Refused,           // the server refused it (Happening::said)
+    Refused,           // the server refused it, or it was stopped on the device
     NoAnswer,          // it got no answer, or one naming no order
     LookUp,            // the look-up of the lost request starts
     Found,             // the look-up found its order (Happening::orderId, read)
@@ -106,8 +106,6 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     enum class Stage { ReadingEarlier, Out, Made, Refused, Lost, LookingUp, Found, RuledOut, Unread, LedBack };
     Confirmation sentFor;
     Stage stage = Stage::ReadingEarlier;
-    std::string orderId{};              // Made, Found, LedBack
-    std::optional<std::string> said{};  // Refused: the server's text
   };
 
   // An order the session made or found, kept with the confirmation it was made for.

@@ -337,17 +337,19 @@ void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& se
                    std::function<std::optional<Confirmation>()> formNow, std::optional<std::string> shopId,
                    const char* busy) {
   using Registering = OrderPaySession::Registering;
-  // A form changed since it was submitted speaks no more for the member: its next submit does.
-  auto now = formNow();
-  if (!now || !now->confirms(submit.form)) return ui::ProgressHUD::dismiss();
   const Confirmation form = submit.form;
   switch (session->registrationFor(form)) {
     case Registering::Wait: {
-      // Kept for the registration's answer, the latest submit only.
+      // Kept for the registration's answer, the latest submit only; by then the form may have changed
+      // again, and a form changed since it was submitted speaks no more for the member.
       ui::ProgressHUD::showWithStatus(busy);
       std::weak_ptr<kit::QUVC> weak = ui::shared(&screen);
       return session->keepSubmit([weak, session, submit = std::move(submit), formNow, shopId, busy] {
-        if (auto screen = weak.lock()) reserveAndPay(*screen, session, submit, formNow, shopId, busy);
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto now = formNow();
+        if (!now || !now->confirms(submit.form)) return ui::ProgressHUD::dismiss();
+        reserveAndPay(*screen, session, submit, formNow, shopId, busy);
       });
     }
     case Registering::MayExist:
