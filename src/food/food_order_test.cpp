@@ -108,6 +108,18 @@ class FoodOrderTest : public FoodScreenTest {
     return cancelled;
   }
 
+  // "确认下单并支付" on the form in front and "微信支付", paid on WeChat's page; back on the form.
+  void paidWithWeChat(services::FakePaymentConfirmer& confirmer) {
+    size_t outcomes = confirmer.outcomes().size();
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    ASSERT_TRUE(settleOn([&] { return confirmer.outcomes().size() > outcomes; }));
+    ASSERT_TRUE(confirmer.outcomes().back().paid);
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+  }
+
   // The clock at the real present, as the sandbox dates its orders.
   void realClock() {
     driver().clock().set(double(std::time(nullptr)));
@@ -246,17 +258,47 @@ TEST_F(FoodOrderTest, AClosedShopIsRefusedAndNothingIsPushed) {
   EXPECT_EQ(nav->topViewController(), way.get());
 }
 
-TEST_F(FoodOrderTest, NothingSettledIsRefusedOnBothRoads) {
+// With nothing settled the way of dining says the cart is empty and offers neither way on.
+TEST_F(FoodOrderTest, NothingSettledOffersNoWayOn) {
   signInDemo();
   auto way = openWay({});
   EXPECT_EQ(way->totalLable()->text(), "￥0.00");
+  EXPECT_TRUE(driver().isTextVisible(shop::MyCartTVC::kEmptyCartText));
   for (const char* road : {"外卖送餐", "预约订餐"}) {
-    ASSERT_TRUE(driver().tapText(road));
+    EXPECT_FALSE(driver().tapText(road)) << road;
     driver().advance(1);
-    EXPECT_EQ(driver().hudStatus(), "请选选择美食");
     EXPECT_EQ(nav->topViewController(), way.get());
   }
   EXPECT_TRUE(loggedRequests("shopOpen").empty());
+}
+
+// A takeaway paid through WeChat, whose payment screen stays; back twice, the way of dining shows the
+// cart as it holds it: the dishes the order took are not offered again, it says the cart is empty and
+// offers neither way. One takeaway, paid once.
+TEST_F(FoodOrderTest, TheWayOfDiningOffersNoDishesAnOrderTook) {
+  signInDemo();
+  realClock();
+  auto confirmer = useAutoConfirmedPayments(true);
+  auto way = openWay(wenchang());
+  EXPECT_EQ(way->totalLable()->text(), "￥28.00");
+  ASSERT_TRUE(driver().tapText("外卖送餐"));
+  ASSERT_TRUE(settleOn([&] { return top<FoodOrderSubmitVC>() != nullptr; }));
+  auto* takeaway = top<FoodOrderSubmitVC>();
+  ASSERT_TRUE(waitFor([&] { return takeaway->currentAddress() != nullptr; }));
+  driver().advance(1);
+  paidWithWeChat(*confirmer);
+  ASSERT_TRUE(driver().tapBack());
+  driver().advance(1);
+  ASSERT_EQ(top<FoodSelectTypeVC>(), way.get());
+  EXPECT_EQ(way->totalLable()->text(), "￥0.00");
+  EXPECT_TRUE(driver().isTextVisible(shop::MyCartTVC::kEmptyCartText));
+  EXPECT_FALSE(driver().tapText("外卖送餐"));
+  EXPECT_FALSE(driver().tapText("预约订餐"));
+  driver().advance(1);
+  EXPECT_EQ(top<FoodSelectTypeVC>(), way.get());
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(loggedRequests("order/cate_order").size(), 1u);
+  EXPECT_EQ(loggedRequests("api/qvtm_app_api/shopOpen").size(), 1u);
 }
 
 TEST_F(FoodOrderTest, TakeawayWithoutAnAddressDeletesNothing) {
@@ -466,13 +508,7 @@ TEST_F(FoodOrderTest, ATakeawayPaidThroughWeChatIsNotOrderedAgainWhenItsNoteChan
   auto confirmer = useAutoConfirmedPayments(true);
   auto takeaway = openTakeaway(wenchang());
   driver().advance(1);
-  ASSERT_TRUE(driver().tapText("确认下单并支付"));
-  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
-  ASSERT_TRUE(driver().tapText("微信支付"));
-  ASSERT_TRUE(settleOn([&] { return !confirmer->outcomes().empty(); }));
-  ASSERT_TRUE(confirmer->outcomes()[0].paid);
-  ASSERT_TRUE(driver().tapBack());
-  driver().advance(1);
+  paidWithWeChat(*confirmer);
   ASSERT_TRUE(driver().typeText(*takeaway->noteTextView(), "周末送"));
   takeaway->noteTextView()->resignFirstResponder();
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
@@ -485,6 +521,82 @@ TEST_F(FoodOrderTest, ATakeawayPaidThroughWeChatIsNotOrderedAgainWhenItsNoteChan
   auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].value("pay_status", ""), "已付款");
+}
+
+// One confirmation is one purchase. The form's order as first confirmed went to WeChat and was
+// cancelled; changed (a note on the takeaway, 20 people at the table), its order was paid through WeChat;
+// changed back and submitted: the paid order is read and said paid, and the first form's own unpaid
+// order is neither paid nor, for the table, registered and ordered again. Then a table paid through
+// WeChat and changed to 20 people registers nothing. One paid order each.
+TEST_F(FoodOrderTest, BackToTheFirstFormAfterAChangedOneWasPaidNothingMoreIsPaid) {
+  signInDemo();
+  realClock();
+  auto confirmer = useAutoConfirmedPayments(false);
+  auto orders = [&] {
+    return sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];
+  };
+  struct Case {
+    const char* name;
+    bool table, cancelledFirst;
+  } cases[] = {{"takeaway", false, true}, {"table", true, true}, {"table paid, then changed", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t listed = orders().size(), registrations = loggedRequests("bespeaks/cate_bespeaks").size(),
+           alipay = loggedRequests("pay/alipay").size();
+    std::shared_ptr<FoodOrderSubmitVC> takeaway;
+    std::shared_ptr<FoodTypeYuyueVC> reservation;
+    if (c.table) {
+      reservation = fillReservation(wenchang());
+    } else {
+      takeaway = openTakeaway(wenchang());
+    }
+    auto change = [&](bool back) {
+      if (c.table) {
+        ASSERT_TRUE(driver().typeText(*reservation->numField(), back ? "" : "0"));  // 20 people, or 2 again
+        if (back) {
+          ASSERT_TRUE(driver().clearText());
+          ASSERT_TRUE(driver().typeText("2"));
+        }
+        reservation->numField()->endEditing(true);
+      } else {
+        ASSERT_TRUE(driver().typeText(*takeaway->noteTextView(), back ? "" : "少辣"));
+        if (back) {
+          ASSERT_TRUE(driver().clearText());
+        }
+        takeaway->noteTextView()->resignFirstResponder();
+      }
+      driver().advance(1);
+    };
+    if (c.cancelledFirst) {
+      orderedAndCancelled(*confirmer);
+      change(false);
+      paidWithWeChat(*confirmer);
+      change(true);
+    } else {
+      confirmer->setConfirms(true);
+      paidWithWeChat(*confirmer);
+      change(false);
+    }
+    ASSERT_TRUE(driver().tapText("确认下单并支付"));
+    if (!c.table) {
+      ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; }));
+      ASSERT_TRUE(driver().tapText("支付宝支付"));
+    }
+    EXPECT_TRUE(waitForPopup(shop::kFirstOrderPaidText)) << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(1);
+    EXPECT_EQ(loggedRequests("pay/alipay").size(), alipay);
+    if (c.table) {
+      EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), registrations + (c.cancelledFirst ? 2 : 1));
+    }
+    auto now = orders();
+    ASSERT_EQ(now.size(), listed + (c.cancelledFirst ? 2 : 1));
+    size_t paid = 0;
+    for (size_t i = 0; i + listed < now.size(); ++i) paid += now[i].value("pay_status", "") == "已付款";
+    EXPECT_EQ(paid, 1u);
+    confirmer->setConfirms(false);
+  }
 }
 
 // A table for 2 is submitted and its registration held; meanwhile the member makes it 20 people, and

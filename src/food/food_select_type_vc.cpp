@@ -1,5 +1,7 @@
 #include "food/food_select_type_vc.h"
 
+#include <algorithm>
+
 #include "api/api_client.h"
 #include "base/money.h"
 #include "food/food_order_note.h"
@@ -7,6 +9,8 @@
 #include "food/food_type_yuyue_vc.h"
 #include "kit/theme.h"
 #include "kit/view_factories.h"
+#include "model/store.h"
+#include "shop/my_cart_tvc.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
 
@@ -22,6 +26,20 @@ std::shared_ptr<ui::Button> wayButton(ui::View& panel, FoodSelectTypeVC* target,
   button->setImage(ui::Image::named(image), ui::ControlStateNormal);
   stackImageAboveTitle(*button, {100, 100}, 6, 74);
   return button;
+}
+
+// The dishes as the food cart holds them now, in the order given: a row an order or a registration
+// deleted is gone, and a count changed elsewhere is the cart's. Every dish handed here is a cart row.
+model::Models<model::FoodGoods> heldDishes(const model::Models<model::FoodGoods>& dishes) {
+  model::Models<model::FoodGoods> held;
+  std::optional<model::Models<model::FoodGoods>> rows;
+  for (const auto& dish : dishes) {
+    if (!dish || dish->rowid <= 0) continue;
+    if (!rows) rows = model::Store::shared().query<model::FoodGoods>({{"memberId", dish->memberId.value_or("")}});
+    auto row = std::find_if(rows->begin(), rows->end(), [&](const auto& stored) { return stored->rowid == dish->rowid; });
+    if (row != rows->end()) held.push_back(*row);
+  }
+  return held;
 }
 
 }  // namespace
@@ -53,20 +71,39 @@ void FoodSelectTypeVC::loadView() {
                              wayTitle->leftAnchor() == panel->leftAnchor() + 10, wayTitle->widthAnchor() == 120,
                              wayTitle->heightAnchor() == kLineHeight});
 
-  auto takeaway = wayButton(*panel, this, &FoodSelectTypeVC::selectType1Method, "外卖送餐", "waimai.png");
-  takeaway->makeConstraints({takeaway->topAnchor() == wayTitle->bottomAnchor() + 10,
-                             takeaway->rightAnchor() == panel->centerXAnchor() - 60, takeaway->widthAnchor() == 100,
-                             takeaway->heightAnchor() == 100});
-  auto reserve = wayButton(*panel, this, &FoodSelectTypeVC::selectType2Method, "预约订餐", "yuyue.png");
-  reserve->makeConstraints({reserve->topAnchor() == takeaway->topAnchor(),
-                            reserve->leftAnchor() == panel->centerXAnchor(), reserve->widthAnchor() == 100,
-                            reserve->heightAnchor() == 100});
-  panel->makeConstraints({panel->bottomAnchor() == takeaway->bottomAnchor() + 10});
+  takeaway_ = wayButton(*panel, this, &FoodSelectTypeVC::selectType1Method, "外卖送餐", "waimai.png");
+  takeaway_->makeConstraints({takeaway_->topAnchor() == wayTitle->bottomAnchor() + 10,
+                              takeaway_->rightAnchor() == panel->centerXAnchor() - 60,
+                              takeaway_->widthAnchor() == 100, takeaway_->heightAnchor() == 100});
+  reserve_ = wayButton(*panel, this, &FoodSelectTypeVC::selectType2Method, "预约订餐", "yuyue.png");
+  reserve_->makeConstraints({reserve_->topAnchor() == takeaway_->topAnchor(),
+                             reserve_->leftAnchor() == panel->centerXAnchor(), reserve_->widthAnchor() == 100,
+                             reserve_->heightAnchor() == 100});
+  // In the buttons' place once the dishes are gone from the cart.
+  emptyLable_ = UIView_AutoSize::newUILableWithText(*panel, std::string(shop::MyCartTVC::kEmptyCartText),
+                                                    ui::Color::gray(), ui::Font::systemFont(14),
+                                                    ui::TextAlignment::Center);
+  emptyLable_->makeConstraints({emptyLable_->topAnchor() == takeaway_->topAnchor(),
+                                emptyLable_->leftAnchor() == panel->leftAnchor(),
+                                emptyLable_->rightAnchor() == panel->rightAnchor(),
+                                emptyLable_->heightAnchor() == 100});
+  emptyLable_->setHidden(true);
+  panel->makeConstraints({panel->bottomAnchor() == takeaway_->bottomAnchor() + 10});
 }
 
 void FoodSelectTypeVC::viewDidLoad() {
   kit::QUVC::viewDidLoad();
   setTitle("用餐方式");
+}
+
+void FoodSelectTypeVC::viewWillAppear(bool animated) {
+  kit::QUVC::viewWillAppear(animated);
+  foodArr_ = heldDishes(foodArr_);
+  totalLable_->setText(base::yuanText(foodTotal(foodArr_)));
+  const bool empty = foodArr_.empty();
+  takeaway_->setHidden(empty);
+  reserve_->setHidden(empty);
+  emptyLable_->setHidden(!empty);
 }
 
 void FoodSelectTypeVC::selectType1Method(ui::Button*) {

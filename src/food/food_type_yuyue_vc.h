@@ -10,7 +10,7 @@
 #include "kit/text_field.h"
 #include "model/models.h"
 #include "model/stored.h"
-#include "shop/order_pay_type_vc.h"
+#include "shop/order_reservation.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/text_field.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/money.h"
 #include "kit/testing/screen_fixture.h"
 #include "kit/theme.h"
@@ -90,9 +92,33 @@ class MerchantRoadTest : public kit::testing::ScreenTest {
     if (form) fillForm(*form);
     return form;
   }
+  // The cinema 越界影院's booking form of its first set menu, filled for 2 tickets.
+  std::shared_ptr<SellerYudingVC> cinemaFormFilled() {
+    auto list = openList("969");
+    auto sellers = list->tableArr().all<model::Seller>();
+    auto named = std::find_if(sellers.begin(), sellers.end(), [](const auto& s) { return s->name == "越界影院"; });
+    if (named == sellers.end()) return nullptr;
+    EXPECT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(int(named - sellers.begin()), 0)));
+    auto detail = top<SellerDetailVC>();
+    if (!detail) return nullptr;
+    EXPECT_EQ(detail->bespeakid(), "957");
+    chooseFirstSetMenu(*detail);
+    if (detail->comboArr().empty() || !driver().tapText("预约")) return nullptr;
+    auto form = top<SellerYudingVC>();
+    if (form) fillForm(*form);
+    return form;
+  }
   void submit(SellerYudingVC& form) {
     driver().scroll(*form.tableView(), 2000);
     ASSERT_TRUE(driver().tapText("确定预约并支付")) << driver().lastFailure();
+  }
+  // Chooses the method on the payment screen and cancels on the provider's sheet.
+  void cancel(const std::string& method) {
+    ASSERT_TRUE(driver().tapText(method)) << driver().lastFailure();
+    settleRequests();
+    driver().advance(0.3);
+    ASSERT_TRUE(driver().tapPopupButton("取消")) << driver().hudStatus().value_or("");
+    settleRequests();
   }
   // Chooses the method on the payment screen and confirms on the provider's sheet.
   void pay(const std::string& method) {
@@ -195,23 +221,11 @@ TEST_F(MerchantRoadTest, AHotelSetMenuIsBookedAndPaidThroughAlipay) {
 TEST_F(MerchantRoadTest, ACinemaTicketGoesToPaymentWithoutARegistration) {
   signInDemo();
   useSandboxPayments();
-  auto list = openList("969");
-  auto sellers = list->tableArr().all<model::Seller>();
-  int row = -1;
-  for (size_t i = 0; i < sellers.size(); ++i)
-    if (sellers[i]->name == "越界影院") row = int(i);
-  ASSERT_GE(row, 0);
-  ASSERT_TRUE(driver().tapRow(*list->tableView(), ui::IndexPath::forRow(row, 0)));
-  auto detail = top<SellerDetailVC>();
-  ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->bespeakid(), "957");
-  chooseFirstSetMenu(*detail);
-  auto combo = detail->comboArr().front();
-  ASSERT_TRUE(driver().tapText("预约"));
-  auto form = top<SellerYudingVC>();
+  auto form = cinemaFormFilled();
   ASSERT_TRUE(form);
+  auto combo = form->sellerCombo();
+  ASSERT_TRUE(combo);
   EXPECT_TRUE(driver().isTextVisible("预订票数:"));
-  fillForm(*form);
   submit(*form);
   auto pay = top<shop::OrderPayTypeVC>();
   ASSERT_TRUE(pay);
@@ -284,11 +298,7 @@ TEST_F(MerchantRoadTest, ABookingChangedAfterItsRegistrationPaysWhatTheFormShows
   settleRequests();
   auto first = top<shop::OrderPayTypeVC>();
   ASSERT_TRUE(first) << driver().hudStatus().value_or("");
-  ASSERT_TRUE(driver().tapText("微信支付"));
-  settleRequests();
-  driver().advance(0.3);
-  ASSERT_TRUE(driver().tapPopupButton("取消")) << driver().hudStatus().value_or("");
-  settleRequests();
+  cancel("微信支付");
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
 
@@ -350,6 +360,89 @@ TEST_F(MerchantRoadTest, ABookingChangedWhileItIsRegisteredPaysWhatTheFormShows)
   for (const auto& order : sandbox().get("/__sandbox/orders").json)
     if (order["kind"] == "booking") bookings.emplace_back(order["paid"].get<int>(), order["cents"].get<int64_t>());
   EXPECT_EQ(bookings, (std::vector<std::pair<int, int64_t>>{{1, *base::amountTimes(price, 23)}}));
+}
+
+// One confirmation is one purchase. A booking of 2 whose order went to WeChat and was cancelled, then 23
+// paid through WeChat, then 2 again and submitted: the paid booking is read and said paid, and no
+// registration, order or payment goes for the first one. Cinema tickets, which make a new order each
+// time, the same: back to 2 tickets after 3 were paid, Alipay pays nothing. And a booking paid through
+// WeChat and changed to 23 registers nothing. One paid order each.
+TEST_F(MerchantRoadTest, BackToTheFirstFormAfterAChangedOneWasPaidNothingMoreIsPaid) {
+  signInDemo();
+  useSandboxPayments();
+  struct Case {
+    const char* name;
+    bool cinema, cancelledFirst;
+  } cases[] = {{"booking", false, true}, {"cinema", true, true}, {"booking paid, then changed", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* kind = c.cinema ? "cinema" : "booking";
+    auto ordersOfKind = [&] {
+      std::vector<nlohmann::json> out;
+      for (const auto& order : sandbox().get("/__sandbox/orders").json)
+        if (order["kind"] == kind) out.push_back(order);
+      return out;
+    };
+    size_t before = ordersOfKind().size(), registrations = sent("bespeaks/bespeaks_from").size(),
+           alipay = sent("pay/alipay").size();
+    std::shared_ptr<SellerYudingVC> form;
+    if (c.cinema) {
+      form = cinemaFormFilled();
+      ASSERT_TRUE(form);
+    } else {
+      base::Amount price;
+      form = hotelBookingFilled(price);
+      ASSERT_TRUE(form);
+    }
+    // Submitted, and its payment screen's WeChat payment confirmed or cancelled on WeChat's page.
+    auto submitWithWeChat = [&](bool confirms) {
+      submit(*form);
+      settleRequests();
+      ASSERT_TRUE(top<shop::OrderPayTypeVC>()) << driver().hudStatus().value_or("");
+      if (confirms) {
+        pay("微信支付");
+      } else {
+        cancel("微信支付");
+      }
+      ASSERT_TRUE(driver().tapBack());
+      driver().advance(1);
+      driver().scroll(*form->tableView(), -2000);
+    };
+    auto count = [&](const char* text) {
+      ASSERT_TRUE(driver().typeText(*form->numField(), ""));
+      ASSERT_TRUE(driver().clearText());
+      ASSERT_TRUE(driver().typeText(text));
+    };
+    if (c.cancelledFirst) {
+      submitWithWeChat(false);
+      count(c.cinema ? "3" : "23");
+      submitWithWeChat(true);
+      count("2");
+    } else {
+      submitWithWeChat(true);
+      count("23");
+    }
+    submit(*form);
+    if (c.cinema) {
+      settleRequests();
+      ASSERT_TRUE(top<shop::OrderPayTypeVC>()) << driver().hudStatus().value_or("");
+      ASSERT_TRUE(driver().tapText("支付宝支付"));
+    }
+    EXPECT_TRUE(waitForPopup(shop::kFirstOrderPaidText)) << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    settleRequests();
+    driver().advance(1);
+    EXPECT_EQ(sent("pay/alipay").size(), alipay);
+    if (!c.cinema) {
+      EXPECT_EQ(sent("bespeaks/bespeaks_from").size(), registrations + (c.cancelledFirst ? 2 : 1));
+    }
+    auto orders = ordersOfKind();
+    ASSERT_EQ(orders.size(), before + (c.cancelledFirst ? 2 : 1));
+    int paid = 0;
+    for (size_t i = before; i < orders.size(); ++i) paid += orders[i]["paid"].get<int>();
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(orders.back()["paid_by"], "wechat");
+  }
 }
 
 TEST_F(MerchantRoadTest, EachReservationServiceAsksForAnAddressAndBooks) {

@@ -13,6 +13,7 @@
 #include "model/foundation.h"
 #include "model/user.h"
 #include "shop/order_pay_session.h"
+#include "shop/order_pay_type_vc.h"
 #include "shop/order_submit_vc.h"
 #include "ui/keyboard.h"
 #include "ui/navigation_controller.h"

@@ -8,7 +8,7 @@
 #include "kit/base_screens.h"
 #include "kit/text_field.h"
 #include "model/models.h"
-#include "shop/order_pay_type_vc.h"
+#include "shop/order_reservation.h"
 #include "ui/text_view.h"
 
 namespace merchant {

@@ -11,15 +11,11 @@
 #include "kit/refresh_screens.h"
 #include "kit/stepper_field.h"
 #include "model/models.h"
+#include "shop/order_roads.h"
 #include "ui/button.h"
 #include "ui/label.h"
 
 namespace shop {
-
-// Posted when lines leave a cart other than by the cart screen's own hands: an order took the cash or
-// points cart's lines, or dishes' rows were deleted from the food cart. A cart screen reloads on it, so
-// what it shows is what the cart holds.
-inline constexpr const char* kCartChangedNotification = "QuillCartChangedNotification";
 
 // The one cart screen, in three modes by its type id: "972" the device's food cart (the signed-in
 // member's rows), "669" the points cart and anything else the cash cart on the server. Rows are ticked,

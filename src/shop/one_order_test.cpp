@@ -101,6 +101,20 @@ class OneOrderTest : public testing::ShopScreenTest {
     ASSERT_EQ(flash.size(), 1u);
     EXPECT_EQ(flash[0]["paid_by"], "alipay");
   }
+  // "提交订单" and "微信支付" on the confirmation in front, WeChat's page confirmed or cancelled: once
+  // WeChat has answered.
+  void handedToWeChat(bool confirms) {
+    size_t answers = requestsTo("pay/wechat");
+    confirmer->setConfirms(confirms);
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    ASSERT_TRUE(waitFor([&] {
+      driver().advance(0.1);
+      return requestsTo("pay/wechat") > answers;
+    }));
+    confirmer->setConfirms(true);
+    driver().advance(1);
+  }
   // The alert after an order request that got no answer, dismissed with "取消"; false when it never came.
   bool saidMayExist() {
     if (!waitForPopup(kOrderMayExistText)) return false;
@@ -382,16 +396,21 @@ TEST_F(OneOrderTest, AnOrderALostReplyMadeAndPaidFromTheOrderListIsSaidPaid) {
   ASSERT_EQ(list.size(), 1u);
   ASSERT_EQ(sandbox().postRaw("/__sandbox/pay", nlohmann::json{{"order_id", list[0]["id"]}}.dump(), "application/json").status,
             200);
+  // Said paid, with "我的订单" to see it, at every tap and from the confirmation again.
+  auto saidPaid = [&] {
+    EXPECT_TRUE(waitForPopup(kOrderPaidText)) << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+  };
   ASSERT_TRUE(driver().tapText("支付宝支付"));
-  EXPECT_TRUE(waitForHud(kOrderPaidText)) << driver().hudStatus().value_or("(none)");
+  saidPaid();
   ASSERT_TRUE(driver().tapText("微信支付"));
-  EXPECT_EQ(driver().hudStatus(), kOrderPaidText);
+  saidPaid();
   ASSERT_TRUE(driver().tapBack());
   driver().advance(1);
   ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
   ASSERT_TRUE(driver().tapText("提交订单"));
   ASSERT_TRUE(driver().tapText("支付宝支付"));
-  EXPECT_EQ(driver().hudStatus(), kOrderPaidText);
+  saidPaid();
   ASSERT_TRUE(waitForRequests());
 
   EXPECT_EQ(requestsTo("order/neworder"), 1u);
@@ -799,16 +818,7 @@ TEST_F(OneOrderTest, ARepricedOrderHandsNothingOn) {
 TEST_F(OneOrderTest, AnAnswerForAnotherFormNeverDecidesForTheFormShown) {
   signInDemo();
   auto screen = open(flashLine(), std::string("824"));
-  size_t answers = requestsTo("pay/wechat");
-  confirmer->setConfirms(false);
-  ASSERT_TRUE(driver().tapText("提交订单"));
-  ASSERT_TRUE(driver().tapText("微信支付"));
-  ASSERT_TRUE(waitFor([&] {
-    driver().advance(0.1);
-    return requestsTo("pay/wechat") > answers;
-  }));
-  confirmer->setConfirms(true);
-  driver().advance(1);
+  handedToWeChat(false);
   auto deliver = [&](const char* how) {
     ASSERT_TRUE(driver().tapBack());
     driver().advance(1);
@@ -900,12 +910,14 @@ TEST_F(OneOrderTest, APointsOrderIsNeverSentForAConfirmationTheMemberLeft) {
   EXPECT_TRUE(ui::Popup::queue().empty());
 }
 
-// The server leads a cart line's request back to the unpaid order it is in. That order is paid here only
-// when it is, as a whole, what the screen shows: the member's other phone ordered the same line to
-// another address with a note, or an earlier confirmation of this phone ordered it with a note while the
-// cart still shows the line. With WeChat or Alipay, nothing is handed on, the member is told an order of
-// these goods exists, and it stays unpaid.
-TEST_F(OneOrderTest, AnOrderTheServerLeadsBackToIsPaidOnlyWhenItIsWhatTheScreenShows) {
+// The server leads a cart line's request back to the unpaid order it is in. An order that was among the
+// member's orders before this confirmation's first request is never paid here, whatever its detail says:
+// the member's other phone ordered the same line (to another address with a note; for pick-up, or for
+// courier at another time, to this address with this note, which its detail cannot tell apart; or just
+// as this form stands), or an earlier confirmation of this phone did. With WeChat or Alipay, nothing is
+// handed on, the member is told these goods have an unpaid order to pay or cancel in "我的订单", and it
+// stays unpaid.
+TEST_F(OneOrderTest, AnOrderOfTheseLinesFromBeforeIsNeverPaidHere) {
   signInDemo();
   auto other = server("/app/address/add_address", {{"member_id", memberId()},
                                                    {"name", "王小禾"},
@@ -914,30 +926,53 @@ TEST_F(OneOrderTest, AnOrderTheServerLeadsBackToIsPaidOnlyWhenItIsWhatTheScreenS
                                                    {"default", "0"}});
   ASSERT_EQ(other.statusText(), "y") << other.body;
   const std::string otherAddress = base::formText(other.json["address"]["id"]).value_or("");
-  auto specialties = goodsModelsOfType("826");
-  ASSERT_GE(specialties.size(), 3u);
+  enum class Earlier { OtherAddress, PickUp, CourierAtAnotherTime, TheSameForm, ThisPhone };
   struct Case {
     const char* name;
     const char* method;
-    bool otherPhone;
-  } cases[] = {{"the other phone, WeChat", "微信支付", true},
-               {"the other phone, Alipay", "支付宝支付", true},
-               {"an earlier confirmation, Alipay", "支付宝支付", false}};
+    Earlier earlier;
+  } cases[] = {{"the other phone, another address, WeChat", "微信支付", Earlier::OtherAddress},
+               {"the other phone, another address, Alipay", "支付宝支付", Earlier::OtherAddress},
+               {"the other phone, pick-up", "支付宝支付", Earlier::PickUp},
+               {"the other phone, courier at another time", "微信支付", Earlier::CourierAtAnotherTime},
+               {"the other phone, the very same form", "支付宝支付", Earlier::TheSameForm},
+               {"an earlier confirmation, Alipay", "支付宝支付", Earlier::ThisPhone}};
+  auto specialties = goodsModelsOfType("826");
+  ASSERT_GE(specialties.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     auto line = addToCart(*specialties[i]->_id, 1);
     ASSERT_EQ(line.size(), 1u);
     auto lines = serverLines();
-    if (c.otherPhone) {
-      open(lines, std::nullopt);
-      auto ordered = server("/app/order/add_order", {{"member_id", memberId()},
-                                                     {"pay_type", "3"},
-                                                     {"pick_up_status", "2"},
-                                                     {"addressid", otherAddress},
-                                                     {"cart_ids", base::formText(line[0]["id"]).value_or("")},
-                                                     {"note", "另一台手机：送公司前台"}});
-      ASSERT_EQ(ordered.statusText(), "y") << ordered.body;
+    std::shared_ptr<OrderSubmitVC> screen;
+    if (c.earlier != Earlier::ThisPhone) {
+      screen = open(lines, std::nullopt);
+      // This phone's form: courier at the first time offered, the note the lines make.
+      if (c.earlier == Earlier::PickUp || c.earlier == Earlier::CourierAtAnotherTime) {
+        ASSERT_TRUE(driver().tapText("支付及配送:"));
+        ASSERT_TRUE(driver().tapText("快递送达"));
+        ASSERT_TRUE(driver().tapText("确定"));
+        driver().advance(1.5);
+        ASSERT_EQ(screen->item()->pick_up_status, 1);
+      }
+      base::Fields ordered = {{"member_id", memberId()},
+                              {"pay_type", "3"},
+                              {"pick_up_status", "2"},
+                              {"addressid", defaultAddressId()},
+                              {"cart_ids", base::formText(line[0]["id"]).value_or("")},
+                              {"note", OrderSubmitVC::noteOf(lines, "")}};
+      if (c.earlier == Earlier::OtherAddress) {
+        ordered["addressid"] = otherAddress;
+        ordered["note"] = "另一台手机：送公司前台";
+      }
+      if (c.earlier == Earlier::CourierAtAnotherTime) {
+        ordered["pick_up_status"] = "1";
+        ordered["pstime"] = "2099-01-01 09:00";
+      }
+      if (c.earlier == Earlier::TheSameForm) ordered["pick_up_status"] = std::to_string(screen->item()->pick_up_status);
+      auto made = server("/app/order/add_order", ordered);
+      ASSERT_EQ(made.statusText(), "y") << made.body;
     } else {
       auto earlier = open(lines, std::nullopt);
       ASSERT_TRUE(driver().typeText(*earlier->noteTextView(), "快点"));
@@ -955,19 +990,182 @@ TEST_F(OneOrderTest, AnOrderTheServerLeadsBackToIsPaidOnlyWhenItIsWhatTheScreenS
       driver().advance(1);
       open(lines, std::nullopt);
     }
-    size_t wechat = requestsTo("pay/wechat"), alipay = requestsTo("pay/alipay?");
+    size_t wechat = requestsTo("pay/wechat"), alipay = requestsTo("pay/alipay?"), pays = requestsTo("order/order_pay");
     ASSERT_TRUE(driver().tapText("提交订单"));
     ASSERT_TRUE(driver().tapText(c.method));
-    EXPECT_TRUE(waitForPopup(kOrderMadeElsewhereText)) << driver().hudStatus().value_or("(none)");
+    EXPECT_TRUE(waitForPopup(kOrderedBeforeText)) << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    // Tapped again, still nothing.
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    EXPECT_TRUE(waitForPopup(kOrderedBeforeText)) << driver().hudStatus().value_or("(none)");
     ASSERT_TRUE(driver().tapPopupButton("取消"));
     ASSERT_TRUE(waitForRequests());
     driver().advance(1);
     EXPECT_EQ(requestsTo("pay/wechat"), wechat);
     EXPECT_EQ(requestsTo("pay/alipay?"), alipay);
+    EXPECT_EQ(requestsTo("order/order_pay"), pays);
     auto goods = made("goods");
     ASSERT_FALSE(goods.empty());
     EXPECT_EQ(goods.back()["paid"], 0);
+    for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, kOrderMadeElsewhereText);
   }
+}
+
+// The server stores the cart order's note trimmed (the note the lines make ends in spaces), or
+// HTML-escaped, or its detail leaves the delivery contact out: the order the member's request made a
+// moment ago is the member's all the same, known by where it came from, and is paid once, with either
+// method.
+TEST_F(OneOrderTest, TheCartsOwnOrderIsPaidHoweverItsServerWordsItsFreeText) {
+  signInDemo();
+  enum class Worded { Trimmed, Escaped, WithoutContact };
+  struct Case {
+    const char* name;
+    const char* method;
+    const char* typed;
+    Worded worded;
+  } cases[] = {{"trimmed, WeChat", "微信支付", "", Worded::Trimmed},
+               {"trimmed, Alipay", "支付宝支付", "", Worded::Trimmed},
+               {"escaped, WeChat", "微信支付", "<放门口> & 谢谢", Worded::Escaped},
+               {"without the contact, Alipay", "支付宝支付", "快点", Worded::WithoutContact}};
+  auto specialties = goodsModelsOfType("826");
+  ASSERT_GE(specialties.size(), std::size(cases));
+  const model::Address address = defaultAddress();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    addToCart(*specialties[i]->_id, 1);
+    auto lines = serverLines();
+    ASSERT_EQ(lines.size(), 1u);
+    auto screen = open(lines, std::nullopt);
+    if (*c.typed) {
+      ASSERT_TRUE(driver().typeText(*screen->noteTextView(), c.typed));
+      screen->noteTextView()->resignFirstResponder();
+    }
+    std::string note = OrderSubmitVC::noteOf(lines, c.typed);
+    if (c.worded == Worded::Trimmed) note.erase(note.find_last_not_of(' ') + 1);
+    if (c.worded == Worded::Escaped) {
+      std::string escaped;
+      for (char ch : note) escaped += ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : ch == '&' ? "&amp;" : std::string(1, ch);
+      note = escaped;
+    }
+    nlohmann::json detail = {{"status", "y"},
+                             {"note", note},
+                             {"pay_status", "未付款"},
+                             {"total_price", base::centsText(*lines[0]->price)},
+                             {"orders", {{{"product_id", *lines[0]->gift_id}, {"number", 1}}}}};
+    if (c.worded != Worded::WithoutContact)
+      detail["dispatching"] = {{"consignee", address.name.value_or("")},
+                               {"mobile", address.mobile.value_or("")},
+                               {"address", address.address.value_or("")}};
+    sandbox().setFault({{"path", "/app/order/order_detail"}, {"kind", "reply"}, {"reply", detail}});
+    size_t goods = made("goods").size(), outcomes = confirmer->outcomes().size();
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(payScreen());
+    ASSERT_TRUE(driver().tapText(c.method));
+    if (std::string(c.method) == "微信支付") {
+      ASSERT_TRUE(waitFor([&] {
+        driver().advance(0.1);
+        return confirmer->outcomes().size() > outcomes && confirmer->outcomes().back().paid;
+      })) << driver().hudStatus().value_or("(none)");
+    } else {
+      ASSERT_TRUE(paid()) << driver().hudStatus().value_or("(none)");
+    }
+    sandbox().clearFaults();
+    ASSERT_TRUE(waitForRequests());
+    auto mine = made("goods");
+    ASSERT_EQ(mine.size(), goods + 1);
+    EXPECT_EQ(mine.back()["paid"], 1);
+    EXPECT_EQ(mine.back()["paid_by"], std::string(c.method) == "微信支付" ? "wechat" : "alipay");
+    EXPECT_EQ(mine.back()["cents"], *lines[0]->price);
+    for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, kOrderMadeElsewhereText);
+    driver().advance(1);
+  }
+}
+
+// One confirmation is one purchase. The flash sale's order of the form as first confirmed went to WeChat
+// and was cancelled; a note added, that form's order was paid through WeChat; the note taken out again
+// and Alipay tapped: the paid order is read and said paid, and the first form's own unpaid order is not
+// paid as well. The same when the paid order's detail words its status otherwise: it may be paid, and
+// nothing is paid.
+TEST_F(OneOrderTest, BackToTheFirstFormAfterAChangedFormWasPaidPaysNothingMore) {
+  signInDemo();
+  for (bool worded : {false, true}) {
+    SCOPED_TRACE(worded ? "its status worded otherwise" : "read paid");
+    size_t flashes = made("flash").size(), alipay = requestsTo("pay/alipay?"), pays = requestsTo("order/order_pay");
+    auto lines = flashLine();
+    auto screen = open(lines, std::string("824"));
+    auto submitWithWeChat = [&](bool confirms) {
+      handedToWeChat(confirms);
+      ASSERT_TRUE(driver().tapBack());
+      driver().advance(1);
+      ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+    };
+    submitWithWeChat(false);
+    ASSERT_TRUE(driver().typeText(*screen->noteTextView(), "少辣"));
+    screen->noteTextView()->resignFirstResponder();
+    submitWithWeChat(true);
+    ASSERT_TRUE(driver().typeText(*screen->noteTextView(), ""));
+    ASSERT_TRUE(driver().clearText());
+    screen->noteTextView()->resignFirstResponder();
+    if (worded) {
+      auto paid = made("flash").back();
+      nlohmann::json detail = {{"status", "y"},
+                               {"note", "少辣"},
+                               {"pay_status", "已支付"},
+                               {"total_price", base::centsText(paid["cents"].get<int64_t>())},
+                               {"orders", {{{"product_id", *lines[0]->iD}, {"number", 1}}}}};
+      sandbox().setFault({{"path", "/app/order/order_detail"}, {"kind", "reply"}, {"reply", detail}});
+    }
+    ASSERT_TRUE(driver().tapText("提交订单"));
+    ASSERT_TRUE(payScreen());
+    ASSERT_TRUE(driver().tapText("支付宝支付"));
+    EXPECT_TRUE(waitForPopup(worded ? kOrderMayBePaidText : kFirstOrderPaidText))
+        << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    EXPECT_TRUE(waitForPopup(worded ? kOrderMayBePaidText : kFirstOrderPaidText))
+        << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
+    sandbox().clearFaults();
+    ASSERT_TRUE(waitForRequests());
+    auto mine = made("flash");
+    ASSERT_EQ(mine.size(), flashes + 2);
+    EXPECT_EQ(mine[flashes]["paid"], 0) << "the first form's order waits unpaid";
+    EXPECT_EQ(mine[flashes + 1]["paid_by"], "wechat");
+    EXPECT_EQ(requestsTo("pay/alipay?"), alipay);
+    EXPECT_EQ(requestsTo("order/order_pay"), pays);
+    driver().advance(1);
+  }
+}
+
+// A points exchange for pick-up is submitted; while the points of its lines are read before it goes, the
+// member changes the delivery to courier and comes back. Nothing is sent for the pick-up the form no
+// longer shows; the next "提交订单" exchanges what it shows, once.
+TEST_F(OneOrderTest, APointsOrderIsNeverSentForAFormChangedWhileItsPointsAreRead) {
+  signInDemo();
+  auto screen = open(pointsLines(), std::string("669"));
+  ASSERT_EQ(screen->item()->pick_up_status, 2);
+  size_t reads = sent("cart/cart_list").size();
+  sandbox().setFault({{"path", "/app/cart/cart_list"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitForSent("cart/cart_list", reads + 1));
+  ASSERT_TRUE(driver().tapText("支付及配送:"));
+  ASSERT_TRUE(driver().tapText("快递送达"));
+  ASSERT_TRUE(driver().tapText("确定"));
+  driver().advance(1.5);
+  ASSERT_EQ(screen->item()->pick_up_status, 1);
+  ASSERT_TRUE(sandbox().releaseHeld());
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(1);
+  EXPECT_EQ(requestsTo("order/add_order"), 0u) << "nothing went for pick-up";
+
+  ASSERT_TRUE(waitFor([&] { return ui::ProgressHUD::status() != "加载中..."; }));
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  ASSERT_TRUE(waitForRequests());
+  driver().advance(1);
+  auto exchanged = sent("order/add_order");
+  ASSERT_EQ(exchanged.size(), 1u);
+  EXPECT_EQ(base::formText(exchanged[0].fields["pick_up_status"]), "1");
 }
 
 // A flash order whose detail tells no amount (none, or one written " 121.90"): WeChat, whose parameters

@@ -63,17 +63,57 @@ void readOrderFrom(const api::Tag& tag, std::string id, std::int32_t page, ReadO
           });
 }
 
-// One look-up: the list read page by page down to the orders there before the first request, then the
-// new ones read one by one.
-struct LookUp {
+// The list read from its top page by page down to the orders there before the first request.
+struct ListRead {
   api::Tag tag;
+  std::vector<std::string> earlier;
+  std::vector<ListedOrder> read{};  // every entry read, in the order read
+  bool whole = true;                // read down to its end
+};
+
+// The orders above the earlier ones, when what was read runs newest first; none otherwise, since a list
+// that is not newest first says nothing of which orders are new.
+std::optional<std::vector<ListedOrder>> newOrdersOf(const ListRead& list) {
+  if (!readsNewestFirst(list.read, list.earlier)) return std::nullopt;
+  std::vector<ListedOrder> fresh;
+  for (const auto& order : list.read) {
+    if (contains(list.earlier, order.id)) break;
+    fresh.push_back(order);
+  }
+  return fresh;
+}
+
+// Reads from `page` on; `then(false)` when nothing can be told of what was read.
+void gatherFrom(const std::shared_ptr<ListRead>& list, std::int32_t page, std::function<void(bool)> then) {
+  askOrderPage(list->tag, page, [list, page, then](const nlohmann::json& reply) {
+    auto listed = listedOrdersOf(reply);
+    if (!listed) {
+      // Only the earlier orders, or a page answered "y" shorter than a full one, end the list: a later
+      // page not read whole (a busy server's "n" among them) may hold the order, so of what was read only
+      // an order met stands.
+      if (page == 0) return then(false);
+      list->whole = false;
+      return then(true);
+    }
+    if (page >= kMostPages) return then(false);
+    bool metEarlier = false;
+    for (auto& order : *listed) {
+      metEarlier = metEarlier || contains(list->earlier, order.id);
+      list->read.push_back(std::move(order));
+    }
+    if (!metEarlier && listed->size() >= size_t(kOrderPage)) return gatherFrom(list, page + 1, then);
+    then(true);
+  });
+}
+
+// One look-up: the list gathered, then the new ones read one by one.
+struct LookUp {
+  std::shared_ptr<ListRead> list;
   LookUpQuery query;
   std::function<void(LookUpResult)> done;
-  std::vector<ListedOrder> read{};   // every entry read, in the order read
   std::vector<ListedOrder> fresh{};  // the new ones not the session's own
   std::optional<FoundOrder> same{};
   bool unsure = false;  // a new order read but not told apart, or two that match
-  bool whole = true;    // the list was read down to its end
 };
 
 void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
@@ -81,10 +121,10 @@ void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
     if (look->unsure) return look->done({LookUpOutcome::Unread});
     if (look->same) return look->done({LookUpOutcome::Found, look->same});
     // Every order read is another, but the order may be among those not read.
-    if (!look->whole) return look->done({LookUpOutcome::Unread});
+    if (!look->list->whole) return look->done({LookUpOutcome::Unread});
     return look->done({LookUpOutcome::RuledOut});
   }
-  readWholeOrder(look->tag, look->fresh[next].id, [look, next](std::optional<ReadOrder> order) {
+  readWholeOrder(look->list->tag, look->fresh[next].id, [look, next](std::optional<ReadOrder> order) {
     const ListedOrder& listed = look->fresh[next];
     OrderMatch match = order ? matchOf(*order, listed.count, look->query.wanted) : OrderMatch::Unknown;
     if (match == OrderMatch::Unknown) look->unsure = true;
@@ -94,40 +134,6 @@ void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
       look->same = FoundOrder{listed.id, *order};
     }
     judgeFrom(look, next + 1);
-  });
-}
-
-void gathered(const std::shared_ptr<LookUp>& look) {
-  const auto& earlier = look->query.earlier;
-  // A list that is not newest first says nothing of which orders are new.
-  if (!readsNewestFirst(look->read, earlier)) return look->done({LookUpOutcome::Unread});
-  for (const auto& order : look->read) {
-    if (contains(earlier, order.id)) break;
-    // The session's own orders are known to be of what they were made for.
-    if (!contains(look->query.own, order.id)) look->fresh.push_back(order);
-  }
-  judgeFrom(look, 0);
-}
-
-void gatherFrom(const std::shared_ptr<LookUp>& look, std::int32_t page) {
-  askOrderPage(look->tag, page, [look, page](const nlohmann::json& reply) {
-    auto listed = listedOrdersOf(reply);
-    if (!listed) {
-      // Only the earlier orders, or a page answered "y" shorter than a full one, end the list: a later
-      // page not read whole (a busy server's "n" among them) may hold the order, so of what was read only
-      // the order found stands.
-      if (page == 0) return look->done({LookUpOutcome::Unread});
-      look->whole = false;
-      return gathered(look);
-    }
-    if (page >= kMostPages) return look->done({LookUpOutcome::Unread});
-    bool metEarlier = false;
-    for (auto& order : *listed) {
-      metEarlier = metEarlier || contains(look->query.earlier, order.id);
-      look->read.push_back(std::move(order));
-    }
-    if (!metEarlier && listed->size() >= size_t(kOrderPage)) return gatherFrom(look, page + 1);
-    gathered(look);
   });
 }
 
@@ -148,7 +154,29 @@ void readWholeOrder(const api::Tag& tag, const std::string& id, std::function<vo
 }
 
 void lookUpOrder(const api::Tag& tag, LookUpQuery query, std::function<void(LookUpResult)> done) {
-  gatherFrom(std::make_shared<LookUp>(LookUp{tag, std::move(query), std::move(done)}), 0);
+  auto list = std::make_shared<ListRead>(ListRead{tag, query.earlier});
+  auto look = std::make_shared<LookUp>(LookUp{list, std::move(query), std::move(done)});
+  gatherFrom(list, 0, [look](bool told) {
+    auto fresh = told ? newOrdersOf(*look->list) : std::nullopt;
+    if (!fresh) return look->done({LookUpOutcome::Unread});
+    // The session's own orders are known to be of what they were made for.
+    for (auto& order : *fresh)
+      if (!contains(look->query.own, order.id)) look->fresh.push_back(std::move(order));
+    judgeFrom(look, 0);
+  });
+}
+
+void readWhetherNew(const api::Tag& tag, std::vector<std::string> earlier, std::string id,
+                    std::function<void(std::optional<bool>)> done) {
+  auto list = std::make_shared<ListRead>(ListRead{tag, std::move(earlier)});
+  gatherFrom(list, 0, [list, id, done](bool told) {
+    auto fresh = told ? newOrdersOf(*list) : std::nullopt;
+    if (!fresh) return done(std::nullopt);
+    if (std::any_of(fresh->begin(), fresh->end(), [&](const auto& order) { return order.id == id; })) return done(true);
+    // Not among the new ones: older, once the list was read down to the earlier orders.
+    if (!list->whole) return done(std::nullopt);
+    done(false);
+  });
 }
 
 }  // namespace shop

@@ -44,4 +44,10 @@ struct LookUpResult {
 
 void lookUpOrder(const api::Tag& tag, LookUpQuery query, std::function<void(LookUpResult)> done);
 
+// Whether the order `id` is new since the `earlier` orders: the list read from its top down to them
+// shows it above them (true), or not at all there (false); none when the list cannot tell (not read
+// whole down to them, or not newest first).
+void readWhetherNew(const api::Tag& tag, std::vector<std::string> earlier, std::string id,
+                    std::function<void(std::optional<bool>)> done);
+
 }  // namespace shop

@@ -7,7 +7,6 @@
 #include "base/log.h"
 #include "base/notification_center.h"
 #include "kit/screens.h"
-#include "shop/my_cart_tvc.h"
 #include "shop/order_lookup.h"
 #include "ui/alert.h"
 #include "ui/navigation_controller.h"
@@ -59,6 +58,12 @@ void tellWithOrderList(kit::QUVC& screen, const std::string& text) {
 }
 
 bool isOut(Stage stage) { return stage == Stage::ReadingEarlier || stage == Stage::Out || stage == Stage::LookingUp; }
+
+bool contains(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool paidAsMade(const Order& order) { return rowOf(order.madeFor.record.road).paidAsMade; }
 
 }  // namespace
 
@@ -181,6 +186,7 @@ bool OrderPaySession::on(const Happening& happening) {
       break;
     case Event::EarlierRead:
       if (!out || out->stage != Stage::ReadingEarlier) break;
+      if (happening.earlier) earlier_ = happening.earlier;
       out->stage = Stage::Out;
       known = true;
       break;
@@ -208,12 +214,24 @@ bool OrderPaySession::on(const Happening& happening) {
       }
       out->stage = Stage::Made;
       Order made{.id = happening.orderId, .madeFor = out->sentFor, .said = happening.said};
-      // A server that leads repeats back may name an order made elsewhere of the same cart lines: it is
-      // the member's only once its detail shows it is what was sent. A registration is the session's
-      // own, and so is the order the server keeps for it; a screen told no lines shows nothing to judge
-      // by but its amount, which is checked before any hand-off.
-      if (row.repeat == Repeat::LeadsBack && !row.registers && !out->sentFor.record.lines.empty())
+      // Whose order it is, by where it came from, never by what its free text says. A registration's
+      // order is the session's own. An order that was among the earlier ones was there before this
+      // request (a server that leads repeats back names the order the lines are in, made on this phone
+      // before or on another): it is never the member's purchase here. One the earlier orders do not hold
+      // was made by this request, when they are known whole: fewer than a page, or the list read again
+      // shows it among the orders since.
+      const bool among = earlier_ && contains(*earlier_, happening.orderId);
+      const bool whole = earlier_ && earlier_->size() < size_t(kOrderPage);
+      if (row.registers) {
+      } else if (among || (earlier_ && happening.newSince == false)) {
+        made.before = true;
+      } else if (!whole && happening.newSince != true && row.repeat == Repeat::LeadsBack &&
+                 !out->sentFor.record.lines.empty()) {
+        // Where it came from cannot be told: it is the member's only once its detail shows it is what
+        // was sent. A screen told no lines shows nothing to judge by but its amount, which is checked
+        // before any hand-off.
         made.match.reset();
+      }
       orders_.push_back(std::move(made));
       fresh = orders_.size() - 1;
       break;
@@ -318,14 +336,25 @@ const OrderPaySession::Order* OrderPaySession::orderToRead(const Confirmation& s
   return orderRepeated(shown);
 }
 
+std::optional<OrderPaySession::Step> OrderPaySession::purchaseDone(const Order* own) const {
+  // One confirmation is one purchase: once an order of the member's is paid, or may be, every form of the
+  // session says so, its own order unpaid or not. An order paid as it is made is the road's own story.
+  for (const auto& order : orders_)
+    if (isMine(order) && !paidAsMade(order) && order.status == PayStatus::Paid)
+      return &order == own ? Step::SayPaid : Step::SayFirstPaid;
+  for (const auto& order : orders_)
+    if (isMine(order) && !paidAsMade(order) && order.status == PayStatus::Unknown) return Step::SayMayBePaid;
+  return std::nullopt;
+}
+
 OrderPaySession::Step OrderPaySession::stepOfOrder(const Order& order, const Confirmation& shown, int method) const {
+  if (order.before) return Step::SayOrderedBefore;
   if (!order.match) return Step::Read;
   if (*order.match != OrderMatch::Same) return Step::SayMadeElsewhere;
-  // A points order is paid as it is made: made or found, whatever its status says, it exists.
-  if (shown.record.road == OrderRoad::Points)
-    return !order.found && !order.read && !order.readFailed ? Step::Read : Step::SayMade;
+  // An order paid as it is made: made or found, whatever its status says, it exists.
+  if (paidAsMade(order)) return !order.found && !order.read && !order.readFailed ? Step::Read : Step::SayMade;
   if (order.status == PayStatus::Paid) return Step::SayPaid;
-  if (order.status != PayStatus::Unpaid) return Step::SayMayExist;
+  if (order.status != PayStatus::Unpaid) return Step::SayMayBePaid;
   if (!order.total) {
     // Alipay's answer to paying it by its id tells its amount, and nothing is handed on at another.
     if (method == kPayTypeAlipay) return Step::Pay;
@@ -344,19 +373,15 @@ OrderPaySession::Step OrderPaySession::next(const Confirmation& shown, int metho
   // So is an order whose payment went where no result comes back from.
   for (const auto& order : orders_)
     if (order.paymentUnknown) return Step::Check;
-  if (const Order* own = orderOf(shown)) return stepOfOrder(*own, shown, method);
-  // The member's order of what they confirmed before is paid, or may be: nothing more is made.
-  for (const auto& order : orders_) {
-    if (order.match != OrderMatch::Same || order.madeFor.record.road == OrderRoad::Points) continue;
-    if (order.status == PayStatus::Paid) return Step::SayFirstPaid;
-    if (order.status == PayStatus::Unknown) return Step::SayMayBePaid;
-  }
+  const Order* own = orderOf(shown);
+  if (auto done = purchaseDone(own)) return *done;
+  if (own) return stepOfOrder(*own, shown, method);
   // What the server would do with this request, the session knows already.
   if (const Order* repeated = orderRepeated(shown)) {
+    if (repeated->before) return Step::SayOrderedBefore;
     if (!repeated->match) return Step::Read;
     if (*repeated->match != OrderMatch::Same) return Step::SayMadeElsewhere;
-    if (shown.record.road == OrderRoad::Points && !repeated->found && !repeated->read && !repeated->readFailed)
-      return Step::Read;
+    if (paidAsMade(*repeated) && !repeated->found && !repeated->read && !repeated->readFailed) return Step::Read;
     return Step::SayMadeAsFirst;
   }
   for (size_t i = requests_.size(); i-- > 0;) {
@@ -389,10 +414,11 @@ void OrderPaySession::told(const Order& order) {
   const OrderRoadRow& row = rowOf(order.madeFor.record.road);
   // The cart's lines are the order's now; a reservation's dishes left the cart as it was registered.
   if (row.empties == CartEmptied::ServerCart) base::NotificationCenter::defaultCenter().post(kCartChangedNotification);
-  if (row.empties == CartEmptied::FoodCart && !row.registers) deleteFoodCartRows(order.madeFor.request.dishes);
-  // A points order takes the member's points as it is made; a reply that names it has the member read
+  if (row.empties == CartEmptied::FoodCart && !row.registers && !order.before)
+    deleteFoodCartRows(order.madeFor.request.dishes);
+  // An order paid as it is made takes the member's points; a reply that names it has the member read
   // again already (the api does, on any "y" of a payment), one found after a lost reply has not.
-  if (order.found && order.madeFor.record.road == OrderRoad::Points) {
+  if (order.found && row.paidAsMade) {
     api::memberChangeAnswered();
     base::NotificationCenter::defaultCenter().post(api::kMyUserInfoNeedChangedNotification);
   }
@@ -416,8 +442,7 @@ void OrderPaySession::placeOrder(const api::Tag& tag, int payType, std::function
   auto self = shared_from_this();
   // The earlier orders never stop an order: unread, they only leave a lost one impossible to find.
   readEarlierOrders(tag, [self, tag, payType, stillWanted, done](std::optional<std::vector<std::string>> earlier) {
-    if (earlier) self->earlier_ = std::move(earlier);
-    if (!self->on(Event::EarlierRead)) return done(nullptr, nullptr, nullptr);
+    if (!self->on({.event = Event::EarlierRead, .earlier = std::move(earlier)})) return done(nullptr, nullptr, nullptr);
     self->send(tag, payType, stillWanted, done);
   });
 }
@@ -429,18 +454,30 @@ void OrderPaySession::send(const api::Tag& tag, int payType, std::function<bool(
     self->on(Event::NotSent);
     done(nullptr, nullptr, nullptr);
   };
-  if (!stillWanted()) return notSent();
   const Confirmation sentFor = requests_[*requestOut()].sentFor;
+  // Still wanted for the form it was sent for: a confirmation that changed meanwhile sends nothing for
+  // the form it changed away from, and the next tap decides for the form shown.
+  auto wanted = [self, sentFor, stillWanted] { return self->confirmation_.confirms(sentFor) && stillWanted(); };
+  if (!wanted()) return notSent();
   auto go = [self, tag, payType, sentFor, notSent, done] {
     // The order is made for what the member confirmed as it went.
     bool sending = sendOrderRequest(
         tag, sentFor, payType,
-        [self, done](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
-                     api::APIObjectPtr reply) {
+        [self, tag, done](std::shared_ptr<model::OrderWeixinPayResp> weixin,
+                          std::shared_ptr<model::OrderAlipayResp> alipay, api::APIObjectPtr reply) {
           switch (orderRequestAnswerOf(reply)) {
-            case OrderAnswer::Made:
-              self->on({.event = Event::Made, .orderId = *reply->order_id, .said = reply->infoText()});
-              break;
+            case OrderAnswer::Made: {
+              auto made = [self, done, weixin, alipay, reply](std::optional<bool> newSince) {
+                self->on({.event = Event::Made, .orderId = *reply->order_id, .said = reply->infoText(),
+                          .newSince = newSince});
+                done(weixin, alipay, reply);
+              };
+              // Under a full page of earlier orders more may lie: whether a leads-back server's order is
+              // new since, the list read again tells.
+              if (self->tellsNewSince(*reply->order_id))
+                return readWhetherNew(tag, *self->earlier_, *reply->order_id, made);
+              return made(std::nullopt);
+            }
             case OrderAnswer::Refused:
               self->on(Event::Refused);
               break;
@@ -456,8 +493,8 @@ void OrderPaySession::send(const api::Tag& tag, int payType, std::function<bool(
   // The server takes the points as it makes the order, with no payment to stop it: the points of the
   // lines as it holds them now must be the ones the member confirmed, or nothing goes.
   api::APIClient::sharedClient().cartListWithTag(
-      tag, true, [self, sentFor, stillWanted, go, notSent, done](api::ListOf<model::Cart> held, api::APIObjectPtr reply) {
-        if (!stillWanted()) return notSent();
+      tag, true, [self, sentFor, wanted, go, notSent, done](api::ListOf<model::Cart> held, api::APIObjectPtr reply) {
+        if (!wanted()) return notSent();
         if (pointsHeld(held, *sentFor.request.cart) == sentFor.points) return go();
         bool unread = !held && reply && reply->isFailureWithoutAnswer();
         auto said = unread ? reply : api::APIObject::infoWithErrorMessage(kPointsChangedText);
@@ -501,11 +538,28 @@ void OrderPaySession::read(const api::Tag& tag, const Confirmation& shown, std::
   });
 }
 
+bool OrderPaySession::tellsNewSince(const std::string& id) const {
+  auto out = requestOut();
+  if (!out || !earlier_ || earlier_->size() < size_t(kOrderPage) || contains(*earlier_, id) || orderNamed(id))
+    return false;
+  const OrderRoadRow& row = rowOf(requests_[*out].sentFor.record.road);
+  return row.repeat == Repeat::LeadsBack && !row.registers;
+}
+
 OrderPaySession::Registering OrderPaySession::registrationFor(const Confirmation& form) const {
   bool lost = false;
   for (const auto& registration : registrations_) {
     if (registration.stage == Registration::Stage::Out) return Registering::Wait;
     lost = lost || registration.stage == Registration::Stage::Lost;
+  }
+  // A registration waits for whatever else is out, and for the read of a payment nobody has seen the
+  // result of, as an order request does.
+  if (!isSettled()) return Registering::Wait;
+  for (const auto& order : orders_)
+    if (order.paymentUnknown) return Registering::Check;
+  if (auto done = purchaseDone(orderOf(form))) {
+    if (*done == Step::SayPaid) return Registering::Paid;
+    return *done == Step::SayFirstPaid ? Registering::FirstPaid : Registering::MayBePaid;
   }
   if (registeredFor(form)) return Registering::Registered;
   return lost ? Registering::MayExist : Registering::Register;
@@ -542,8 +596,10 @@ void OrderPaySession::reserve(const api::Tag& tag, Confirmation form,
         registration.stage = Registration::Stage::Lost;
         break;
     }
-    self->settle();
+    // The answer decides first (a submit kept meanwhile may register anew); whatever waited goes on
+    // once nothing is out.
     done(reply);
+    if (self->isSettled()) self->settle();
   });
 }
 
@@ -593,6 +649,7 @@ const char* nameOf(OrderPaySession::Step step) {
     case Step::SayFirstPaid: return "say the first is paid";
     case Step::SayMayBePaid: return "say it may be paid";
     case Step::SayMadeElsewhere: return "say made elsewhere";
+    case Step::SayOrderedBefore: return "say ordered before";
     case Step::SayAmountUnknown: return "say its amount is unknown";
     case Step::SayRefused: return "say refused";
     case Step::SayReadFailed: return "say the read failed";
@@ -644,11 +701,21 @@ void takeStep(SessionScreen& screen, std::optional<Step> answered, std::optional
     case Step::Make:
       busy(screen.busyText());
       return session->placeOrder(
-          tag, method, [self] { return self->screen().isOnScreen(); },
+          tag, method,
+          [self, sent = shown] {
+            // Still on screen, and still showing what it sent.
+            if (!self->screen().isOnScreen()) return false;
+            auto now = self->asItStands();
+            return now && now->confirms(sent);
+          },
           [self](std::shared_ptr<model::OrderWeixinPayResp> weixin, std::shared_ptr<model::OrderAlipayResp> alipay,
                  api::APIObjectPtr reply) {
             self->stepping_ = false;
-            if (!reply) return;
+            // Nothing went: the next tap decides for what the screen shows then.
+            if (!reply) {
+              if (self->screen().isOnScreen()) ui::ProgressHUD::dismiss();
+              return;
+            }
             self->keep(std::move(weixin), std::move(alipay), reply);
             takeStep(*self, Step::Make, reply->infoText());
           });
@@ -657,7 +724,7 @@ void takeStep(SessionScreen& screen, std::optional<Step> answered, std::optional
     case Step::HandOn:
       return screen.handOn(info);
     case Step::SayPaid:
-      return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
+      return tellOrderExists(vc, kOrderPaidText);
     case Step::SayMade: {
       // What the server took, as the order's detail tells it; unread, what it said as it made it.
       if (own->found) return screen.made(std::string(kPointsOrderFoundText));
@@ -667,7 +734,7 @@ void takeStep(SessionScreen& screen, std::optional<Step> answered, std::optional
       return tellOrderMayExist(vc);
     case Step::SayMadeAsFirst: {
       const Order* first = session->orderRepeated(shown);
-      bool points = shown.record.road == OrderRoad::Points;
+      bool points = rowOf(shown.record.road).paidAsMade;
       return tellOrderExists(vc, points ? pointsMadeAsFirstText(first ? first->points : std::nullopt)
                                         : std::string(kOrderMadeAsFirstText));
     }
@@ -679,6 +746,8 @@ void takeStep(SessionScreen& screen, std::optional<Step> answered, std::optional
       return tellOrderExists(vc, kOrderMayBePaidText);
     case Step::SayMadeElsewhere:
       return tellOrderExists(vc, kOrderMadeElsewhereText);
+    case Step::SayOrderedBefore:
+      return tellOrderExists(vc, kOrderedBeforeText);
     case Step::SayAmountUnknown:
       return tellOrderExists(vc, kOrderAmountUnknownText);
     case Step::SayRefused:

@@ -39,6 +39,10 @@ inline constexpr const char* kOrderMadeAsFirstText =
 inline constexpr const char* kFirstOrderPaidText = "您之前确认的订单已支付，未按当前内容再次下单，请到\"我的订单\"中查看";
 // An order handed to a payment service whose result never came back, and whose status cannot be read.
 inline constexpr const char* kOrderMayBePaidText = "网络异常，订单可能已支付，未再次下单或支付，请到\"我的订单\"中查看";
+// The server named an order of these lines that was there before the session's first request (made on
+// this phone before, or on another): it is never paid here, whatever its detail says.
+inline constexpr const char* kOrderedBeforeText =
+    "这些商品已有一笔未支付的订单，未在此支付，请到\"我的订单\"中查看该订单的内容并支付或取消";
 // The server named an order of these lines that is not, as a whole, what the screen shows.
 inline constexpr const char* kOrderMadeElsewhereText =
     "这些商品已有订单，内容与当前页面不符（可能在其他设备上下单），未支付，请到\"我的订单\"中查看";
@@ -76,9 +80,9 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
   enum class Event {
     Confirm,           // the member confirms something else (Happening::confirmation)
     Send,              // a request for what the member now confirms is about to go
-    EarlierRead,       // the earlier orders are read (or could not be): the request goes
+    EarlierRead,       // the earlier orders are read (Happening::earlier; none when they could not be): the request goes
     NotSent,           // the screen that would send it was left, or it was stopped on the device
-    Made,              // its answer named an order (Happening::orderId, said)
+    Made,              // its answer named an order (Happening::orderId, said, newSince)
     Refused,           // the server refused it, or it was stopped on the device
     NoAnswer,          // it got no answer, or one naming no order
     LookUp,            // the look-up of the lost request starts
@@ -99,6 +103,12 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     std::optional<ReadOrder> read{};
     std::optional<std::string> said{};
     std::optional<Confirmation> confirmation{};
+    // EarlierRead: the ids of the member's orders before the first request, as the list's first page
+    // gives them.
+    std::optional<std::vector<std::string>> earlier{};
+    // Made, where the earlier orders fill a page (more may lie under it): whether the list, read again,
+    // shows the order among those since; none when it could not tell.
+    std::optional<bool> newSince{};
   };
 
   // An order request, with what it was sent for and what came of it.
@@ -116,9 +126,14 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     PayStatus status = PayStatus::Unpaid;
     bool found = false;                 // found after a lost reply, not named by one
     std::optional<std::string> said{};  // what the server said as it made it
-    // Whether it is, as a whole, what it was made for: none until a server that leads repeats back named
-    // an order new to the session and its detail was read; Same for every order the session made.
+    // Whether it is, as a whole, what it was made for: Same for every order a request of the session
+    // made, which is known by where it came from: an id no earlier order and no order of the session
+    // has. None until judged where that cannot be told (the earlier orders unread) and the server leads
+    // repeats back; then its detail decides.
     std::optional<OrderMatch> match = OrderMatch::Same;
+    // Among the member's orders before the session's first request (this phone's earlier confirmation,
+    // or another phone's): never the member's purchase here, whatever its detail says.
+    bool before = false;
     // Handed to a payment service whose result has not come back: its status is read before anything
     // else is made or handed on.
     bool paymentUnknown = false;
@@ -153,6 +168,7 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     SayFirstPaid,      // the order of what was confirmed before is paid: nothing more is made
     SayMayBePaid,      // an order handed on may be paid: nothing is made or paid
     SayMadeElsewhere,  // the server named an order of these lines that is not what the screen shows
+    SayOrderedBefore,  // the server named an order of these lines that was there before: "我的订单"
     SayAmountUnknown,  // its order's detail tells no amount, and WeChat would take one unseen
     // Only after an answer, for what it left as it was:
     SayRefused,     // the request was refused, or stopped on the device: its text
@@ -179,6 +195,9 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
   const Order* orderRepeated(const Confirmation& shown) const;
   // Whether a lost request's order is being looked for.
   bool isLookingUp() const;
+  // Whether an order is the member's purchase of what it was made for: made by a request of the
+  // session (or found for one), or judged the same.
+  static bool isMine(const Order& order) { return !order.before && order.match == OrderMatch::Same; }
 
   // The one place where facts change. A happening that finds nothing it can be of (an answer with no
   // request out, a read of no order) is logged and ignored (false), never guessed at.
@@ -195,7 +214,8 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
   // Sends the order request of what the member now confirms with the method chosen, reading the
   // earlier orders first while they are unknown (unread, they stay unknown and the request goes all the
   // same); a points order goes only when its lines, as the server holds them now, are of the points
-  // shown. After each read, when `stillWanted` says no, nothing goes and `done` gets no reply.
+  // shown. After each read, when `stillWanted` says no, or the session confirms another form than the
+  // request's, nothing goes and `done` gets no reply.
   void placeOrder(const api::Tag& tag, int payType, std::function<bool()> stillWanted, api::PayCall done);
   // After an unknown outcome: reads the order list (new orders since the first request, newest first)
   // and each new order's detail for the order the lost request was for.
@@ -209,12 +229,17 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
 
   // Registrations: a table or booking is registered with the server before its order is made, one at
   // a time. A form changed after its registration registers anew; after one whose outcome is unknown
-  // (no answer, or a "y" without its id) none is sent again.
+  // (no answer, or a "y" without its id) none is sent again. One confirmation is one purchase: nothing
+  // is registered while an order's payment is unknown, nor once one is paid or may be.
   enum class Registering {
     Register,    // nothing registered for the form as it stands: register it
-    Wait,        // a registration is out
+    Wait,        // something is out (a registration, a request, a read)
+    Check,       // an order went to a payment service that never said what came of it: read it first
     Registered,  // registered: pay its order (registeredFor)
     MayExist,    // a registration's outcome is unknown: none is sent again
+    Paid,        // the order of the form as it stands is paid
+    FirstPaid,   // the order of another form of the session is paid
+    MayBePaid,   // an order of the session may be paid: its status says neither
   };
   Registering registrationFor(const Confirmation& form) const;
   // The registration's id of the form as it stands, once registered.
@@ -240,6 +265,11 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
   // The order a Check or Read step for `shown` is of.
   const Order* orderToRead(const Confirmation& shown) const;
   Step stepOfOrder(const Order& order, const Confirmation& shown, int method) const;
+  // What every form says once an order of the member's is paid, or may be (`own`: the form's own order).
+  std::optional<Step> purchaseDone(const Order* own) const;
+  // Whether the order a request named can be told new since the earlier orders only by reading the list
+  // again: they fill a page, the server leads repeats back, and the order is none the session knows.
+  bool tellsNewSince(const std::string& id) const;
   // A new order exists for the session: its cart is emptied, once.
   void told(const Order& order);
   void settle();
@@ -282,6 +312,9 @@ class SessionScreen {
   virtual void made(const std::optional<std::string>& text);
   // What the screen says while a step of it is out.
   virtual const char* busyText() const { return "处理中..."; }
+  // What the screen's form confirms as it stands now, which may have changed since it was confirmed
+  // (none where it is incomplete): a request goes only while it is still what was sent.
+  virtual std::optional<Confirmation> asItStands() const { return shown(); }
 
   // A step of this screen is out (or it waits for the session): taps wait.
   bool isStepping() const { return stepping_; }

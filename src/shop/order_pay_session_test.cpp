@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "base/notification_center.h"
-#include "shop/my_cart_tvc.h"
 
 namespace shop {
 namespace {
@@ -44,6 +43,13 @@ ReadOrder detail(std::optional<base::Cents> total = 12190, PayStatus status = Pa
                  std::vector<ReadLine> lines = {{"48", 1}}) {
   return {.lines = std::move(lines), .note = "快点", .total = total, .status = status, .contact = kContact, .points = 30000};
 }
+// The same, as a server that stores the note trimmed and leaves the delivery contact out tells it.
+ReadOrder trimmed() {
+  ReadOrder order = detail();
+  order.note = "快";
+  order.contact.reset();
+  return order;
+}
 Happening found(const std::string& id, PayStatus status = PayStatus::Unpaid, base::Cents total = 12190) {
   return {.event = Event::Found, .orderId = id, .read = detail(total, status)};
 }
@@ -59,6 +65,14 @@ Happening servicePaid(const std::string& id) { return {.event = Event::ServicePa
 Happening cancelled(const std::string& id) { return {.event = Event::ServiceCancelled, .orderId = id}; }
 const Happening kSend{Event::Send}, kEarlierRead{Event::EarlierRead}, kNoAnswer{Event::NoAnswer},
     kLookUp{Event::LookUp}, kRefused{Event::Refused};
+// The earlier orders read: these ids (a page of them when `full`).
+Happening earlierRead(std::vector<std::string> ids, bool full = false) {
+  for (int i = 0; full && ids.size() < size_t(kOrderPage); ++i) ids.push_back("9" + std::to_string(i));
+  return {.event = Event::EarlierRead, .earlier = std::move(ids)};
+}
+Happening madeNew(const std::string& id, std::optional<bool> newSince) {
+  return {.event = Event::Made, .orderId = id, .newSince = newSince};
+}
 
 // A session that confirmed `first` and met `happenings` in order, each expected.
 std::shared_ptr<OrderPaySession> after(const Confirmation& first, const std::vector<Happening>& happenings) {
@@ -93,6 +107,10 @@ TEST(OrderPaySession, WhatATapDoesFollowsWhatHappened) {
   const std::vector<Happening> madeAndPriced = with(made41, {priced("41", 12190)});
   const std::vector<Happening> handedOff = with(madeAndPriced, {handOff("41")});
   const std::vector<Happening> lost = {kSend, kEarlierRead, kNoAnswer};
+  // A made and handed to WeChat, read unpaid once B was confirmed; B made and handed to WeChat.
+  const std::vector<Happening> bothHandedOff =
+      with(handedOff, {confirmed(kChanged), reading("41"), read("41"), kSend, kEarlierRead, made("42"),
+                       priced("42", 12190), handOff("42")});
   const Case cases[] = {
       {"nothing sent", kFirst, {}, Step::Make},
       {"reading the earlier orders", kFirst, {kSend}, Step::Wait},
@@ -127,7 +145,7 @@ TEST(OrderPaySession, WhatATapDoesFollowsWhatHappened) {
       {"found unpaid", kFirst, with(lost, {kLookUp, found("77")}), Step::Pay, "77"},
       {"found paid", kFirst, with(lost, {kLookUp, found("77", PayStatus::Paid)}), Step::SayPaid, "77"},
       {"found, a status that says neither", kFirst, with(lost, {kLookUp, found("77", PayStatus::Unknown)}),
-       Step::SayMayExist, "77"},
+       Step::SayMayBePaid, "77"},
       {"a points order made", points, made41, Step::Read, "41"},
       {"a points order made and read", points, with(made41, {reading("41"), read("41")}), Step::SayMade, "41"},
       {"a points order made, its detail unread", points, with(made41, {reading("41"), read("41", std::nullopt)}),
@@ -138,6 +156,27 @@ TEST(OrderPaySession, WhatATapDoesFollowsWhatHappened) {
       {"cart lines made, the same", cart, with(made41, {reading("41"), read("41")}), Step::Pay, "41"},
       {"cart lines made, another's", cart, with(made41, {reading("41"), read("41", detail(12190, PayStatus::Unpaid, {{"48", 2}}))}),
        Step::SayMadeElsewhere, "41"},
+      // Whose an order is, is known by where it came from wherever the earlier orders were read: an id
+      // none of them has was made by this request, whatever its detail's free text says; one of them is
+      // never paid here.
+      {"cart lines made, new since the earlier orders", cart, {kSend, earlierRead({"30", "31"}), made("41")},
+       Step::Read, "41"},
+      {"cart lines made, new, its note trimmed", cart,
+       {kSend, earlierRead({"30", "31"}), made("41"), reading("41"), read("41", trimmed())}, Step::Pay, "41"},
+      {"cart lines made, new, Alipay", cart, {kSend, earlierRead({"30"}), made("41")}, Step::Pay, "41", kPayTypeAlipay},
+      {"cart lines led to an earlier order", cart, {kSend, earlierRead({"30", "41"}), made("41")},
+       Step::SayOrderedBefore, "41", kPayTypeAlipay},
+      {"cart lines led to an earlier order, its detail the same", cart,
+       {kSend, earlierRead({"41"}), made("41"), reading("41"), read("41")}, Step::SayOrderedBefore, "41"},
+      // Under a full page of earlier orders the list read again tells; where it cannot, the judge.
+      {"a full page, the order listed since", cart, {kSend, earlierRead({}, true), madeNew("41", true)}, Step::Pay,
+       "41", kPayTypeAlipay},
+      {"a full page, the order not listed since", cart, {kSend, earlierRead({}, true), madeNew("41", false)},
+       Step::SayOrderedBefore, "41"},
+      {"a full page, the list unread", cart, {kSend, earlierRead({}, true), madeNew("41", std::nullopt)}, Step::Read,
+       "41", kPayTypeAlipay},
+      {"a makes-new road, earlier orders unread", kFirst, {kSend, kEarlierRead, made("41")}, Step::Pay, "41",
+       kPayTypeAlipay},
 
       // The form changed after its order was made: that order is the first confirmation's, known without
       // a look-up. A road whose every request makes a new order makes one for what is shown...
@@ -203,6 +242,27 @@ TEST(OrderPaySession, WhatATapDoesFollowsWhatHappened) {
       {"changed, refused, back", kFirst,
        with(handedOff, {confirmed(kChanged), reading("41"), read("41"), kSend, kEarlierRead, confirmed(kFirst), kRefused}),
        Step::Pay, "41"},
+      // One confirmation is one purchase: once an order of the session is paid, or may be, no form pays
+      // or makes anything more, a form whose own order is unpaid included.
+      {"A handed off, B handed off, back to A", kFirst,
+       with(bothHandedOff, {confirmed(kFirst)}), Step::Check, "41"},
+      {"A handed off, B paid by WeChat, back to A", kFirst,
+       with(bothHandedOff, {confirmed(kFirst), reading("42"), read("42", detail(12190, PayStatus::Paid))}),
+       Step::SayFirstPaid, "41"},
+      {"A cancelled, B paid by WeChat, back to A", kFirst,
+       with(handedOff, {cancelled("41"), confirmed(kChanged), kSend, kEarlierRead, made("42"), priced("42", 12190),
+                        handOff("42"), reading("42"), read("42", detail(12190, PayStatus::Paid)), confirmed(kFirst)}),
+       Step::SayFirstPaid, "41", kPayTypeAlipay},
+      {"B's status says neither, back to A", kFirst,
+       with(bothHandedOff, {confirmed(kFirst), reading("42"), read("42", detail(12190, PayStatus::Unknown))}),
+       Step::SayMayBePaid, "41"},
+      {"B's status says neither, B shown", kFirst,
+       with(bothHandedOff, {reading("42"), read("42", detail(12190, PayStatus::Unknown))}), Step::SayMayBePaid, "42"},
+      {"B paid by Alipay, back to A", kFirst,
+       with(handedOff, {cancelled("41"), confirmed(kChanged), kSend, kEarlierRead, made("42"), priced("42", 12190),
+                        handOff("42"), servicePaid("42"), confirmed(kFirst)}),
+       Step::SayFirstPaid, "41", kPayTypeAlipay},
+      {"A paid, A shown", kFirst, with(handedOff, {servicePaid("41")}), Step::SayPaid, "41", kPayTypeAlipay},
       // A late price of an earlier order is that order's, never the one of the form shown.
       {"an earlier order priced late", kFirst, with(made41, {confirmed(kChanged), kSend, kEarlierRead, made("42"), priced("41", 12190)}),
        Step::Read, "42"},
@@ -400,6 +460,43 @@ TEST(OrderPaySession, ARegistrationGoesOnceForEachFormAndNeverAfterAnUnknownOne)
   EXPECT_EQ(session->registrationFor(form), Registering::Registered);
   session->reserve({}, third, send, [](api::APIObjectPtr) {});
   EXPECT_EQ(sent, 3);
+}
+
+// One confirmation is one purchase for a table or booking too: once its order went to WeChat, nothing is
+// registered before that order is read; paid, the form as registered says so and a changed form
+// registers nothing; a status that says neither leaves every form "may be paid".
+TEST(OrderPaySession, NoRegistrationGoesAfterAPaymentOfTheSession) {
+  Confirmation form = confirmationOf(OrderRoad::Booking, "该用户未填写备注", 50180);
+  Confirmation changed = form;
+  changed.record.count = 20;
+  for (PayStatus status : {PayStatus::Paid, PayStatus::Unknown, PayStatus::Unpaid}) {
+    auto session = std::make_shared<OrderPaySession>();
+    session->reserve({}, form, [](const api::Tag&, api::Completion<std::optional<std::string>> call) {
+      call(std::string("9"), api::APIObject::fromReply({{"status", "y"}}));
+    }, [](api::APIObjectPtr) {});
+    session->confirmRegistered(form, std::make_shared<model::OrderYuyuePost>());
+    for (const auto& happening : {kSend, kEarlierRead, made("51"), priced("51", 50180), handOff("51")})
+      ASSERT_TRUE(session->on(happening));
+    EXPECT_EQ(session->registrationFor(changed), Registering::Check);
+    EXPECT_EQ(session->registrationFor(form), Registering::Check);
+    session->on(reading("51"));
+    EXPECT_EQ(session->registrationFor(changed), Registering::Wait);
+    session->on(read("51", detail(50180, status)));
+    switch (status) {
+      case PayStatus::Paid:
+        EXPECT_EQ(session->registrationFor(form), Registering::Paid);
+        EXPECT_EQ(session->registrationFor(changed), Registering::FirstPaid);
+        break;
+      case PayStatus::Unknown:
+        EXPECT_EQ(session->registrationFor(form), Registering::MayBePaid);
+        EXPECT_EQ(session->registrationFor(changed), Registering::MayBePaid);
+        break;
+      case PayStatus::Unpaid:
+        EXPECT_EQ(session->registrationFor(form), Registering::Registered);
+        EXPECT_EQ(session->registrationFor(changed), Registering::Register);
+        break;
+    }
+  }
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ std::string OrderPayTypeVC::amountText() const {
 
 std::optional<std::string> OrderPayTypeVC::createdOrderId() const {
   const OrderPaySession::Order* order = session_ && shown_ ? session_->orderOf(*shown_) : nullptr;
-  if (!order || order->match != OrderMatch::Same) return std::nullopt;
+  if (!order || !OrderPaySession::isMine(*order)) return std::nullopt;
   return order->id;
 }
 
@@ -229,7 +229,7 @@ void OrderPayTypeVC::lookBack() {
       return takeStep(*self, OrderPaySession::Step::LookUp);
     }
     if (self->session_->next(*self->shown_, self->pay_type_) == OrderPaySession::Step::SayPaid)
-      return ui::ProgressHUD::showInfoWithStatus(std::string(kOrderPaidText));
+      return tellOrderExists(*self, kOrderPaidText);
     ui::ProgressHUD::dismiss();
   });
 }
@@ -313,81 +313,6 @@ std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<OrderPaySessi
   pay->setNoteStr(request.note);
   pay->setOrder_id(confirmation.record.orderId);
   return pay;
-}
-
-namespace {
-
-// Opens the payment of the registered form's order; nothing without a member to make it for.
-void payRegistered(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, const Confirmation& form,
-                   const std::optional<std::string>& shopId) {
-  auto member = model::User::currentUser();
-  if (!member) return ui::ProgressHUD::showErrorWithStatus(std::string(api::kLoginFirstText));
-  auto item = std::make_shared<model::OrderYuyuePost>();
-  item->bespeakid = session->registeredFor(form);
-  item->pay_type = OrderPayTypeVC::kPayTypeWeixin;
-  item->member_id = member->iD;
-  item->shopid = shopId;
-  session->confirmRegistered(form, item);
-  if (auto* nav = screen.navigationController()) nav->pushViewController(payScreenFor(session), true);
-}
-
-}  // namespace
-
-void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, FormSubmit submit,
-                   std::function<std::optional<Confirmation>()> formNow, std::optional<std::string> shopId,
-                   const char* busy) {
-  using Registering = OrderPaySession::Registering;
-  const Confirmation form = submit.form;
-  switch (session->registrationFor(form)) {
-    case Registering::Wait: {
-      // Kept for the registration's answer, the latest submit only; by then the form may have changed
-      // again, and a form changed since it was submitted speaks no more for the member.
-      ui::ProgressHUD::showWithStatus(busy);
-      std::weak_ptr<kit::QUVC> weak = ui::shared(&screen);
-      return session->keepSubmit([weak, session, submit = std::move(submit), formNow, shopId, busy] {
-        auto screen = weak.lock();
-        if (!screen) return;
-        auto now = formNow();
-        if (!now || !now->confirms(submit.form)) return ui::ProgressHUD::dismiss();
-        reserveAndPay(*screen, session, submit, formNow, shopId, busy);
-      });
-    }
-    case Registering::MayExist:
-      // One whose outcome is unknown may exist, and nothing here can tell: none is sent again.
-      return ui::ProgressHUD::showErrorWithStatus(std::string(kReservationMayExistText));
-    case Registering::Registered:
-      // Registered as the form stands: paid, never registered again.
-      return payRegistered(screen, session, form, shopId);
-    case Registering::Register:
-      break;
-  }
-  ui::ProgressHUD::showWithStatus(busy);
-  auto self = ui::shared(&screen);
-  session->reserve(api::Tag(self), form, std::move(submit.send),
-                   [self, session, form, formNow, shopId](api::APIObjectPtr reply) {
-                     auto kept = session->takeKeptSubmit();
-                     // A form the member has left shows nothing and opens no payment.
-                     if (!self->isOnScreen()) return;
-                     // A submit made meanwhile decides, for the form it submitted.
-                     if (kept) return kept();
-                     auto now = formNow();
-                     bool changed = !now || !now->confirms(form);
-                     switch (session->registrationFor(form)) {
-                       case Registering::Registered:
-                         // Registered as it was sent, for a form that no longer stands so: its next
-                         // submit registers what it shows.
-                         if (changed) return ui::ProgressHUD::dismiss();
-                         ui::ProgressHUD::showWithStatus("订单生成中...");
-                         return payRegistered(*self, session, form, shopId);
-                       case Registering::MayExist:
-                         // No answer, or one without its id: it may have been registered, and is said so.
-                         return ui::ProgressHUD::showErrorWithStatus(std::string(kReservationMayExistText));
-                       case Registering::Register:
-                       case Registering::Wait:
-                         if (changed) return ui::ProgressHUD::dismiss();
-                         return ui::ProgressHUD::showErrorWithStatus(reply ? reply->infoText() : std::nullopt);
-                     }
-                   });
 }
 
 void OrderPayTypeVC::onResp(services::BaseResp& resp) {

@@ -154,21 +154,4 @@ class OrderPayTypeVC : public kit::QUVC, public services::WXApiDelegate, public 
 // The payment screen of a confirmation's session: it shows what the session now confirms.
 std::shared_ptr<OrderPayTypeVC> payScreenFor(const std::shared_ptr<OrderPaySession>& session);
 
-// A table or booking form as it stands: what its registration confirms, and how it is sent.
-struct FormSubmit {
-  Confirmation form;
-  std::function<void(const api::Tag&, api::Completion<std::optional<std::string>>)> send;
-};
-
-// The submit of a table or booking form (`screen`, whose session is `session`): the form submitted is
-// registered once, with `busy` shown, and the payment of its registration opens, the order made for
-// `shopId`. A registration's answer decides for the form it was sent for only: it opens no payment when
-// the form as it stands now (`formNow`; none where it is incomplete) is another. A submit while a
-// registration is out is kept, the latest one, and goes on once it is answered; after one whose outcome
-// is unknown the member is told it may exist and nothing is sent. A form the member has left when its
-// registration is answered shows and opens nothing.
-void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, FormSubmit submit,
-                   std::function<std::optional<Confirmation>()> formNow, std::optional<std::string> shopId,
-                   const char* busy);
-
 }  // namespace shop

@@ -293,7 +293,8 @@ TEST_F(PayScreenTest, AfterAWeChatPaymentNeitherMethodChargesAgain) {
 
   for (const char* method : {"支付宝支付", "微信支付", "微信支付"}) {
     tapAndHandOn(*pay, method);
-    EXPECT_EQ(driver().hudStatus(), kOrderPaidText) << method;
+    EXPECT_TRUE(waitForPopup(kOrderPaidText)) << method << ": " << driver().hudStatus().value_or("(none)");
+    ASSERT_TRUE(driver().tapPopupButton("取消"));
   }
   driver().advance(1);
   EXPECT_EQ(confirmer->questions().size(), 1u) << "no payment app opened again";
@@ -407,9 +408,10 @@ TEST_F(PayScreenTest, OnlyExactly9000IsPaid) {
   signInDemo();
   auto recording = std::make_shared<services::RecordingAlipaySDK>();
   services::AlipaySDK::setDefaultService(recording);
-  auto item = cartOrder();
   for (const nlohmann::json& status : {nlohmann::json(4294976296ULL), nlohmann::json("9000; 4000"),
                                        nlohmann::json("09000"), nlohmann::json(9000)}) {
+    // A line of its own each time: lines already in an order of before are never paid from here.
+    auto item = cartOrder();
     auto pay = pushPayScreen([&](OrderPayTypeVC& p) {
       p.setMoney(cartMoney);
       p.setItemNomal(item);
@@ -738,7 +740,8 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
 // its own way. Where it may still be this one (a note trimmed, escaped or with characters dropped; a
 // payment status that says neither paid nor unpaid; a gift line of our goods; a list that is not newest
 // first or has no list) nothing is made and nothing paid, never "订单已支付", and the member is led to
-// "我的订单". Where it tells the same in other lines (our line split in two) the order is paid once.
+// "我的订单"; found with a status that says neither, it may be paid. Where it tells the same in other
+// lines (our line split in two) the order is paid once.
 TEST_F(PayScreenTest, AnOrderTheServerWordsItsOwnWayIsNeverMadeTwiceNorPaidOnAGuess) {
   signInDemo();
   auto offer = onSale("824");
@@ -773,18 +776,20 @@ TEST_F(PayScreenTest, AnOrderTheServerWordsItsOwnWayIsNeverMadeTwiceNorPaidOnAGu
     const char* path;  // of the order request
     std::function<Confirmation()> confirmation;
     std::function<std::pair<std::string, nlohmann::json>()> worded;  // the fault the look-up meets
-    bool paid;
+    // What the member is told: the order may exist, or, found with a status that says neither, that it
+    // may be paid; none where it is paid.
+    const char* said;
   };
   const Case cases[] = {
       {"a note trimmed", "order/cate_order", [&] { return takeawayConfirmation(noted, 1800, defaultAddress()); },
        detailOf([](nlohmann::json& d) { d["note"] = d["note"].get<std::string>().substr(0, d["note"].get<std::string>().size() - 1); }),
-       false},
+       kOrderMayExistText},
       {"a note without its emoji", "order/cate_order", [&] { return takeawayConfirmation(noted, 1800, defaultAddress()); },
        detailOf([](nlohmann::json& d) {
          auto note = d["note"].get<std::string>();
          d["note"] = note.replace(note.find("😀"), std::string("😀").size(), "");
        }),
-       false},
+       kOrderMayExistText},
       {"a note escaped", "order/moves_order",
        [&] {
          auto cinema = server("/app/bespeaks/seller", {{"bespeakid", "969"}, {"offset", "0"}, {"limit", "20"}}).json["shop"][0];
@@ -795,31 +800,31 @@ TEST_F(PayScreenTest, AnOrderTheServerWordsItsOwnWayIsNeverMadeTwiceNorPaidOnAGu
          tickets->note = "\"连座\"&靠窗";
          return cinemaConfirmation(tickets, memberContact(), base::amountTimes(base::amountCentsOf(cinema["price"]), 2));
        },
-       detailOf([](nlohmann::json& d) { d["note"] = "&quot;连座&quot;&amp;靠窗"; }), false},
+       detailOf([](nlohmann::json& d) { d["note"] = "&quot;连座&quot;&amp;靠窗"; }), kOrderMayExistText},
       {"a payment status of its own", "order/neworder", [&] { return oneOf(offer); },
-       detailOf([](nlohmann::json& d) { d["pay_status"] = "待付款"; }), false},
+       detailOf([](nlohmann::json& d) { d["pay_status"] = "待付款"; }), kOrderMayBePaidText},
       {"an empty payment status", "order/neworder", [&] { return oneOf(offer); },
-       detailOf([](nlohmann::json& d) { d["pay_status"] = ""; }), false},
+       detailOf([](nlohmann::json& d) { d["pay_status"] = ""; }), kOrderMayBePaidText},
       {"our goods twice, one a gift at no price", "order/neworder", [&] { return oneOf(offer); },
        detailOf([](nlohmann::json& d) {
          auto gift = d["orders"][0];
          gift["price"] = 0;
          d["orders"].push_back(gift);
        }),
-       false},
+       kOrderMayExistText},
       {"the list oldest first", "order/neworder", [&] { return oneOf(offer); },
-       listOf([](nlohmann::json& l) { std::reverse(l["orders"].begin(), l["orders"].end()); }), false},
+       listOf([](nlohmann::json& l) { std::reverse(l["orders"].begin(), l["orders"].end()); }), kOrderMayExistText},
       {"a list without its list", "order/neworder", [&] { return oneOf(offer); },
-       listOf([](nlohmann::json& l) { l.erase("orders"); }), false},
+       listOf([](nlohmann::json& l) { l.erase("orders"); }), kOrderMayExistText},
       {"a list that is null", "order/neworder", [&] { return oneOf(offer); },
-       listOf([](nlohmann::json& l) { l["orders"] = nullptr; }), false},
+       listOf([](nlohmann::json& l) { l["orders"] = nullptr; }), kOrderMayExistText},
       {"our line split in two", "order/neworder", twoOf,
        detailOf([](nlohmann::json& d) {
          auto half = d["orders"][0];
          half["number"] = 1;
          d["orders"] = nlohmann::json::array({half, half});
        }),
-       true},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -839,12 +844,12 @@ TEST_F(PayScreenTest, AnOrderTheServerWordsItsOwnWayIsNeverMadeTwiceNorPaidOnAGu
     sandbox().setFault({{"path", path}, {"kind", "reply"}, {"reply", reply}, {"count", 1}});
 
     tapAndHandOn(*pay, "支付宝支付");
-    if (c.paid) {
+    if (!c.said) {
       ASSERT_TRUE(waitForHud(kPaidText)) << driver().hudStatus().value_or("(none)");
       EXPECT_EQ(requestsTo("order/order_pay"), payments + 1);
     } else {
-      ASSERT_TRUE(waitForPopup(kOrderMayExistText)) << driver().hudStatus().value_or("");
-      EXPECT_NE(driver().hudStatus(), kOrderPaidText);
+      ASSERT_TRUE(waitForPopup(c.said)) << driver().hudStatus().value_or("");
+      for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, kOrderPaidText);
       ASSERT_TRUE(driver().tapPopupButton("取消"));
       ASSERT_TRUE(waitForRequests());
       EXPECT_EQ(requestsTo("order/order_pay"), payments);

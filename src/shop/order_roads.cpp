@@ -6,7 +6,6 @@
 #include "model/mapping.h"
 #include "model/store.h"
 #include "model/user.h"
-#include "shop/my_cart_tvc.h"
 
 namespace shop {
 
@@ -66,19 +65,19 @@ using enum Repeat;
 // ordered, are refused once ordered; a flash sale, a takeaway and cinema tickets are a new order each
 // time.
 constexpr OrderRoadRow kOrderRoads[] = {
-    {Goods, "order/add_order", true, "", "", LeadsBack, false, ServerCart, sendCart},
-    {Points, "order/add_order", true, "", "", Refuses, false, ServerCart, sendCart},
-    {Flash, "order/neworder", true, "", "", MakesNew, false, None, sendFlash},
-    {Offer, "order/neworder", true, "", "", MakesNew, false, None, sendFlash},
-    {Takeaway, "order/cate_order", false, "one takeaway", "the delivery address chosen", MakesNew, false, FoodCart,
+    {Goods, "order/add_order", true, "", "", LeadsBack, false, false, ServerCart, sendCart},
+    {Points, "order/add_order", true, "", "", Refuses, true, false, ServerCart, sendCart},
+    {Flash, "order/neworder", true, "", "", MakesNew, false, false, None, sendFlash},
+    {Offer, "order/neworder", true, "", "", MakesNew, false, false, None, sendFlash},
+    {Takeaway, "order/cate_order", false, "one takeaway", "the delivery address chosen", MakesNew, false, false, FoodCart,
      sendTakeaway},
-    {Table, "bespeaks/buy_bespeak", false, "the people", "the name, telephone and address typed", LeadsBack, true,
+    {Table, "bespeaks/buy_bespeak", false, "the people", "the name, telephone and address typed", LeadsBack, false, true,
      FoodCart, sendReservation},
-    {Booking, "bespeaks/buy_bespeak", false, "the count booked", "the name, mobile and address typed", LeadsBack, true,
+    {Booking, "bespeaks/buy_bespeak", false, "the count booked", "the name, mobile and address typed", LeadsBack, false, true,
      None, sendReservation},
-    {Cinema, "order/moves_order", false, "the tickets", "the member's own name and mobile, no address", MakesNew,
+    {Cinema, "order/moves_order", false, "the tickets", "the member's own name and mobile, no address", MakesNew, false,
      false, None, sendTickets},
-    {Unpaid, "order/order_pay", true, "", "", LeadsBack, false, None, sendPayment},
+    {Unpaid, "order/order_pay", true, "", "", LeadsBack, false, false, None, sendPayment},
 };
 
 // A road without its row, or rows out of order, does not build.

@@ -18,6 +18,11 @@
 
 namespace shop {
 
+// Posted when lines leave a cart other than by the cart screen's own hands: an order took the cash or
+// points cart's lines, or dishes' rows were deleted from the food cart. A cart screen reloads on it, so
+// what it shows is what the cart holds.
+inline constexpr const char* kCartChangedNotification = "QuillCartChangedNotification";
+
 // Every road has its row in the table (order_roads.cpp), in this order; `Count` stays last.
 enum class OrderRoad { Goods, Points, Flash, Offer, Takeaway, Table, Booking, Cinema, Unpaid, Count };
 
@@ -98,6 +103,9 @@ struct OrderRoadRow {
   const char* count;      // where it lists none: what the order list's "num" counts
   const char* contact;    // where it lists none: the delivery contact its detail gives
   Repeat repeat;
+  // The server pays its order as it makes it (with the member's points): made, it is paid, and no
+  // payment service is handed it.
+  bool paidAsMade;
   // It is registered first ("bespeaks/…"), and its order made for the registration's id.
   bool registers;
   CartEmptied empties;

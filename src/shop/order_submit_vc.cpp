@@ -319,21 +319,38 @@ void OrderSubmitVC::submitMethod() {
     return;
   }
 
-  std::string ids;
-  for (const auto& cart : cartArr_) ids += cart->iD.value_or("") + ",";
-  if (!ids.empty()) ids.pop_back();
-  item_->cart_ids = ids;
+  item_->cart_ids = cartIdsOf(cartArr_);
 
   if (bespeakidType_ == "669") {
-    // The session keeps its own item: the next submit's changes are not this order's.
-    auto points = std::make_shared<model::OrderSubmit>(*item_);
-    points->pay_type = 4;
-    session_->confirm(pointsOrderConfirmation(cartArr_, points, *integralSum(cartArr_), addressShown()));
+    session_->confirm(*asItStands());
     return takeStep(*this);
   }
   session_->confirm(cartOrderConfirmation(cartArr_, std::make_shared<model::OrderSubmit>(*item_), moneySum(cartArr_),
                                           addressShown()));
   if (auto* nav = navigationController()) nav->pushViewController(payScreenFor(session_), true);
+}
+
+std::string OrderSubmitVC::cartIdsOf(const model::Models<model::Cart>& carts) {
+  std::string ids;
+  for (const auto& cart : carts) ids += cart->iD.value_or("") + ",";
+  if (!ids.empty()) ids.pop_back();
+  return ids;
+}
+
+std::shared_ptr<model::OrderSubmit> OrderSubmitVC::pointsItem() const {
+  auto points = std::make_shared<model::OrderSubmit>(*item_);
+  points->note = noteOf(cartArr_, noteTextView_->text());
+  points->cart_ids = cartIdsOf(cartArr_);
+  points->pay_type = kPayTypePoints;
+  return points;
+}
+
+std::optional<Confirmation> OrderSubmitVC::asItStands() const {
+  // Only a points order is sent from here; the payment screen sends every other.
+  if (bespeakidType_ != "669") return shown();
+  auto points = integralSum(cartArr_);
+  if (!points) return std::nullopt;
+  return pointsOrderConfirmation(cartArr_, pointsItem(), *points, addressShown());
 }
 
 void OrderSubmitVC::made(const std::optional<std::string>& text) {

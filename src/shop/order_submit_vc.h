@@ -71,12 +71,18 @@ class OrderSubmitVC : public kit::QUScrollVC, public SessionScreen {
   // The points order exists: the confirmation and the cart beneath it leave, when it is in front.
   void made(const std::optional<std::string>& text) override;
   const char* busyText() const override { return "提交中..."; }
+  // The points order as the form stands now: its note as typed, the delivery chosen, the address shown.
+  std::optional<Confirmation> asItStands() const override;
 
  private:
   // Asks for the default address; its reply redraws.
   void loadAddress();
   // The delivery address the confirmation shows (none before one is read).
   model::Address addressShown() const;
+  // The points order's item as the form stands: the session keeps its own, so a later change is not
+  // that order's.
+  std::shared_ptr<model::OrderSubmit> pointsItem() const;
+  static std::string cartIdsOf(const model::Models<model::Cart>& carts);
 
   model::Models<model::Cart> cartArr_;
   std::optional<std::string> bespeakidType_;
