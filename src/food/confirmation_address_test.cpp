@@ -87,6 +87,20 @@ class ConfirmationAddressTest : public FoodScreenTest {
     driver().settle();
     return book;
   }
+  // In the book the confirmation opened, "默认" on an address other than `oldDefault`, once the change
+  // is sent: that address's id, or "" when there is none.
+  std::string makeAnotherTheDefault(const Shown& shown, const std::string& oldDefault) {
+    auto book = openBook(shown);
+    if (!book) return "";
+    auto list = book->tableArr().all<model::Address>();
+    size_t other = list[0]->iD == oldDefault ? 1 : 0;
+    auto cell = other < list.size() ? book->tableView()->cellForRowAtIndexPath({0, int(other)}) : nullptr;
+    if (!cell) return "";
+    const size_t changes = sent("address/upd_address").size();
+    if (!driver().tap(*cell->contentView()->viewWithTag(account::MyAddressTVC::kDefaultTag))) return "";
+    if (!waitForSent("address/upd_address", changes + 1)) return "";
+    return list[other]->iD.value_or("");
+  }
   // The button of an address card with that title ("默认", "删除").
   static std::shared_ptr<ui::Button> buttonTitled(ui::View& view, const std::string& title) {
     for (const auto& sub : view.subviews()) {
@@ -157,8 +171,9 @@ TEST_F(ConfirmationAddressTest, ADefaultSetFromTheConfirmationIsWhatItShowsAndOr
 // From either confirmation's address row the member makes the other address the default, or deletes
 // the default, and comes back; the book's change is answered, and the confirmation's read of the default
 // is slow. A submit while it is out orders nothing until it has answered; then the row shows the book's
-// default (none after the delete) and the submit goes on to it, or asks for one, never ordering to the
-// address the book no longer holds as its default.
+// default and the submit goes on to it; after the delete, which the server answers with its "n"
+// ("暂无默认收货地址"), the row says so and the submit asks again, never ordering to the address the book
+// no longer holds as its default.
 TEST_F(ConfirmationAddressTest, ASubmitWaitsForTheDefaultTheBookNowHolds) {
   struct Case {
     const char* change;
@@ -221,8 +236,8 @@ TEST_F(ConfirmationAddressTest, ASubmitWaitsForTheDefaultTheBookNowHolds) {
       driver().advance(1);
       if (c.onDefault) {
         EXPECT_EQ(shown.address(), nullptr);
-        EXPECT_EQ(shown.addressLabel->text(), "地址:暂无");
-        EXPECT_EQ(driver().hudStatus(), "您未选择购买商品的收货地址");
+        EXPECT_EQ(shown.addressLabel->text(), "暂无默认收货地址，点击重试");
+        EXPECT_EQ(driver().hudStatus(), "暂无默认收货地址");
         EXPECT_EQ(nav->topViewController(), shown.screen.get());
       } else {
         ASSERT_TRUE(shown.address());
@@ -238,6 +253,75 @@ TEST_F(ConfirmationAddressTest, ASubmitWaitsForTheDefaultTheBookNowHolds) {
       ASSERT_TRUE(waitForRequests());
       driver().advance(2);
       sandbox().clearFaults();
+    }
+  }
+}
+
+// From either confirmation's address row the member makes the other address the default and comes back;
+// the book's change is answered, and the confirmation's read of the default then gets no whole answer:
+// an HTTP 502 without a body, the server's busy "n", or a reply cut off. The default shown may no
+// longer be the book's: the row says it could not be read, and a submit, made while that read was out
+// or after it, reads the default again instead of ordering. Nothing is ever ordered to the address the
+// book no longer holds as its default; read, the next submit orders to the new one.
+TEST_F(ConfirmationAddressTest, ADefaultNotReadAfterAChangeIsNeverOrderedTo) {
+  const nlohmann::json faults[] = {{{"kind", "http_no_body"}},
+                                   {{"kind", "reply"}, {"reply", {{"status", "n"}, {"info", "服务器繁忙"}}}},
+                                   {{"kind", "cut"}}};
+  for (const auto& fault : faults) {
+    for (bool takeaway : {false, true}) {
+      for (bool atOnce : {true, false}) {
+        SCOPED_TRACE(fault.dump() + (takeaway ? " takeaway" : " goods") + (atOnce ? " at once" : " later"));
+        Shown shown = open(takeaway);
+        const std::string oldDefault = base::formText(serverDefault()["id"]).value_or("");
+        const std::string newDefault = makeAnotherTheDefault(shown, oldDefault);
+        ASSERT_FALSE(newDefault.empty());
+        ASSERT_TRUE(waitForRequests());
+        driver().advance(2);
+        ASSERT_EQ(base::formText(serverDefault()["id"]).value_or(""), newDefault) << "the change answered";
+
+        // The confirmation's read meets the fault, held until released.
+        nlohmann::json held = fault;
+        held["path"] = "/app/address/default_address";
+        held["delayMs"] = 30000;
+        held["count"] = 1;
+        sandbox().setFault(held);
+        const size_t reads = sent("address/default_address").size(), orders = loggedRequests(shown.orderPath).size();
+        ASSERT_TRUE(driver().tapBack());
+        driver().advance(1);
+        ASSERT_TRUE(waitForSent("address/default_address", reads + 1));
+        if (atOnce) {
+          ASSERT_TRUE(driver().tapText(shown.submit));
+          driver().advance(1);
+        }
+        ASSERT_TRUE(sandbox().releaseHeld("/app/address/default_address"));
+        ASSERT_TRUE(waitForRequests());
+        driver().advance(1);
+        if (!atOnce) {
+          EXPECT_EQ(shown.address(), nullptr);
+          EXPECT_TRUE(shown.addressLabel->text().value_or("").ends_with("，点击重试"))
+              << shown.addressLabel->text().value_or("");
+          ASSERT_TRUE(driver().tapText(shown.submit));
+          ASSERT_TRUE(waitForRequests());
+          driver().advance(1);
+        }
+        // The submit read the default again and ordered nothing.
+        EXPECT_GT(sent("address/default_address").size(), reads + 1);
+        EXPECT_EQ(loggedRequests(shown.orderPath).size(), orders);
+        EXPECT_EQ(nav->topViewController(), shown.screen.get());
+        ASSERT_TRUE(shown.address());
+        EXPECT_EQ(shown.address()->iD, newDefault);
+
+        ASSERT_TRUE(driver().tapText(shown.submit));
+        driver().advance(1);
+        ASSERT_TRUE(dynamic_cast<shop::OrderPayTypeVC*>(nav->topViewController()));
+        ASSERT_TRUE(driver().tapText("支付宝支付"));
+        ASSERT_TRUE(waitFor([&] { return loggedRequests(shown.orderPath).size() > orders; }));
+        for (size_t i = orders; i < loggedRequests(shown.orderPath).size(); ++i)
+          EXPECT_EQ(loggedRequests(shown.orderPath)[i].value("addressid", ""), newDefault);
+        ASSERT_TRUE(waitForRequests());
+        driver().advance(2);
+        sandbox().clearFaults();
+      }
     }
   }
 }
@@ -263,6 +347,40 @@ TEST_F(ConfirmationAddressTest, ASubmitWaitingForTheDefaultGoesNowhereOnceTheMem
     EXPECT_EQ(driver().topTitle(), "结算");
     EXPECT_EQ(loggedRequests(shown.orderPath).size(), orders);
     EXPECT_EQ(ui::ProgressHUD::state(), ui::ProgressHUD::State::Hidden) << driver().hudStatus().value_or("");
+  }
+}
+
+// A submit waits for the default read as the confirmation comes back; before that read answers, the
+// member opens the book again and makes another address the default. The waiting submit is dropped: back
+// on the confirmation, the new default is read and shown, and nothing goes until the member submits.
+TEST_F(ConfirmationAddressTest, ASubmitWaitingForTheDefaultIsDroppedWhenTheBookChangesOutOfSight) {
+  for (bool takeaway : {false, true}) {
+    SCOPED_TRACE(takeaway ? "takeaway" : "goods");
+    Shown shown = open(takeaway);
+    const std::string oldDefault = base::formText(serverDefault()["id"]).value_or("");
+    ASSERT_TRUE(openBook(shown));
+    sandbox().setFault({{"path", "/app/address/default_address"}, {"kind", "delay"}, {"delayMs", 30000}, {"count", 1}});
+    const size_t reads = sent("address/default_address").size(), orders = loggedRequests(shown.orderPath).size();
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_TRUE(waitForSent("address/default_address", reads + 1));
+    ASSERT_TRUE(driver().tapText(shown.submit));
+    driver().advance(1);
+    ASSERT_EQ(nav->topViewController(), shown.screen.get()) << "waiting for the default";
+
+    const std::string newDefault = makeAnotherTheDefault(shown, oldDefault);
+    ASSERT_FALSE(newDefault.empty());
+    ASSERT_TRUE(sandbox().releaseHeld("/app/address/default_address"));
+    ASSERT_TRUE(waitForRequests());
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(2);
+    ASSERT_TRUE(shown.address());
+    EXPECT_EQ(shown.address()->iD, newDefault);
+    EXPECT_EQ(nav->topViewController(), shown.screen.get()) << "the waiting submit went nowhere";
+    EXPECT_EQ(loggedRequests(shown.orderPath).size(), orders);
+    sandbox().clearFaults();
   }
 }
 

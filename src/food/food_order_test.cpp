@@ -152,10 +152,10 @@ TEST_F(FoodOrderTest, TakeawayThroughPaymentWithTheOrderNote) {
   ASSERT_TRUE(driver().typeText(*submit->noteTextView(), "少辣")) << driver().lastFailure();
   submit->noteTextView()->endEditing(true);
 
-  // Backing out of payment keeps the cart.
+  // Backing out of payment keeps the cart. A submit waits for the default the confirmation reads as it
+  // comes back, so the payment screen is waited for.
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
-  driver().advance(1);
-  ASSERT_TRUE(top<shop::OrderPayTypeVC>());
+  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; })) << driver().hudStatus().value_or("");
   EXPECT_EQ(top<shop::OrderPayTypeVC>()->money(), 2800);
   EXPECT_EQ(storedRows(), 2u);
   driver().tapBack();
@@ -165,7 +165,7 @@ TEST_F(FoodOrderTest, TakeawayThroughPaymentWithTheOrderNote) {
   // A refused order keeps it too.
   sandbox().setFault({{"path", "/app/order/cate_order"}, {"kind", "status_n"}, {"info", "暂停接单"}, {"count", 1}});
   ASSERT_TRUE(driver().tapText("确认下单并支付"));
-  driver().advance(1);
+  ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; })) << driver().hudStatus().value_or("");
   ASSERT_TRUE(driver().tapText("支付宝支付"));
   ASSERT_TRUE(waitForHud("暂停接单"));
   EXPECT_EQ(storedRows(), 2u);
@@ -600,15 +600,19 @@ TEST_F(FoodOrderTest, BackToTheFirstFormAfterAChangedOneWasPaidNothingMoreIsPaid
 }
 
 // A table for 2 is submitted and its registration held; meanwhile the member makes it 20 people, and
-// submits again or not. The first registration's answer opens no payment for the form that changed: the
-// submit kept meanwhile, or the member's next one, registers the form as it stands, and the order paid
-// is the one for 20.
+// submits again or not, or submits again and then adds to the name before the answer. The first
+// registration's answer opens no payment for the form that changed, nor does a kept submit whose form
+// changed again: the submit kept meanwhile, or the member's next one, registers the form as it stands,
+// and the order paid is the one of what the form shows.
 TEST_F(FoodOrderTest, ATableChangedWhileItIsRegisteredPaysTheFormAsItStands) {
   signInDemo();
   realClock();
   useAutoConfirmedPayments(true);
-  for (bool submittedAgain : {true, false}) {
-    SCOPED_TRACE(submittedAgain ? "submitted again meanwhile" : "submitted after the answer");
+  enum class Then { SubmittedAgain, SubmittedAgainThenChanged, SubmittedAfterTheAnswer };
+  for (Then then : {Then::SubmittedAgain, Then::SubmittedAgainThenChanged, Then::SubmittedAfterTheAnswer}) {
+    SCOPED_TRACE(int(then));
+    const bool keptStands = then == Then::SubmittedAgain;
+    const std::string name = then == Then::SubmittedAgainThenChanged ? "张三李" : "张三";
     size_t before = loggedRequests("bespeaks/cate_bespeaks").size();
     auto form = fillReservation(wenchang());
     size_t sentBefore = sent("bespeaks/cate_bespeaks").size();
@@ -617,15 +621,20 @@ TEST_F(FoodOrderTest, ATableChangedWhileItIsRegisteredPaysTheFormAsItStands) {
     ASSERT_TRUE(waitForSent("bespeaks/cate_bespeaks", sentBefore + 1));
     ASSERT_TRUE(driver().typeText(*form->numField(), "0"));  // 20 people
     form->numField()->endEditing(true);
-    if (submittedAgain) {
+    if (then != Then::SubmittedAfterTheAnswer) {
       ASSERT_TRUE(driver().tapText("确认下单并支付"));
       EXPECT_EQ(driver().hudStatus(), "预约中...");
     }
+    if (then == Then::SubmittedAgainThenChanged) {
+      ASSERT_TRUE(driver().typeText(*form->nameField(), "李"));
+      form->nameField()->endEditing(true);
+    }
     ASSERT_TRUE(sandbox().releaseHeld());
-    if (!submittedAgain) {
+    if (!keptStands) {
       ASSERT_TRUE(waitForRequests());
       driver().advance(1);
-      EXPECT_EQ(top<FoodTypeYuyueVC>(), form.get()) << "no payment opened for the table of 2";
+      EXPECT_EQ(top<FoodTypeYuyueVC>(), form.get()) << "no payment opened for a form that no longer stands";
+      EXPECT_EQ(loggedRequests("bespeaks/cate_bespeaks").size(), before + 1);
       ASSERT_TRUE(driver().tapText("确认下单并支付"));
     }
     ASSERT_TRUE(settleOn([&] { return top<shop::OrderPayTypeVC>() != nullptr; })) << driver().hudStatus().value_or("");
@@ -634,6 +643,7 @@ TEST_F(FoodOrderTest, ATableChangedWhileItIsRegisteredPaysTheFormAsItStands) {
     ASSERT_EQ(reserved.size(), before + 2);
     EXPECT_EQ(reserved[before].value("number", ""), "2");
     EXPECT_EQ(reserved[before + 1].value("number", ""), "20");
+    EXPECT_EQ(reserved[before + 1].value("name", ""), name);
     ASSERT_TRUE(driver().tapText("支付宝支付"));
     ASSERT_TRUE(settleOn([&] { return nav->viewControllers().size() == 1; })) << driver().hudStatus().value_or("");
     auto orders = sandbox().post("/app/order/orders", {{"id", memberId()}, {"offset", "0"}, {"limit", "20"}}).json["orders"];

@@ -125,7 +125,7 @@ void FoodTypeYuyueVC::viewDidLoad() {
   setTitle("确认订单");
 }
 
-std::variant<shop::FormSubmit, const char*> FoodTypeYuyueVC::formAsItStands() const {
+shop::FormAsItStands FoodTypeYuyueVC::formAsItStands() const {
   const std::pair<ui::TextField*, const char*> checks[] = {
       {telField_.get(), "请输入手机号"},
       {nameField_.get(), "请输入姓名"},
@@ -158,19 +158,15 @@ std::variant<shop::FormSubmit, const char*> FoodTypeYuyueVC::formAsItStands() co
 }
 
 void FoodTypeYuyueVC::payMethod(ui::Button*) {
-  auto submit = formAsItStands();
-  if (auto* failed = std::get_if<const char*>(&submit)) return ui::ProgressHUD::showErrorWithStatus(std::string(*failed));
   // The form as it stands, which its session registers once; the dishes leave the cart as the payment of
   // the reservation opens.
   std::weak_ptr<FoodTypeYuyueVC> weak = ui::shared(this);
   shop::reserveAndPay(
-      *this, session_, std::get<shop::FormSubmit>(std::move(submit)),
-      [weak]() -> std::optional<shop::Confirmation> {
+      *this, session_,
+      [weak]() -> shop::FormAsItStands {
         auto self = weak.lock();
-        if (!self) return std::nullopt;
-        auto now = self->formAsItStands();
-        if (auto* form = std::get_if<shop::FormSubmit>(&now)) return std::move(form->form);
-        return std::nullopt;
+        if (!self) return "";
+        return self->formAsItStands();
       },
       shopId_, "预约中...");
 }

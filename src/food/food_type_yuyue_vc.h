@@ -40,7 +40,7 @@ class FoodTypeYuyueVC : public kit::QUScrollVC {
 
   void payMethod(ui::Button* sender);
   // The reservation as the form stands, or the text of its first check that fails.
-  std::variant<shop::FormSubmit, const char*> formAsItStands() const;
+  shop::FormAsItStands formAsItStands() const;
 
   const std::shared_ptr<ui::TextField>& telField() const { return telField_; }
   const std::shared_ptr<ui::TextField>& numField() const { return numField_; }

@@ -11,6 +11,7 @@
 #include "shop/order_pay_session.h"
 #include "shop/order_pay_popup_view.h"
 #include "shop/order_signer.h"
+#include "ui/alert.h"
 #include "ui/navigation_controller.h"
 #include "ui/progress_hud.h"
 
@@ -124,9 +125,13 @@ void OilCardCongziVC::submitMethod() {
   if (resultUnknown()) {
     lookForHanded([self = ui::shared(this)] {
       const std::string amount = self->handed_->amount;
-      self->showPaySheet(amount, true);
-      // Said over the sheet: it asks for the earlier top-up, whatever amount the field holds.
-      ui::ProgressHUD::showInfoWithStatus(earlierTopUpText(kEarlierUnpaidFormat, amount));
+      // Said before the sheet: it asks for the earlier top-up, whatever amount the field holds.
+      std::weak_ptr<OilCardCongziVC> weak = self;
+      self->tell(earlierTopUpText(kEarlierUnpaidFormat, amount), [weak, amount] {
+        auto self = weak.lock();
+        if (self && self->isOnScreen() && self->resultUnknown() && self->handed_->amount == amount)
+          self->showPaySheet(amount, true);
+      });
     });
     return;
   }
@@ -177,9 +182,21 @@ void OilCardCongziVC::createTopUp(int payMethod, const std::string& amount, bool
           }
           Handed made{amount, payMethod, std::move(weixin), std::move(alipay), sameTopUp};
           if (!sameTopUp) {
-            ui::ProgressHUD::dismiss();
             self->handed_ = std::move(made);
-            return self->handOn();
+            // The records before its payment are what a later look compares with: read before the
+            // top-up was made or, where that read failed, now, before the payment goes.
+            if (self->before_ || !self->item_ || !self->item_->jyk_id) {
+              ui::ProgressHUD::dismiss();
+              return self->handOn();
+            }
+            self->busy_ = true;
+            return readRecordsBefore(self, *self->item_->jyk_id, [self](std::optional<RecordsBefore> before) {
+              self->busy_ = false;
+              self->before_ = std::move(before);
+              if (!self->isOnScreen()) return;
+              ui::ProgressHUD::dismiss();
+              self->handOn();
+            });
           }
           // The server reached the earlier top-up only if it was unpaid when this one was made: the
           // records, read after, say whether it was.
@@ -206,13 +223,13 @@ void OilCardCongziVC::createTopUp(int payMethod, const std::string& amount, bool
 
 void OilCardCongziVC::lookForHanded(std::function<void()> unpaid) {
   auto cents = base::plainAmountCents(handed_->amount);
-  if (!before_ || !cents || !item_ || !item_->jyk_id) {
+  if (!cents || !item_ || !item_->jyk_id) {
     ui::ProgressHUD::showErrorWithStatus(std::string(kMayHaveBeenPaidText));
     return;
   }
   busy_ = true;
   ui::ProgressHUD::showWithStatus("处理中...");
-  findPaidTopUp(ui::shared(this), *item_->jyk_id, *before_, *cents,
+  findPaidTopUp(ui::shared(this), *item_->jyk_id, before_, *cents,
                 [self = ui::shared(this), amount = handed_->amount, unpaid = std::move(unpaid)](TopUpPaid paid) {
                   self->busy_ = false;
                   if (paid == TopUpPaid::Paid) self->handed_.reset();
@@ -221,7 +238,8 @@ void OilCardCongziVC::lookForHanded(std::function<void()> unpaid) {
                     case TopUpPaid::Paid:
                       // Named, so that the amount the form now holds is not taken for it: that one goes
                       // only when the member confirms again.
-                      ui::ProgressHUD::showSuccessWithStatus(earlierTopUpText(kEarlierPaidFormat, amount));
+                      ui::ProgressHUD::dismiss();
+                      self->tell(earlierTopUpText(kEarlierPaidFormat, amount));
                       break;
                     case TopUpPaid::Unpaid:
                       ui::ProgressHUD::dismiss();
@@ -296,8 +314,22 @@ void OilCardCongziVC::alipayResult(const nlohmann::json& resultDic) {
   }
 }
 
+void OilCardCongziVC::tell(const std::string& text, std::function<void()> go) {
+  auto alert = ui::make<ui::AlertView>(std::string("提示"), text);
+  alert->setPresenter(ui::shared(this));
+  if (!go) {
+    alert->addButton("知道了", ui::AlertView::ButtonType::Default);
+  } else {
+    alert->addButton("取消", ui::AlertView::ButtonType::Cancel);
+    alert->addButton("去支付", ui::AlertView::ButtonType::Default, [go = std::move(go)](ui::AlertView&) { go(); });
+  }
+  alert->show();
+}
+
 void OilCardCongziVC::showPaySheet(const std::string& amount, bool earlier) {
   auto sheet = shop::OrderPayPopupView::initWithTitle("付款详情", amount);
+  // The earlier top-up is named where the sheet says what is paid for.
+  if (earlier) sheet->setOrderInfo(earlierTopUpText(kEarlierSheetFormat, amount));
   sheet->setTapChangePayTypeCallBack(
       [self = ui::shared(this), amount, earlier](int payType) { self->payWithMethod(payType, amount, earlier); });
   sheet->show();

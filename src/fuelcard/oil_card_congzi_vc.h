@@ -76,10 +76,13 @@ class OilCardCongziVC : public kit::QUVC,
   static constexpr const char* kLookInRecordsText = "没有收到支付结果，充值可能已支付，请在该卡的\"充值记录\"里面查看";
   // The records could not tell whether the top-up whose result is unknown was paid.
   static constexpr const char* kMayHaveBeenPaidText = "上一笔充值可能已支付，暂时无法确认，请稍后在\"充值记录\"里面查看";
-  // The top-up whose result was unknown, by its amount ("￥100.00"): found paid, the amount the form now
-  // holds is a new top-up, made only when the member confirms again; unpaid, the pay sheet asks for it.
+  // The top-up whose result was unknown, by its amount ("￥100.00"), said until the member acts: found
+  // paid, the amount the form now holds is a new top-up, made only when the member confirms again; unpaid,
+  // "去支付" opens the pay sheet of that top-up, which names it.
   static constexpr const char* kEarlierPaidFormat = "上一笔充值%s已到账；再次点击\"确认充值\"将按所填金额另充一笔";
   static constexpr const char* kEarlierUnpaidFormat = "上一笔充值%s尚未支付，本次付款即为该笔充值";
+  // The pay sheet's order information for that top-up.
+  static constexpr const char* kEarlierSheetFormat = "上一笔充值%s";
 
  private:
   // The top-up last handed to a payment service.
@@ -98,6 +101,8 @@ class OilCardCongziVC : public kit::QUVC,
   void handOn();
   // Looks for the top-up whose result is unknown among the records; `unpaid` runs when it is not there.
   void lookForHanded(std::function<void()> unpaid);
+  // Says `text` until the member acts; `go`, when given, is the alert's "去支付".
+  void tell(const std::string& text, std::function<void()> go = {});
   void alipayResult(const nlohmann::json& resultDic);
   bool resultUnknown() const { return handed_ && handed_->resultUnknown; }
 

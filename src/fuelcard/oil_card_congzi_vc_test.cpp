@@ -40,10 +40,12 @@ class TopUpTest : public testing::FuelcardScreenTest {
     ASSERT_TRUE(driver().tapText("确认付款")) << driver().lastFailure();
     driver().advance(0.5);
   }
-  // The pay sheet, opened at once or after the records were read.
+  // The pay sheet, opened at once or after the records were read (an earlier top-up found unpaid is named
+  // first, and the member goes on to its sheet).
   bool sheetShows() {
     return waitFor([&] {
       driver().advance(0.1);
+      if (driver().isTextVisible("去支付")) driver().tapPopupButton("去支付");
       return driver().isTextVisible("付款详情");
     });
   }
@@ -129,6 +131,8 @@ TEST_F(TopUpTest, AWeixinTopUpHandsOffToWeixinAndIsCreatedForTheScreensCard) {
   topUp->onResp(cancelled);
   driver().advance(1);
   EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
+  // It names the amount paid, not the one the field holds by then.
+  ASSERT_TRUE(driver().tapText("500元"));
   services::PayResp paid;
   topUp->onResp(paid);
   driver().advance(1);
@@ -438,7 +442,12 @@ TEST_F(TopUpTest, ATopUpWhosePaymentResultIsUnknownIsNamedAndNeverPaidTwice) {
     }
     ASSERT_TRUE(driver().tapText("确认充值"));
     if (c.taken) {
-      ASSERT_TRUE(waitForHud(shop::strFormat(OilCardCongziVC::kEarlierPaidFormat, c.earlierYuan))) << hud().value_or("");
+      // Said until the member acts.
+      const std::string arrived = shop::strFormat(OilCardCongziVC::kEarlierPaidFormat, c.earlierYuan);
+      ASSERT_TRUE(waitForPopup(arrived)) << hud().value_or("");
+      driver().advance(5);
+      EXPECT_TRUE(driver().isTextVisible(arrived));
+      ASSERT_TRUE(driver().tapPopupButton("知道了"));
       EXPECT_EQ(driver().topClassName(), "OilCardCongziVC");
       EXPECT_FALSE(driver().isTextVisible("付款详情"));
       EXPECT_EQ(topUp->moneyTextField()->text(), c.now);
@@ -450,10 +459,16 @@ TEST_F(TopUpTest, ATopUpWhosePaymentResultIsUnknownIsNamedAndNeverPaidTwice) {
       ASSERT_TRUE(driver().tapText("X"));
       driver().advance(0.5);
     } else {
-      // That same top-up, at its amount, said as what the sheet asks for; the field keeps the pick.
-      ASSERT_TRUE(waitForHud(shop::strFormat(OilCardCongziVC::kEarlierUnpaidFormat, c.earlierYuan))) << hud().value_or("");
+      // That same top-up, at its amount, said until the member goes on to the sheet, which names it; the
+      // field keeps the pick.
+      const std::string unpaid = shop::strFormat(OilCardCongziVC::kEarlierUnpaidFormat, c.earlierYuan);
+      ASSERT_TRUE(waitForPopup(unpaid)) << hud().value_or("");
+      driver().advance(5);
+      EXPECT_TRUE(driver().isTextVisible(unpaid));
+      ASSERT_TRUE(driver().tapPopupButton("去支付"));
       ASSERT_TRUE(sheetShows());
       EXPECT_TRUE(driver().isTextVisible("￥" + c.earlier + "元"));
+      EXPECT_TRUE(driver().isTextVisible(shop::strFormat(OilCardCongziVC::kEarlierSheetFormat, c.earlierYuan)));
       EXPECT_EQ(topUp->moneyTextField()->text(), c.now);
       ASSERT_TRUE(driver().tapText("确认付款"));
       answerPaymentApp("确认支付");
@@ -468,6 +483,66 @@ TEST_F(TopUpTest, ATopUpWhosePaymentResultIsUnknownIsNamedAndNeverPaidTwice) {
     EXPECT_EQ(base::yuanText(all.back()["cents"].get<base::Cents>()), c.earlierYuan);
     EXPECT_EQ(recordsOnServer(*card).size(), records + 1);
     ASSERT_TRUE(waitForRequests());
+  }
+}
+
+// The card's records could not be read as the top-up was made, so nothing yet marks what was there before
+// its payment. Read once more before the payment goes, they mark it: the next "确认充值" finds the WeChat
+// payment arrived. Unread then too, the next "确认充值" still reads them: with no record of its amount
+// (the demo card has none of ￥1000) the top-up was not paid and that same top-up is asked for; with one,
+// it may have been paid, and each later "确认充值" reads them again. No top-up is made or paid twice.
+TEST_F(TopUpTest, RecordsNotReadAsTheTopUpWasMadeAreReadAgain) {
+  signInDemo();
+  useSandboxPayments();
+  services::WXApi::shared().registerApp(services::wechatAppId().value_or(""), "Quillmax");
+  struct Case {
+    const char* name;
+    int unreadMarks;  // how many reads of the records fail as the top-up is made
+    const char* amount;
+    const char* answer;
+    std::string said;
+  } cases[] = {
+      {"read again before the payment", 1, "700", "确认支付",
+       shop::strFormat(OilCardCongziVC::kEarlierPaidFormat, "￥700.00")},
+      {"no mark, not paid", 2, "1000", "取消", shop::strFormat(OilCardCongziVC::kEarlierUnpaidFormat, "￥1000.00")},
+      {"no mark, paid", 2, "700", "确认支付", OilCardCongziVC::kMayHaveBeenPaidText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::ProgressHUD::dismiss();
+    auto card = demoCard();
+    showTopUp(card);
+    sandbox().setFault({{"path", "/app/jyk/get_recharge"}, {"kind", "http500"}, {"count", c.unreadMarks}});
+    const size_t made = sent("jyk/add_recharge").size();
+    confirmWith((std::string(c.amount) + "元").c_str(), "微信支付");
+    answerPaymentApp(c.answer);
+    if (std::string(c.answer) == "确认支付") leavePaymentApp();
+    ASSERT_TRUE(waitForRequests());
+    driver().advance(1);
+    sandbox().clearFaults();
+    for (int tap = 0; tap < 2; ++tap) {
+      const size_t reads = sent("jyk/get_recharge").size();
+      ASSERT_TRUE(driver().tapText("确认充值"));
+      ASSERT_TRUE(waitForRequests());
+      driver().advance(0.5);
+      EXPECT_EQ(sent("jyk/get_recharge").size(), reads + 1) << "the records are read";
+      if (c.said == OilCardCongziVC::kMayHaveBeenPaidText) {
+        EXPECT_EQ(hud(), c.said);
+        driver().advance(3);
+        continue;
+      }
+      ASSERT_TRUE(waitForPopup(c.said)) << hud().value_or("");
+      ASSERT_TRUE(driver().tapPopupButton(c.unreadMarks == 1 ? "知道了" : "去支付"));
+      if (c.unreadMarks == 2) {
+        ASSERT_TRUE(sheetShows());
+        EXPECT_TRUE(driver().isTextVisible("￥" + std::string(c.amount) + "元"));
+        ASSERT_TRUE(driver().tapText("X"));
+        driver().advance(0.5);
+      }
+      break;
+    }
+    EXPECT_EQ(sent("jyk/add_recharge").size(), made + 1);
+    driver().advance(1);
   }
 }
 

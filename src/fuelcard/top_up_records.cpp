@@ -1,5 +1,6 @@
 #include "fuelcard/top_up_records.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fuelcard {
@@ -49,13 +50,19 @@ void readRecordsBefore(const api::Tag& tag, const std::string& jykId,
                                                         });
 }
 
-void findPaidTopUp(const api::Tag& tag, const std::string& jykId, const RecordsBefore& before, base::Cents cents,
-                   std::function<void(TopUpPaid)> done) {
+void findPaidTopUp(const api::Tag& tag, const std::string& jykId, const std::optional<RecordsBefore>& before,
+                   base::Cents cents, std::function<void(TopUpPaid)> done) {
+  std::optional<std::vector<PaidRecord>> mark;
+  if (before) mark = before->firstPage;
   api::APIClient::sharedClient().oilCardRechargeWithTag(
-      tag, jykId, 0, [mark = before.firstPage, cents, done = std::move(done)](Records list, api::APIObjectPtr) {
+      tag, jykId, 0, [mark, cents, done = std::move(done)](Records list, api::APIObjectPtr) {
         if (!list) return done(TopUpPaid::Unread);
         auto now = recordsOf(*list);
-        auto above = recordsAbove(now, mark, list->size() < kPageSize);
+        if (!mark) {
+          bool ofItsAmount = std::any_of(now.begin(), now.end(), [&](const auto& record) { return record.money == cents; });
+          return done(ofItsAmount ? TopUpPaid::Unread : TopUpPaid::Unpaid);
+        }
+        auto above = recordsAbove(now, *mark, list->size() < kPageSize);
         if (!above) return done(TopUpPaid::Unread);
         size_t matches = 0;
         for (size_t i = 0; i < *above; ++i) matches += now[i].money == cents;

@@ -40,8 +40,10 @@ enum class TopUpPaid {
 };
 
 // Looks among the card's records paid since `before` for the top-up of `cents`. Its pay method is not
-// compared: the server keeps the method last asked for, which may not be the one that paid.
-void findPaidTopUp(const api::Tag& tag, const std::string& jykId, const RecordsBefore& before, base::Cents cents,
-                   std::function<void(TopUpPaid)> done);
+// compared: the server keeps the method last asked for, which may not be the one that paid. Without the
+// records from before (they could not be read), a first page that holds no record of its amount still
+// says it was not paid, since a payment of it would stand newest; one that does cannot tell.
+void findPaidTopUp(const api::Tag& tag, const std::string& jykId, const std::optional<RecordsBefore>& before,
+                   base::Cents cents, std::function<void(TopUpPaid)> done);
 
 }  // namespace fuelcard

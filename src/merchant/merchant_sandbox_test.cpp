@@ -445,6 +445,53 @@ TEST_F(MerchantRoadTest, BackToTheFirstFormAfterAChangedOneWasPaidNothingMoreIsP
   }
 }
 
+// A hotel booking of 2 is submitted and its registration held; meanwhile the member types into the
+// count, the name or the mobile and is still in the field. The answer for the booking registered opens
+// no payment: the form shows another. Submitted, the booking as it shows is registered and paid.
+TEST_F(MerchantRoadTest, ABookingTypedWhileItIsRegisteredPaysOnlyWhatItShows) {
+  signInDemo();
+  useSandboxPayments();
+  // The field typed into, what is typed, and the registration's field that changes, to what.
+  const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+      {"count", "3", "number", "23"}, {"name", "六", "name", "王五六"}, {"mobile", "13900139000", "mobile", "13900139000"}};
+  for (const auto& [name, typed, sentField, value] : cases) {
+    SCOPED_TRACE(name);
+    size_t registrations = sent("bespeaks/bespeaks_from").size(), orders = sent("bespeaks/buy_bespeak").size();
+    base::Amount price;
+    auto form = hotelBookingFilled(price);
+    ASSERT_TRUE(form);
+    sandbox().setFault({{"path", "/app/bespeaks/bespeaks_from"}, {"kind", "delay"}, {"delayMs", 60000}, {"count", 1}});
+    submit(*form);
+    ASSERT_TRUE(waitForSent("bespeaks/bespeaks_from", registrations + 1));
+    driver().scroll(*form->tableView(), -2000);
+    auto typedInto = std::string(name) == "count"  ? form->numField()
+                     : std::string(name) == "name" ? form->nameField()
+                                                   : form->telField();
+    // Another mobile is typed over the one shown.
+    if (typedInto == form->telField()) {
+      ASSERT_TRUE(driver().typeText(*typedInto, ""));
+      ASSERT_TRUE(driver().clearText());
+    }
+    ASSERT_TRUE(driver().typeText(*typedInto, typed));
+    ASSERT_TRUE(typedInto->isFirstResponder());
+    ASSERT_TRUE(sandbox().releaseHeld());
+    settleRequests();
+    EXPECT_EQ(top<SellerYudingVC>(), form) << "no payment of the booking registered";
+    EXPECT_EQ(sent("bespeaks/buy_bespeak").size(), orders);
+    submit(*form);
+    settleRequests();
+    auto payment = top<shop::OrderPayTypeVC>();
+    ASSERT_TRUE(payment) << driver().hudStatus().value_or("");
+    auto booked = sent("bespeaks/bespeaks_from");
+    ASSERT_EQ(booked.size(), registrations + 2);
+    EXPECT_EQ(field(booked.back(), sentField), value);
+    const int count = std::string(name) == "count" ? 23 : 2;
+    EXPECT_EQ(payment->money(), base::amountTimes(price, count));
+    ASSERT_TRUE(driver().tapBack());
+    driver().advance(1);
+  }
+}
+
 TEST_F(MerchantRoadTest, EachReservationServiceAsksForAnAddressAndBooks) {
   signInDemo();
   auto grid = ui::make<FuwuVC>();

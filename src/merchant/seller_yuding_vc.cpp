@@ -34,12 +34,6 @@ std::optional<std::string> firstNonEmpty(std::initializer_list<std::optional<std
   return std::nullopt;
 }
 
-// The text of a field when it holds some.
-std::optional<std::string> fieldText(const std::shared_ptr<kit::QUTextField>& field) {
-  if (!field || field->text().empty()) return std::nullopt;
-  return field->text();
-}
-
 }  // namespace
 
 int intValue(const std::string& text) {
@@ -58,9 +52,13 @@ int intValue(const std::string& text) {
 bool SellerYudingVC::isFuwu() const { return AFDataDefine_Additions::bespeakidIsFuwuType(bespeakid_.value_or("")); }
 bool SellerYudingVC::isMovie() const { return AFDataDefine_Additions::bespeakidIsMovieType(bespeakid_.value_or("")); }
 
+base::Amount SellerYudingVC::amountOf(const model::Bespeak& booking) {
+  return base::amountTimes(base::amountCents(booking.money.value_or("")), booking.number);
+}
+
 base::Amount SellerYudingVC::amount() const {
   if (!item_) return std::nullopt;
-  return base::amountTimes(base::amountCents(item_->money.value_or("")), item_->number);
+  return amountOf(*item_);
 }
 
 void SellerYudingVC::loadView() {
@@ -246,61 +244,68 @@ void SellerYudingVC::textViewDidChange(ui::TextView& view) {
   if (&view == noteTextView_.get()) noteText_ = view.text();
 }
 
-const char* SellerYudingVC::readForm() {
-  if (auto time = fieldText(timeField_)) item_->time = time;
-  if (!hasText(item_->time)) return "请选择预订时间";
-  if (item_->number == 0) {
-    if (auto count = fieldText(numField_)) item_->number = intValue(*count);
-  }
-  if (item_->number <= 0) return "请输入预约份数";
+std::variant<model::Bespeak, const char*> SellerYudingVC::bookingAsItStands() const {
+  model::Bespeak booking = *item_;
+  // What a field shows, the text being typed included; a row not built yet shows the booking's own.
+  auto shown = [](const std::shared_ptr<kit::QUTextField>& field, const std::optional<std::string>& kept) {
+    return field ? std::optional<std::string>(field->text()) : kept;
+  };
+  booking.time = shown(timeField_, booking.time);
+  if (!hasText(booking.time)) return "请选择预订时间";
+  if (numField_) booking.number = intValue(numField_->text());
+  if (booking.number <= 0) return "请输入预约份数";
   // A price that is no amount, or a total past the bounds, is neither booked nor paid.
-  if (!amount()) return shop::OrderSubmitVC::kNoAmountText;
-  if (!hasText(item_->name)) item_->name = fieldText(nameField_);
-  if (!hasText(item_->name)) return "请填写用户姓名";
-  if (!hasText(item_->mobile)) item_->mobile = fieldText(telField_);
-  if (!hasText(item_->mobile)) return "请填写手机号码";
+  if (!amountOf(booking)) return shop::OrderSubmitVC::kNoAmountText;
+  booking.name = shown(nameField_, booking.name);
+  if (!hasText(booking.name)) return "请填写用户姓名";
+  booking.mobile = shown(telField_, booking.mobile);
+  if (!hasText(booking.mobile)) return "请填写手机号码";
   // The gender as the picker shows it now, also when it was turned after an earlier submit.
-  if (auto gender = fieldText(sexField_)) item_->gender = gender;
-  if (!hasText(item_->gender)) return "请选择性别";
+  booking.gender = shown(sexField_, booking.gender);
+  if (!hasText(booking.gender)) return "请选择性别";
   if (isFuwu()) {
-    if (auto address = fieldText(addressField_)) item_->address = address;
-    if (!hasText(item_->address)) return "请输入地址";
+    booking.address = shown(addressField_, booking.address);
+    if (!hasText(booking.address)) return "请输入地址";
   }
   // The note as it stands: one emptied since an earlier submit is no note.
-  item_->note = noteText_.empty() ? std::string(kDefaultNote) : noteText_;
-  return nullptr;
+  booking.note = noteText_.empty() ? std::string(kDefaultNote) : noteText_;
+  return booking;
 }
 
-shop::FormSubmit SellerYudingVC::bookingAsItStands() const {
-  return {shop::bookingConfirmation(*item_, bespeakid_, amount()),
-          [booking = *item_](const api::Tag& tag, api::Completion<std::optional<std::string>> call) {
-            api::APIClient::sharedClient().bespeaksFromWithTag(tag, booking, std::move(call));
-          }};
+shop::FormAsItStands SellerYudingVC::formAsItStands() const {
+  auto read = bookingAsItStands();
+  if (auto* failed = std::get_if<const char*>(&read)) return *failed;
+  const model::Bespeak& booking = std::get<model::Bespeak>(read);
+  return shop::FormSubmit{shop::bookingConfirmation(booking, bespeakid_, amountOf(booking)),
+                          [booking](const api::Tag& tag, api::Completion<std::optional<std::string>> call) {
+                            api::APIClient::sharedClient().bespeaksFromWithTag(tag, booking, std::move(call));
+                          }};
 }
 
 void SellerYudingVC::submitMethod() {
   ui::KeyboardManager::sharedManager().resignFirstResponder();
-  if (const char* failed = readForm()) return ui::ProgressHUD::showErrorWithStatus(std::string(failed));
-
   if (isMovie()) {
+    auto read = bookingAsItStands();
+    if (auto* failed = std::get_if<const char*>(&read)) return ui::ProgressHUD::showErrorWithStatus(std::string(*failed));
+    const model::Bespeak& booking = std::get<model::Bespeak>(read);
     ui::ProgressHUD::showWithStatus("预订中...");
     auto ticket = std::make_shared<model::OrderYuyueMoviePost>();
-    ticket->member_id = item_->member_id;
+    ticket->member_id = booking.member_id;
     ticket->pay_type = 2;
-    ticket->number = item_->number;
-    ticket->product_id = item_->bespeakid;
-    ticket->note = item_->note;
-    showPayment(shop::cinemaConfirmation(ticket, shop::memberContact(), amount()));
+    ticket->number = booking.number;
+    ticket->product_id = booking.bespeakid;
+    ticket->note = booking.note;
+    showPayment(shop::cinemaConfirmation(ticket, shop::memberContact(), amountOf(booking)));
     return;
   }
   // The booking as the form now shows it; its session registers each such booking once.
   std::weak_ptr<SellerYudingVC> weak = ui::shared(this);
   shop::reserveAndPay(
-      *this, session_, bookingAsItStands(),
-      [weak]() -> std::optional<shop::Confirmation> {
+      *this, session_,
+      [weak]() -> shop::FormAsItStands {
         auto self = weak.lock();
-        if (!self || self->readForm()) return std::nullopt;
-        return self->bookingAsItStands().form;
+        if (!self) return "";
+        return self->formAsItStands();
       },
       item_->shopid, "预订中...");
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "base/time.h"
 #include "kit/base_screens.h"
@@ -66,10 +67,13 @@ class SellerYudingVC : public kit::QUTVC, public ui::TextFieldDelegate, public u
  private:
   bool isFuwu() const;
   bool isMovie() const;
-  // Reads what the fields show into the booking: the text of its first check that fails, or none.
-  const char* readForm();
-  // The booking as the form stands, once read.
-  shop::FormSubmit bookingAsItStands() const;
+  // The booking as the form stands: what its fields show, the text being typed included, or the text of
+  // its first check that fails. Writes nothing.
+  std::variant<model::Bespeak, const char*> bookingAsItStands() const;
+  // Its registration: what it confirms and how it is sent.
+  shop::FormAsItStands formAsItStands() const;
+  // The amount of a booking: the set menu's price times the count; none when it is no amount.
+  static base::Amount amountOf(const model::Bespeak& booking);
   // Confirms the order in the form's payment session and opens its payment.
   void showPayment(shop::Confirmation confirmation);
 

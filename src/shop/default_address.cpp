@@ -33,17 +33,26 @@ void DefaultAddress::send(const std::shared_ptr<State>& state, const std::shared
         // latest load's own reply decides.
         if (load != state->latest) return;
         state->loading = false;
-        state->failure = reply && reply->isFailureWithoutAnswer() ? reply : nullptr;
-        bool found = address && reply && reply->isSuccess();
-        // The server's own answer, not a failure nor the member check that sent nothing.
-        bool answered = reply && !reply->isLocal && !state->failure;
+        const bool unanswered = reply && reply->isFailureWithoutAnswer();
+        const bool found = address && reply && reply->isSuccess();
+        // Only a whole "y" that names no address says there is none.
+        const bool none = !address && reply && reply->isSuccess();
+        // The member check, which sent nothing, tells nothing of the book.
+        const bool checkedOnly = reply && reply->isLocal && !unanswered;
         if (found) {
           state->address = std::move(address);
-        } else if (answered && state->changed) {
-          // The default shown is no longer the book's: ordering to it would name an address it may not hold.
+          state->failure = nullptr;
+          state->changed = false;
+        } else if (state->changed && !checkedOnly) {
+          // After an answered change the default shown may no longer be the book's: it is never ordered
+          // to. Told none, there is none; refused or unanswered, the default could not be read, the row
+          // says so and a tap or a submit reads it again.
           state->address = nullptr;
+          state->failure = none ? nullptr : (reply ? reply : api::APIObject::infoWithErrorMessage(api::kNetworkFailureText));
+          if (none) state->changed = false;
+        } else {
+          state->failure = unanswered ? reply : nullptr;
         }
-        if (answered) state->changed = false;
         // The message in front belongs to the screen there once the member has moved on (the address
         // book, opened while the read was out): the answer keeps to its own screen.
         auto screen = shown.lock();

@@ -23,8 +23,10 @@ namespace shop {
 // address edited, added or deleted in the book the confirmation opened): a read out when such a change
 // is answered is passed over, and the default is read again at once while the confirmation is on
 // screen (else as it comes back into view), so what it shows and orders to is the default the member
-// made. After such a change the server's answer that there is none is news (the default was deleted):
-// the address shown goes. A submit made while a read is out waits for it, since the default it brings
+// made. After such a change the address shown goes unless a read names the book's default: a whole "y"
+// that names none shows none (the default was deleted); a read refused or unanswered leaves no default
+// to order to, the row says it could not be read (the server's text, or that the network failed), and
+// a tap on the row or a submit reads it again. A submit made while a read is out waits for it, since the default it brings
 // may be another than the one shown, and goes on with what it brought.
 class DefaultAddress {
  public:
@@ -44,7 +46,8 @@ class DefaultAddress {
 
   // The address shown; nullptr while there is none.
   const std::shared_ptr<model::Address>& address() const { return state_->address; }
-  // The latest load got no answer and there is no address to show: the row says so.
+  // There is no address to show and the latest load got no answer (or, after a change, no whole one):
+  // the row says so.
   bool failed() const { return !state_->address && state_->failure; }
 
   // For a submit: true when it must not go now. While a read is out it waits ("加载中..." shows), and
@@ -61,7 +64,7 @@ class DefaultAddress {
  private:
   struct State {
     std::shared_ptr<model::Address> address;
-    api::APIObjectPtr failure;  // the reply of the latest load when it got no answer
+    api::APIObjectPtr failure;  // the reply of the latest load when it got no answer, or no whole one after a change
     uint64_t latest = 0;        // the latest load; replies to earlier ones are passed over
     bool loading = false;
     bool changed = false;       // an address change was answered, and no read since has been answered

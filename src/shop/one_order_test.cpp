@@ -1085,8 +1085,8 @@ TEST_F(OneOrderTest, TheCartsOwnOrderIsPaidHoweverItsServerWordsItsFreeText) {
 // One confirmation is one purchase. The flash sale's order of the form as first confirmed went to WeChat
 // and was cancelled; a note added, that form's order was paid through WeChat; the note taken out again
 // and Alipay tapped: the paid order is read and said paid, and the first form's own unpaid order is not
-// paid as well. The same when the paid order's detail words its status otherwise: it may be paid, and
-// nothing is paid.
+// paid as well. The same when the paid order's detail words its status otherwise: its payment could not
+// be told, and nothing is paid.
 TEST_F(OneOrderTest, BackToTheFirstFormAfterAChangedFormWasPaidPaysNothingMore) {
   signInDemo();
   for (bool worded : {false, true}) {
@@ -1119,11 +1119,11 @@ TEST_F(OneOrderTest, BackToTheFirstFormAfterAChangedFormWasPaidPaysNothingMore) 
     ASSERT_TRUE(driver().tapText("提交订单"));
     ASSERT_TRUE(payScreen());
     ASSERT_TRUE(driver().tapText("支付宝支付"));
-    EXPECT_TRUE(waitForPopup(worded ? kOrderMayBePaidText : kFirstOrderPaidText))
+    EXPECT_TRUE(waitForPopup(worded ? kOrderPaymentUntoldText : kFirstOrderPaidText))
         << driver().hudStatus().value_or("(none)");
     ASSERT_TRUE(driver().tapPopupButton("取消"));
     ASSERT_TRUE(driver().tapText("微信支付"));
-    EXPECT_TRUE(waitForPopup(worded ? kOrderMayBePaidText : kFirstOrderPaidText))
+    EXPECT_TRUE(waitForPopup(worded ? kOrderPaymentUntoldText : kFirstOrderPaidText))
         << driver().hudStatus().value_or("(none)");
     ASSERT_TRUE(driver().tapPopupButton("取消"));
     sandbox().clearFaults();
@@ -1136,6 +1136,84 @@ TEST_F(OneOrderTest, BackToTheFirstFormAfterAChangedFormWasPaidPaysNothingMore) 
     EXPECT_EQ(requestsTo("order/order_pay"), pays);
     driver().advance(1);
   }
+}
+
+// What reading an order's detail came to is said as it is. Its detail answered with the server's own
+// "n" or a "y" without its lines: the order exists and its detail could not be read, with the server's
+// text and "我的订单", never that the network failed; no answer at all: the network failed. The same when
+// the detail is read for the payment WeChat was handed; and a detail of the session's own paid order
+// that words its status otherwise says its payment could not be told. Nothing is handed on again.
+TEST_F(OneOrderTest, WhatAnOrderDetailReadCameToIsSaidAsItIs) {
+  signInDemo();
+  const nlohmann::json busy = {{"status", "n"}, {"info", "服务器繁忙"}};
+  struct Case {
+    const char* name;
+    bool paidFirst;         // handed to WeChat and paid before the detail is read
+    nlohmann::json fault;   // of the detail read
+    std::string said;       // an alert's text; "" where the network failed
+  } cases[] = {
+      {"busy", false, {{"kind", "reply"}, {"reply", busy}}, orderUnreadableText("服务器繁忙", false)},
+      {"y without its lines", false, {{"kind", "reply"}, {"reply", {{"status", "y"}}}}, orderUnreadableText(std::nullopt, false)},
+      {"no answer", false, {{"kind", "cut"}}, ""},
+      {"paid, then busy", true, {{"kind", "reply"}, {"reply", busy}}, orderUnreadableText("服务器繁忙", true)},
+      {"paid, then no answer", true, {{"kind", "cut"}}, kOrderMayBePaidText},
+      {"paid, its status worded otherwise", true, {}, kOrderPaymentUntoldText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lines = flashLine();
+    open(lines, std::string("824"));
+    if (c.paidFirst) handedToWeChat(true);
+    size_t wechat = requestsTo("pay/wechat"), alipay = requestsTo("pay/alipay?");
+    nlohmann::json fault = c.fault;
+    if (fault.empty()) {
+      fault = {{"kind", "reply"},
+               {"reply", {{"status", "y"},
+                          {"note", ""},
+                          {"pay_status", "已支付"},
+                          {"total_price", base::centsText(*lines[0]->price)},
+                          {"orders", {{{"product_id", *lines[0]->iD}, {"number", 1}}}}}}};
+    }
+    fault["path"] = "/app/order/order_detail";
+    sandbox().setFault(fault);
+    if (!c.paidFirst) {
+      ASSERT_TRUE(driver().tapText("提交订单"));
+    }
+    ASSERT_TRUE(driver().tapText("微信支付"));
+    if (c.said.empty()) {
+      EXPECT_TRUE(waitForHud(api::kNetworkFailureText)) << driver().hudStatus().value_or("(none)");
+    } else {
+      EXPECT_TRUE(waitForPopup(c.said)) << driver().hudStatus().value_or("(none)");
+      ASSERT_TRUE(driver().tapPopupButton("取消"));
+    }
+    sandbox().clearFaults();
+    ASSERT_TRUE(waitForRequests());
+    EXPECT_EQ(requestsTo("pay/wechat"), wechat);
+    EXPECT_EQ(requestsTo("pay/alipay?"), alipay);
+    if (!c.said.empty()) {
+      for (const auto& popup : driver().popups()) EXPECT_NE(popup.message, api::kNetworkFailureText);
+    }
+    driver().advance(2);
+  }
+}
+
+// The points of the lines are read before an exchange goes: answered with the server's busy "n", they
+// could not be read, and the member is told so with the server's text; never that the points changed.
+// Nothing is exchanged and the points stay.
+TEST_F(OneOrderTest, PointsThatCouldNotBeReadAreSaidSo) {
+  signInDemo();
+  int before = points();
+  open(pointsLines(), std::string("669"));
+  sandbox().setFault({{"path", "/app/cart/cart_list"},
+                      {"kind", "reply"},
+                      {"reply", {{"status", "n"}, {"info", "服务器繁忙"}}},
+                      {"count", 1}});
+  ASSERT_TRUE(driver().tapText("提交订单"));
+  EXPECT_TRUE(waitForHud(pointsUnreadableText("服务器繁忙"))) << driver().hudStatus().value_or("(none)");
+  ASSERT_TRUE(waitForRequests());
+  EXPECT_EQ(requestsTo("order/add_order"), 0u);
+  EXPECT_EQ(points(), before);
+  EXPECT_NE(driver().hudStatus(), kPointsChangedText);
 }
 
 // A points exchange for pick-up is submitted; while the points of its lines are read before it goes, the

@@ -319,6 +319,8 @@ TEST(OrderMatch, AnOrderIsTheConfirmationsOnlyOnTheWholeAndAnotherOnlyOnWhatNoWo
       {"the country code dialled with 00", read(dishes, 2600, mobile("0086 13700137000")), 1, takeaway,
        OrderMatch::Unknown},
       {"a mobile of other digits", read(dishes, 2600, mobile("+86 138 0013 8000")), 1, takeaway, OrderMatch::Other},
+      {"a mobile of other digits written with dashes", read(dishes, 2600, mobile("138-0013-8000")), 1, takeaway,
+       OrderMatch::Other},
       {"no contact told", read("该用户未填写备注", 44180, std::nullopt), 2, tickets, OrderMatch::Unknown},
       {"the same note and total, no count listed", read("该用户未填写备注", 44180, member), std::nullopt, tickets,
        OrderMatch::Unknown},

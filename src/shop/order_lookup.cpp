@@ -8,7 +8,8 @@ namespace shop {
 
 namespace {
 
-using Reply = std::function<void(const nlohmann::json& reply)>;
+// The reply of a page, or none when no answer came back to read.
+using Reply = std::function<void(const std::optional<nlohmann::json>& reply)>;
 
 // Pages of the order list (or of an order's lines) read at most, past which a list that never reaches
 // an earlier order is taken for one that cannot be read.
@@ -18,33 +19,41 @@ bool contains(const std::vector<std::string>& ids, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// The reply of one page of a member's request, or null when none came back to read.
+// The server's own text of a reply, where it gave one.
+std::optional<std::string> saidIn(const nlohmann::json& reply) {
+  auto info = reply.is_object() ? reply.find("info") : reply.end();
+  if (!reply.is_object() || info == reply.end() || !info->is_string() || info->get<std::string>().empty())
+    return std::nullopt;
+  return info->get<std::string>();
+}
+
 void askPage(const api::Tag& tag, const char* path, base::Fields fields, Reply done) {
   api::APIClient::sharedClient().loadWithTagCallB(
       tag, path, fields, [done](const std::optional<base::http::Error>& error, const nlohmann::json& reply) {
-        done(error ? nlohmann::json() : reply);
+        done(error ? std::nullopt : std::optional(reply));
       });
 }
 
 void askOrderPage(const api::Tag& tag, std::int32_t page, Reply done) {
   auto memberId = api::signedInMemberId();
-  if (!memberId) return done(nlohmann::json());
+  if (!memberId) return done(std::nullopt);
   base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kOrderPage);
   fields["id"] = *memberId;
   askPage(tag, "order/orders", std::move(fields), std::move(done));
 }
 
 void readOrderFrom(const api::Tag& tag, std::string id, std::int32_t page, ReadOrder sofar,
-                   std::function<void(std::optional<ReadOrder>)> done) {
+                   std::function<void(DetailRead)> done) {
   auto memberId = api::signedInMemberId();
-  if (!memberId) return done(std::nullopt);
+  if (!memberId) return done({});
   base::Fields fields = api::NSMutableDictionary_APIClient_MyAdditions::quDicWithPage(page, kOrderPage);
   fields["memberid"] = *memberId;
   fields["order_id"] = id;
   askPage(tag, "order/order_detail", std::move(fields),
-          [tag, id, page, sofar = std::move(sofar), done](const nlohmann::json& reply) mutable {
-            auto read = readOrderOf(reply);
-            if (!read || page >= kMostPages) return done(std::nullopt);
+          [tag, id, page, sofar = std::move(sofar), done](const std::optional<nlohmann::json>& reply) mutable {
+            if (!reply) return done({});
+            auto read = readOrderOf(*reply);
+            if (!read || page >= kMostPages) return done({.answered = true, .said = saidIn(*reply)});
             size_t lines = read->lines.size();
             // The first page tells the order; the later ones only add lines.
             if (page == 0) {
@@ -59,7 +68,7 @@ void readOrderFrom(const api::Tag& tag, std::string id, std::int32_t page, ReadO
             }
             // A full page of lines may have more after it.
             if (lines == size_t(kOrderPage)) return readOrderFrom(tag, id, page + 1, std::move(sofar), done);
-            done(std::move(sofar));
+            done({.order = std::move(sofar), .answered = true});
           });
 }
 
@@ -85,8 +94,8 @@ std::optional<std::vector<ListedOrder>> newOrdersOf(const ListRead& list) {
 
 // Reads from `page` on; `then(false)` when nothing can be told of what was read.
 void gatherFrom(const std::shared_ptr<ListRead>& list, std::int32_t page, std::function<void(bool)> then) {
-  askOrderPage(list->tag, page, [list, page, then](const nlohmann::json& reply) {
-    auto listed = listedOrdersOf(reply);
+  askOrderPage(list->tag, page, [list, page, then](const std::optional<nlohmann::json>& reply) {
+    auto listed = listedOrdersOf(reply.value_or(nlohmann::json()));
     if (!listed) {
       // Only the earlier orders, or a page answered "y" shorter than a full one, end the list: a later
       // page not read whole (a busy server's "n" among them) may hold the order, so of what was read only
@@ -124,8 +133,9 @@ void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
     if (!look->list->whole) return look->done({LookUpOutcome::Unread});
     return look->done({LookUpOutcome::RuledOut});
   }
-  readWholeOrder(look->list->tag, look->fresh[next].id, [look, next](std::optional<ReadOrder> order) {
+  readWholeOrder(look->list->tag, look->fresh[next].id, [look, next](DetailRead read) {
     const ListedOrder& listed = look->fresh[next];
+    const auto& order = read.order;
     OrderMatch match = order ? matchOf(*order, listed.count, look->query.wanted) : OrderMatch::Unknown;
     if (match == OrderMatch::Unknown) look->unsure = true;
     if (match == OrderMatch::Same) {
@@ -140,8 +150,8 @@ void judgeFrom(const std::shared_ptr<LookUp>& look, size_t next) {
 }  // namespace
 
 void readEarlierOrders(const api::Tag& tag, std::function<void(std::optional<std::vector<std::string>>)> done) {
-  askOrderPage(tag, 0, [done](const nlohmann::json& reply) {
-    auto listed = listedOrdersOf(reply);
+  askOrderPage(tag, 0, [done](const std::optional<nlohmann::json>& reply) {
+    auto listed = listedOrdersOf(reply.value_or(nlohmann::json()));
     if (!listed) return done(std::nullopt);
     std::vector<std::string> ids;
     for (auto& order : *listed) ids.push_back(std::move(order.id));
@@ -149,7 +159,7 @@ void readEarlierOrders(const api::Tag& tag, std::function<void(std::optional<std
   });
 }
 
-void readWholeOrder(const api::Tag& tag, const std::string& id, std::function<void(std::optional<ReadOrder>)> done) {
+void readWholeOrder(const api::Tag& tag, const std::string& id, std::function<void(DetailRead)> done) {
   readOrderFrom(tag, id, 0, {}, std::move(done));
 }
 

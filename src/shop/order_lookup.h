@@ -21,8 +21,17 @@ namespace shop {
 // then unknown, never none.
 void readEarlierOrders(const api::Tag& tag, std::function<void(std::optional<std::vector<std::string>>)> done);
 
-// The whole detail of an order, its lines page after page; nullopt when any page cannot be read whole.
-void readWholeOrder(const api::Tag& tag, const std::string& id, std::function<void(std::optional<ReadOrder>)> done);
+// What reading an order's detail came to: read whole; answered but not read whole (refused, or a "y"
+// without what it needs), with the server's own text where it gave one: the order exists and its detail
+// could not be read; or no answer at all: the network failed.
+struct DetailRead {
+  std::optional<ReadOrder> order{};   // read whole
+  bool answered = false;              // an answer came, whole or not
+  std::optional<std::string> said{};  // the server's own text of an answer not read whole
+};
+
+// The whole detail of an order, its lines page after page; not whole when any page is not.
+void readWholeOrder(const api::Tag& tag, const std::string& id, std::function<void(DetailRead)> done);
 
 // What a look-up is asked.
 struct LookUpQuery {

@@ -127,7 +127,7 @@ ui::TableViewCellPtr OrderPayPopupView::tableViewCellForRowAtIndexPath(ui::Table
   }
   if (row == 0) {
     cell->textLabel()->setText(std::string("订单信息"));
-    cell->detailTextLabel()->setText(std::string("中国石油加油卡"));
+    cell->detailTextLabel()->setText(orderInfo_);
   } else if (row == 1) {
     cell->textLabel()->setText(std::string("付款方式"));
     cell->detailTextLabel()->setText(std::string(payType_ == kPayAlipay ? "支付宝" : payType_ == kPayWeixin ? "微信支付" : ""));

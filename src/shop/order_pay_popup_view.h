@@ -37,6 +37,8 @@ class OrderPayPopupView : public ui::PopupSheetView, public ui::TableViewDataSou
   const std::optional<std::string>& money() const { return money_; }
   void setMoney(std::optional<std::string> money) { money_ = std::move(money); }
   void setTapChangePayTypeCallBack(CallBack callBack) { tapChangePayTypeCallBack_ = std::move(callBack); }
+  // What is paid for, on the first row ("中国石油加油卡" unless set).
+  void setOrderInfo(std::string orderInfo) { orderInfo_ = std::move(orderInfo); }
 
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
@@ -58,6 +60,7 @@ class OrderPayPopupView : public ui::PopupSheetView, public ui::TableViewDataSou
   bool isPayTypeView_ = false;
   int payType_ = kPayAlipay;
   std::optional<std::string> money_;
+  std::string orderInfo_ = "中国石油加油卡";
   CallBack tapChangePayTypeCallBack_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::Button> closeBtn_;

@@ -71,6 +71,17 @@ std::string orderAmountDiffersText(base::Cents own) {
   return "订单金额为" + base::yuanText(own) + "，与页面显示的金额不符，未支付。订单已生成，请到\"我的订单\"中查看";
 }
 
+std::string orderUnreadableText(const std::optional<std::string>& said, bool checking) {
+  std::string text = "订单已生成，但未能读取订单详情";
+  if (said) text += "（" + *said + "）";
+  text += checking ? "，无法确认是否已支付，未再次下单或支付" : "，未支付";
+  return text + "，请到\"我的订单\"中查看";
+}
+
+std::string pointsUnreadableText(const std::optional<std::string>& said) {
+  return "未能读取商品积分" + (said ? "（" + *said + "）" : std::string()) + "，未兑换，请稍后再试";
+}
+
 std::string pointsTakenText(const std::optional<std::string>& said, base::Cents points) {
   return said.value_or("兑换成功") + "，扣除" + pointsText(points) + "积分";
 }
@@ -283,11 +294,13 @@ bool OrderPaySession::on(const Happening& happening) {
       order->reading = false;
       known = true;
       if (!happening.read) {
-        order->readFailed = true;
+        order->readFailure = happening.answered ? Order::ReadFailure::NotWhole : Order::ReadFailure::NoAnswer;
+        order->readSaid = happening.answered ? happening.said : std::nullopt;
         break;
       }
       const ReadOrder& detail = *happening.read;
-      order->readFailed = false;
+      order->readFailure = Order::ReadFailure::None;
+      order->readSaid.reset();
       order->read = true;
       order->status = detail.status;
       order->paymentUnknown = false;
@@ -343,7 +356,7 @@ std::optional<OrderPaySession::Step> OrderPaySession::purchaseDone(const Order* 
     if (isMine(order) && !paidAsMade(order) && order.status == PayStatus::Paid)
       return &order == own ? Step::SayPaid : Step::SayFirstPaid;
   for (const auto& order : orders_)
-    if (isMine(order) && !paidAsMade(order) && order.status == PayStatus::Unknown) return Step::SayMayBePaid;
+    if (isMine(order) && !paidAsMade(order) && order.status == PayStatus::Unknown) return Step::SayPaymentUntold;
   return std::nullopt;
 }
 
@@ -352,9 +365,9 @@ OrderPaySession::Step OrderPaySession::stepOfOrder(const Order& order, const Con
   if (!order.match) return Step::Read;
   if (*order.match != OrderMatch::Same) return Step::SayMadeElsewhere;
   // An order paid as it is made: made or found, whatever its status says, it exists.
-  if (paidAsMade(order)) return !order.found && !order.read && !order.readFailed ? Step::Read : Step::SayMade;
+  if (paidAsMade(order)) return !order.found && !order.read && !order.readFailed() ? Step::Read : Step::SayMade;
   if (order.status == PayStatus::Paid) return Step::SayPaid;
-  if (order.status != PayStatus::Unpaid) return Step::SayMayBePaid;
+  if (order.status != PayStatus::Unpaid) return Step::SayPaymentUntold;
   if (!order.total) {
     // Alipay's answer to paying it by its id tells its amount, and nothing is handed on at another.
     if (method == kPayTypeAlipay) return Step::Pay;
@@ -381,7 +394,7 @@ OrderPaySession::Step OrderPaySession::next(const Confirmation& shown, int metho
     if (repeated->before) return Step::SayOrderedBefore;
     if (!repeated->match) return Step::Read;
     if (*repeated->match != OrderMatch::Same) return Step::SayMadeElsewhere;
-    if (paidAsMade(*repeated) && !repeated->found && !repeated->read && !repeated->readFailed) return Step::Read;
+    if (paidAsMade(*repeated) && !repeated->found && !repeated->read && !repeated->readFailed()) return Step::Read;
     return Step::SayMadeAsFirst;
   }
   for (size_t i = requests_.size(); i-- > 0;) {
@@ -396,11 +409,15 @@ OrderPaySession::Step OrderPaySession::after(Step taken, const Confirmation& sho
   Step step = next(shown, method);
   // An answer that left the question as it was is said, never asked again unasked.
   if (step == taken) {
+    // A read that was answered but not whole tells that the order exists; one that got no answer, that
+    // the network failed.
+    const Order* read = taken == Step::Check || taken == Step::Read ? orderToRead(shown) : nullptr;
+    const bool answered = read && read->readFailure == Order::ReadFailure::NotWhole;
     switch (taken) {
       case Step::Make: return Step::SayRefused;
       case Step::LookUp: return Step::SayMayExist;
-      case Step::Check: return Step::SayMayBePaid;
-      case Step::Read: return Step::SayReadFailed;
+      case Step::Check: return answered ? Step::SayUnreadable : Step::SayMayBePaid;
+      case Step::Read: return answered ? Step::SayUnreadable : Step::SayReadFailed;
       case Step::Pay: return Step::HandOn;
       default: break;
     }
@@ -496,8 +513,15 @@ void OrderPaySession::send(const api::Tag& tag, int payType, std::function<bool(
       tag, true, [self, sentFor, wanted, go, notSent, done](api::ListOf<model::Cart> held, api::APIObjectPtr reply) {
         if (!wanted()) return notSent();
         if (pointsHeld(held, *sentFor.request.cart) == sentFor.points) return go();
-        bool unread = !held && reply && reply->isFailureWithoutAnswer();
-        auto said = unread ? reply : api::APIObject::infoWithErrorMessage(kPointsChangedText);
+        // Read whole, the points differ; answered but not whole, they could not be read (the server's
+        // own text, where it gave one); with no answer, the network failed.
+        api::APIObjectPtr said = api::APIObject::infoWithErrorMessage(kPointsChangedText);
+        if (!held && reply && reply->isFailureWithoutAnswer()) {
+          said = reply;
+        } else if (!held) {
+          auto text = reply && !reply->isSuccess() ? reply->infoText() : std::nullopt;
+          said = api::APIObject::infoWithErrorMessage(pointsUnreadableText(text));
+        }
         // Nothing went: the server made nothing.
         self->on(Event::Refused);
         done(nullptr, nullptr, said);
@@ -532,8 +556,9 @@ void OrderPaySession::read(const api::Tag& tag, const Confirmation& shown, std::
   const Order* order = orderToRead(shown);
   if (!order || !on({.event = Event::Reading, .orderId = order->id})) return done();
   auto self = shared_from_this();
-  readWholeOrder(tag, order->id, [self, id = order->id, done](std::optional<ReadOrder> read) {
-    self->on({.event = Event::Read, .orderId = id, .read = std::move(read)});
+  readWholeOrder(tag, order->id, [self, id = order->id, done](DetailRead read) {
+    self->on({.event = Event::Read, .orderId = id, .read = std::move(read.order), .said = read.said,
+              .answered = read.answered});
     done();
   });
 }
@@ -648,11 +673,13 @@ const char* nameOf(OrderPaySession::Step step) {
     case Step::SayOwnAmount: return "say its own amount";
     case Step::SayFirstPaid: return "say the first is paid";
     case Step::SayMayBePaid: return "say it may be paid";
+    case Step::SayPaymentUntold: return "say its payment could not be told";
     case Step::SayMadeElsewhere: return "say made elsewhere";
     case Step::SayOrderedBefore: return "say ordered before";
     case Step::SayAmountUnknown: return "say its amount is unknown";
     case Step::SayRefused: return "say refused";
     case Step::SayReadFailed: return "say the read failed";
+    case Step::SayUnreadable: return "say its detail could not be read";
     case Step::HandOn: return "hand on";
   }
   return "?";
@@ -744,6 +771,13 @@ void takeStep(SessionScreen& screen, std::optional<Step> answered, std::optional
       return tellOrderExists(vc, kFirstOrderPaidText);
     case Step::SayMayBePaid:
       return tellOrderExists(vc, kOrderMayBePaidText);
+    case Step::SayPaymentUntold:
+      return tellOrderExists(vc, kOrderPaymentUntoldText);
+    case Step::SayUnreadable: {
+      const Order* unread = session->orderToRead(shown);
+      return tellOrderExists(vc, orderUnreadableText(unread ? unread->readSaid : std::nullopt,
+                                                     answered == Step::Check));
+    }
     case Step::SayMadeElsewhere:
       return tellOrderExists(vc, kOrderMadeElsewhereText);
     case Step::SayOrderedBefore:

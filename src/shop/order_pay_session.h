@@ -31,14 +31,17 @@ inline constexpr const char* kPointsOrderFoundText = "订单已生成，可在\"
 // The order a lost reply made, found in the order list already paid (from "我的订单" meanwhile).
 inline constexpr const char* kOrderPaidText = "订单已支付，可在\"我的订单\"里面查看";
 // The server keeps the order made for what the member confirmed before the form changed: that order
-// stands as it was made, and nothing is paid for what the screen shows now.
+// stands as it was made, unpaid, and nothing is paid for what the screen shows now.
 inline constexpr const char* kOrderMadeAsFirstText =
-    "订单已按您之前确认的内容生成，未按当前内容修改，请到\"我的订单\"中查看";
+    "订单已按您之前确认的内容生成，尚未支付，未按当前内容修改，请到\"我的订单\"中查看并支付";
 // The order of what the member confirmed before was paid (through WeChat, whose result never reaches
 // the program): nothing is made for what the screen shows now.
 inline constexpr const char* kFirstOrderPaidText = "您之前确认的订单已支付，未按当前内容再次下单，请到\"我的订单\"中查看";
-// An order handed to a payment service whose result never came back, and whose status cannot be read.
+// An order handed to a payment service whose result never came back, whose status read got no answer.
 inline constexpr const char* kOrderMayBePaidText = "网络异常，订单可能已支付，未再次下单或支付，请到\"我的订单\"中查看";
+// An order of the session whose detail tells its payment in words that say neither paid nor unpaid.
+inline constexpr const char* kOrderPaymentUntoldText =
+    "订单已生成，但未能确认是否已支付，未再次下单或支付，请到\"我的订单\"中查看";
 // The server named an order of these lines that was there before the session's first request (made on
 // this phone before, or on another): it is never paid here, whatever its detail says.
 inline constexpr const char* kOrderedBeforeText =
@@ -46,8 +49,10 @@ inline constexpr const char* kOrderedBeforeText =
 // The server named an order of these lines that is not, as a whole, what the screen shows.
 inline constexpr const char* kOrderMadeElsewhereText =
     "这些商品已有订单，内容与当前页面不符（可能在其他设备上下单），未支付，请到\"我的订单\"中查看";
-// A made order whose detail tells no amount: nothing is handed on at an amount nobody confirmed.
-inline constexpr const char* kOrderAmountUnknownText = "订单已生成，但未能确认订单金额，未支付，请到\"我的订单\"中查看";
+// A made order whose detail tells no amount: nothing is handed to WeChat at an amount nobody confirmed;
+// Alipay, whose answer tells the order's own amount, still pays it.
+inline constexpr const char* kOrderAmountUnknownText =
+    "订单已生成，但未能确认订单金额，未通过微信支付；可选择支付宝支付（按订单金额付款），或到\"我的订单\"中查看";
 // The points of the lines as the server holds them are not the points the confirmation shows.
 inline constexpr const char* kPointsChangedText = "商品积分已变动，未兑换，请返回购物车查看";
 // A reservation or a fuel-card application whose reply was lost: nothing tells whether it exists, so
@@ -57,6 +62,11 @@ inline constexpr const char* kApplicationMayExistText = "网络异常，申请�
 
 // A made order whose own amount, as the server made it, is not the amount the screen shows.
 std::string orderAmountDiffersText(base::Cents own);
+// An order whose detail was answered but could not be read whole (`said`: the server's own text, where
+// it gave one); `checking`: its payment was to be told.
+std::string orderUnreadableText(const std::optional<std::string>& said, bool checking);
+// The points of the lines could not be read whole before a points order: nothing was exchanged.
+std::string pointsUnreadableText(const std::optional<std::string>& said);
 // A points order made: what the server said, and the points it took (in hundredths).
 std::string pointsTakenText(const std::optional<std::string>& said, base::Cents points);
 // The points order of what the member confirmed before, which these lines were ordered in.
@@ -90,7 +100,7 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     RuledOut,          // every new order clearly is another
     Unread,            // the look-up could not tell
     Reading,           // an order's detail is asked for (Happening::orderId)
-    Read,              // it was answered (Happening::read; none when it could not be read whole)
+    Read,              // it was read (Happening::read; none when not whole: Happening::answered, said)
     Priced,            // a payment answer told the order's own total (Happening::orderId, total)
     HandOff,           // the order went to a payment service (Happening::orderId)
     ServicePaid,       // the payment service said it paid (Happening::orderId)
@@ -109,6 +119,9 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     // Made, where the earlier orders fill a page (more may lie under it): whether the list, read again,
     // shows the order among those since; none when it could not tell.
     std::optional<bool> newSince{};
+    // Read without a whole detail: whether an answer came (the order exists, its detail could not be
+    // read) or none did (the network failed).
+    bool answered = false;
   };
 
   // An order request, with what it was sent for and what came of it.
@@ -139,7 +152,12 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     bool paymentUnknown = false;
     bool reading = false;                  // its detail is asked for
     bool read = false;                     // its detail was read whole
-    bool readFailed = false;               // the last read of it got no whole answer
+    // How the last read of it ended when it was not read whole: answered but not whole (with the
+    // server's own text, where it gave one), or no answer.
+    enum class ReadFailure { None, NotWhole, NoAnswer };
+    ReadFailure readFailure = ReadFailure::None;
+    std::optional<std::string> readSaid{};
+    bool readFailed() const { return readFailure != ReadFailure::None; }
     std::optional<base::Cents> points{};  // a points order: the points its detail says it took
   };
 
@@ -166,13 +184,15 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     SayMadeAsFirst,    // the server keeps the order made for what was confirmed before: "我的订单"
     SayOwnAmount,      // its order's own amount is not the one shown: nothing is handed on
     SayFirstPaid,      // the order of what was confirmed before is paid: nothing more is made
-    SayMayBePaid,      // an order handed on may be paid: nothing is made or paid
+    SayMayBePaid,      // an order handed on may be paid, its status read got no answer: nothing is made or paid
+    SayPaymentUntold,  // an order's detail words its payment so it says neither: nothing is made or paid
     SayMadeElsewhere,  // the server named an order of these lines that is not what the screen shows
     SayOrderedBefore,  // the server named an order of these lines that was there before: "我的订单"
     SayAmountUnknown,  // its order's detail tells no amount, and WeChat would take one unseen
     // Only after an answer, for what it left as it was:
     SayRefused,     // the request was refused, or stopped on the device: its text
-    SayReadFailed,  // the detail could not be read: the network failed
+    SayReadFailed,  // the detail read got no answer: the network failed
+    SayUnreadable,  // the detail was answered but not whole: the order exists, its detail could not be read
     HandOn,         // the order was just paid by its id: hand on what the answer gave, asking nothing again
   };
 
@@ -195,6 +215,8 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
   const Order* orderRepeated(const Confirmation& shown) const;
   // Whether a lost request's order is being looked for.
   bool isLookingUp() const;
+  // The order a Check or Read step for `shown` is of.
+  const Order* orderToRead(const Confirmation& shown) const;
   // Whether an order is the member's purchase of what it was made for: made by a request of the
   // session (or found for one), or judged the same.
   static bool isMine(const Order& order) { return !order.before && order.match == OrderMatch::Same; }
@@ -239,7 +261,7 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
     MayExist,    // a registration's outcome is unknown: none is sent again
     Paid,        // the order of the form as it stands is paid
     FirstPaid,   // the order of another form of the session is paid
-    MayBePaid,   // an order of the session may be paid: its status says neither
+    MayBePaid,   // an order of the session may be paid: its detail words its status so it says neither
   };
   Registering registrationFor(const Confirmation& form) const;
   // The registration's id of the form as it stands, once registered.
@@ -262,8 +284,6 @@ class OrderPaySession : public std::enable_shared_from_this<OrderPaySession> {
   // The request whose answer is awaited; the one whose order may exist and is not yet told.
   std::optional<size_t> requestOut() const;
   std::optional<size_t> lostRequest() const;
-  // The order a Check or Read step for `shown` is of.
-  const Order* orderToRead(const Confirmation& shown) const;
   Step stepOfOrder(const Order& order, const Confirmation& shown, int method) const;
   // What every form says once an order of the member's is paid, or may be (`own`: the form's own order).
   std::optional<Step> purchaseDone(const Order* own) const;

@@ -57,6 +57,10 @@ Happening reading(const std::string& id) { return {.event = Event::Reading, .ord
 Happening read(const std::string& id, std::optional<ReadOrder> order = detail()) {
   return {.event = Event::Read, .orderId = id, .read = std::move(order)};
 }
+// A read answered with the server's "n": no whole detail, the server's own text.
+Happening notWhole(const std::string& id) {
+  return {.event = Event::Read, .orderId = id, .said = "服务器繁忙", .answered = true};
+}
 Happening priced(const std::string& id, base::Cents total) {
   return {.event = Event::Priced, .orderId = id, .total = total};
 }
@@ -145,10 +149,12 @@ TEST(OrderPaySession, WhatATapDoesFollowsWhatHappened) {
       {"found unpaid", kFirst, with(lost, {kLookUp, found("77")}), Step::Pay, "77"},
       {"found paid", kFirst, with(lost, {kLookUp, found("77", PayStatus::Paid)}), Step::SayPaid, "77"},
       {"found, a status that says neither", kFirst, with(lost, {kLookUp, found("77", PayStatus::Unknown)}),
-       Step::SayMayBePaid, "77"},
+       Step::SayPaymentUntold, "77"},
       {"a points order made", points, made41, Step::Read, "41"},
       {"a points order made and read", points, with(made41, {reading("41"), read("41")}), Step::SayMade, "41"},
       {"a points order made, its detail unread", points, with(made41, {reading("41"), read("41", std::nullopt)}),
+       Step::SayMade, "41"},
+      {"a points order made, its detail not whole", points, with(made41, {reading("41"), notWhole("41")}),
        Step::SayMade, "41"},
       {"a points order found", points, with(lost, {kLookUp, found("77", PayStatus::Paid, 0)}), Step::SayMade, "77"},
       // A server that leads repeats back may name an order made elsewhere: it is judged whole first.
@@ -190,7 +196,7 @@ TEST(OrderPaySession, WhatATapDoesFollowsWhatHappened) {
        Step::SayFirstPaid},
       {"handed off, changed, a status that says neither", kFirst,
        with(handedOff, {confirmed(kChanged), reading("41"), read("41", detail(12190, PayStatus::Unknown))}),
-       Step::SayMayBePaid},
+       Step::SayPaymentUntold},
       {"paid, then changed", kFirst, with(handedOff, {servicePaid("41"), confirmed(kChanged)}), Step::SayFirstPaid},
       {"found, then changed", kFirst, with(lost, {kLookUp, found("77"), confirmed(kChanged)}), Step::Make},
       {"found paid, then changed", kFirst, with(lost, {kLookUp, found("77", PayStatus::Paid), confirmed(kChanged)}),
@@ -255,9 +261,9 @@ TEST(OrderPaySession, WhatATapDoesFollowsWhatHappened) {
        Step::SayFirstPaid, "41", kPayTypeAlipay},
       {"B's status says neither, back to A", kFirst,
        with(bothHandedOff, {confirmed(kFirst), reading("42"), read("42", detail(12190, PayStatus::Unknown))}),
-       Step::SayMayBePaid, "41"},
+       Step::SayPaymentUntold, "41"},
       {"B's status says neither, B shown", kFirst,
-       with(bothHandedOff, {reading("42"), read("42", detail(12190, PayStatus::Unknown))}), Step::SayMayBePaid, "42"},
+       with(bothHandedOff, {reading("42"), read("42", detail(12190, PayStatus::Unknown))}), Step::SayPaymentUntold, "42"},
       {"B paid by Alipay, back to A", kFirst,
        with(handedOff, {cancelled("41"), confirmed(kChanged), kSend, kEarlierRead, made("42"), priced("42", 12190),
                         handOff("42"), servicePaid("42"), confirmed(kFirst)}),
@@ -293,7 +299,15 @@ TEST(OrderPaySession, AnAnswerThatTellsNothingNewIsSaid) {
       {"looked up, unread", {kSend, kEarlierRead, kNoAnswer, kLookUp, {Event::Unread}}, Step::LookUp, Step::SayMayExist},
       {"looked up, ruled out", {kSend, kEarlierRead, kNoAnswer, kLookUp, {Event::RuledOut}}, Step::LookUp, Step::Make},
       {"checked, unpaid, changed", with(handedOff, {confirmed(kChanged), reading("41"), read("41")}), Step::Check, Step::Make},
+      // A read has three outcomes: read whole, answered but not whole (the order exists, its detail
+      // could not be read), no answer (the network failed).
       {"checked, unread", with(handedOff, {reading("41"), read("41", std::nullopt)}), Step::Check, Step::SayMayBePaid},
+      {"checked, answered but not whole", with(handedOff, {reading("41"), notWhole("41")}), Step::Check,
+       Step::SayUnreadable},
+      {"checked, its status worded otherwise", with(handedOff, {reading("41"), read("41", detail(12190, PayStatus::Unknown))}),
+       Step::Check, Step::SayPaymentUntold},
+      {"read, answered but not whole", {kSend, kEarlierRead, made("41"), reading("41"), notWhole("41")}, Step::Read,
+       Step::SayUnreadable},
       {"read, unread", {kSend, kEarlierRead, made("41"), reading("41"), read("41", std::nullopt)}, Step::Read,
        Step::SayReadFailed},
       {"paid by its id", {kSend, kEarlierRead, made("41"), priced("41", 12190)}, Step::Pay, Step::HandOn,

@@ -420,6 +420,9 @@ TEST_F(PayScreenTest, OnlyExactly9000IsPaid) {
     tapAndHandOn(*pay, "支付宝支付");
     ASSERT_TRUE(recording->finishPaymentWith({{"resultStatus", status}}));
     bool paid = status == 9000;
+    // Any code but 9000 and 6001 leaves the payment unknown: the order is read before anything else.
+    ASSERT_FALSE(pay->session()->orders().empty());
+    EXPECT_EQ(pay->session()->orders().back().paymentUnknown, !paid) << status.dump();
     EXPECT_EQ(driver().hudStatus() == std::optional<std::string>(kPaidText), paid) << status.dump();
     driver().advance(0.5);
   }
@@ -740,8 +743,8 @@ TEST_F(PayScreenTest, AnOrderTheOtherPhoneMadeIsNeverPaidHere) {
 // its own way. Where it may still be this one (a note trimmed, escaped or with characters dropped; a
 // payment status that says neither paid nor unpaid; a gift line of our goods; a list that is not newest
 // first or has no list) nothing is made and nothing paid, never "订单已支付", and the member is led to
-// "我的订单"; found with a status that says neither, it may be paid. Where it tells the same in other
-// lines (our line split in two) the order is paid once.
+// "我的订单"; found with a status that says neither, its payment could not be told. Where it tells the
+// same in other lines (our line split in two) the order is paid once.
 TEST_F(PayScreenTest, AnOrderTheServerWordsItsOwnWayIsNeverMadeTwiceNorPaidOnAGuess) {
   signInDemo();
   auto offer = onSale("824");
@@ -802,9 +805,9 @@ TEST_F(PayScreenTest, AnOrderTheServerWordsItsOwnWayIsNeverMadeTwiceNorPaidOnAGu
        },
        detailOf([](nlohmann::json& d) { d["note"] = "&quot;连座&quot;&amp;靠窗"; }), kOrderMayExistText},
       {"a payment status of its own", "order/neworder", [&] { return oneOf(offer); },
-       detailOf([](nlohmann::json& d) { d["pay_status"] = "待付款"; }), kOrderMayBePaidText},
+       detailOf([](nlohmann::json& d) { d["pay_status"] = "待付款"; }), kOrderPaymentUntoldText},
       {"an empty payment status", "order/neworder", [&] { return oneOf(offer); },
-       detailOf([](nlohmann::json& d) { d["pay_status"] = ""; }), kOrderMayBePaidText},
+       detailOf([](nlohmann::json& d) { d["pay_status"] = ""; }), kOrderPaymentUntoldText},
       {"our goods twice, one a gift at no price", "order/neworder", [&] { return oneOf(offer); },
        detailOf([](nlohmann::json& d) {
          auto gift = d["orders"][0];

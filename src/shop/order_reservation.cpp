@@ -55,8 +55,14 @@ void submitForm(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& sessi
       });
     }
     case Registering::Check: {
-      // A read that left the payment unknown is said, never asked again unasked.
-      if (checked) return tellOrderExists(screen, kOrderMayBePaidText);
+      // A read that left the payment unknown is said as it ended, never asked again unasked: answered
+      // but not whole, the order exists and its detail could not be read; no answer, the network failed.
+      if (checked) {
+        const OrderPaySession::Order* read = session->orderToRead(form);
+        if (read && read->readFailure == OrderPaySession::Order::ReadFailure::NotWhole)
+          return tellOrderExists(screen, orderUnreadableText(read->readSaid, true));
+        return tellOrderExists(screen, kOrderMayBePaidText);
+      }
       ui::ProgressHUD::showWithStatus(busy);
       auto self = ui::shared(&screen);
       return session->read(api::Tag(self), form, [self, session, submit, formNow, shopId, busy] {
@@ -71,7 +77,7 @@ void submitForm(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& sessi
     case Registering::FirstPaid:
       return tellOrderExists(screen, kFirstOrderPaidText);
     case Registering::MayBePaid:
-      return tellOrderExists(screen, kOrderMayBePaidText);
+      return tellOrderExists(screen, kOrderPaymentUntoldText);
     case Registering::MayExist:
       // One whose outcome is unknown may exist, and nothing here can tell: none is sent again.
       return ui::ProgressHUD::showErrorWithStatus(std::string(kReservationMayExistText));
@@ -110,10 +116,16 @@ void submitForm(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& sessi
 
 }  // namespace
 
-void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session, FormSubmit submit,
-                   std::function<std::optional<Confirmation>()> formNow, std::optional<std::string> shopId,
-                   const char* busy) {
-  submitForm(screen, session, std::move(submit), std::move(formNow), std::move(shopId), busy, false);
+void reserveAndPay(kit::QUVC& screen, const std::shared_ptr<OrderPaySession>& session,
+                   std::function<FormAsItStands()> asItStands, std::optional<std::string> shopId, const char* busy) {
+  auto submit = asItStands();
+  if (auto* failed = std::get_if<const char*>(&submit)) return ui::ProgressHUD::showErrorWithStatus(std::string(*failed));
+  auto formNow = [asItStands]() -> std::optional<Confirmation> {
+    auto now = asItStands();
+    if (auto* form = std::get_if<FormSubmit>(&now)) return std::move(form->form);
+    return std::nullopt;
+  };
+  submitForm(screen, session, std::get<FormSubmit>(std::move(submit)), formNow, std::move(shopId), busy, false);
 }
 
 }  // namespace shop
